@@ -1,0 +1,13 @@
+# Joins the files of PARTS (a list) into OUT, each ending with a line break.
+file(WRITE ${OUT} "")
+foreach(p ${PARTS})
+  file(READ ${p} _c)
+  string(LENGTH "${_c}" _n)
+  if(_n GREATER 0)
+    string(SUBSTRING "${_c}" ${_n}-1 1 _last)
+  endif()
+  file(APPEND ${OUT} "${_c}")
+  if(_n GREATER 0 AND NOT _last STREQUAL "\n")
+    file(APPEND ${OUT} "\n")
+  endif()
+endforeach()

@@ -1,0 +1,32 @@
+# One static library a folder: every .cpp/.h below it (globbed, so a new unit
+# needs no edit here), linked to the libraries it depends on.
+function(tov_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(NOT _src)
+    set(_src ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# Every library of the program, in one link group so that the order of the
+# static libraries never matters to the linker.
+set(TOV_ALL_LIBS "$<LINK_GROUP:RESCAN,work,reports,accounting,masterdata,core,platform>"
+    CACHE INTERNAL "")
+
+# One test: tests/<folder>/tst_<name>.cpp becomes the executable tst_<name>,
+# linked to the libraries and the test support, run offscreen.
+function(tov_add_test source)
+  get_filename_component(_name ${source} NAME_WE)
+  add_executable(${_name} ${source})
+  target_link_libraries(${_name} PRIVATE tovtestsupport ${TOV_ALL_LIBS} Qt6::Test)
+  set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${_name} COMMAND ${_name})
+  set_tests_properties(${_name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8"
+    TIMEOUT 300)
+endfunction()

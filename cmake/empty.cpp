@@ -1,0 +1,1 @@
+// Placeholder unit of a folder that has no code yet.

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+// Named values bound to a statement: {{":CODE", code}, {":QTY", qty}}.
+using TParams = std::vector<std::pair<QString, QVariant>>;
+
+// What went wrong, for callers that react differently (take the next key on a
+// duplicate, tell the user another workstation changed the row, ...).
+enum class TDbErrorKind { None, DuplicateKey, UpdateConflict, MissingObject, Other };
+
+// One Firebird database (embedded local file, or host:path on a server),
+// always spoken to in UTF-8. Transactions are tracked with a depth counter:
+// the outermost start begins a real transaction, nested starts are savepoints,
+// so a dialog opened inside a save takes part in the caller's transaction.
+class TDatabase
+{
+public:
+    explicit TDatabase(const QString& connectionName);
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    void SetParams(const QString& host, const QString& database, const QString& user, const QString& password);
+    QString Host() const { return m_host; }
+    QString DatabaseName() const { return m_database; }
+    QString User() const { return m_user; }
+    QString Password() const { return m_password; }
+    // "host:path" on a server, the plain path for the embedded engine.
+    QString ConnectString() const;
+
+    bool Connect(QString* error = nullptr);
+    // Closing commits nothing: a transaction still open is rolled back.
+    void Disconnect();
+    bool Connected() const;
+
+    // The Qt driver cannot create a database; the client library can.
+    static bool CreateDatabaseFile(const QString& connectString, const QString& user, const QString& password,
+                                   QString* error, int pageSize = 16384);
+
+    QSqlDatabase Db() const;
+    // A forward-only query that reads DECIMAL values as exact text.
+    QSqlQuery NewQuery() const;
+
+    bool StartTransaction(QString* error = nullptr);
+    bool Commit(QString* error = nullptr);
+    bool Rollback(QString* error = nullptr);
+    int TransactionDepth() const { return m_depth; }
+    bool InTransaction() const { return m_depth > 0; }
+
+    // Scope guard: rolls back whatever did not reach Commit().
+    class TTransaction
+    {
+    public:
+        explicit TTransaction(TDatabase& db);
+        ~TTransaction();
+        TTransaction(const TTransaction&) = delete;
+        TTransaction& operator=(const TTransaction&) = delete;
+        bool Started() const { return m_started; }
+        bool Commit(QString* error = nullptr);
+        void Rollback();
+        QString Error() const { return m_error; }
+
+    private:
+        TDatabase& m_db;
+        bool m_started = false;
+        bool m_done = false;
+        QString m_error;
+    };
+
+    // Prepares, binds every value by name and executes. The error names the
+    // statement and carries the server's own text.
+    bool Exec(QSqlQuery& q, const QString& sql, const TParams& params = {}, QString* error = nullptr);
+    bool Exec(const QString& sql, const TParams& params = {}, QString* error = nullptr);
+    // First column of the first row, or def when there is no row.
+    QVariant Scalar(const QString& sql, const TParams& params = {}, QString* error = nullptr,
+                    const QVariant& def = QVariant());
+
+    QString LastError() const { return m_lastError; }
+    TDbErrorKind LastErrorKind() const { return m_lastKind; }
+    static TDbErrorKind Classify(const QSqlError& e);
+    // Sets *error (when given) and returns false, for "return Fail(...)".
+    static bool Fail(QString* error, const QString& message);
+
+    // The database's own tables, upper-case names.
+    QStringList Tables(QString* error = nullptr);
+    bool TableExists(const QString& table);
+    // Declared character length of a text column (0 when unknown).
+    int ColumnLength(const QString& table, const QString& column);
+
+    // Values as the Firebird driver returns them: CHAR padded, text blobs as bytes.
+    static QString Text(const QVariant& v);
+    static int Int(const QVariant& v, int def = 0);
+    static qint64 Int64(const QVariant& v, qint64 def = 0);
+    static double Float(const QVariant& v, double def = 0);
+
+private:
+    void SetError(const QString& message, TDbErrorKind kind);
+    void ClearError();
+
+    QString m_name;
+    QString m_host, m_database, m_user, m_password;
+    int m_depth = 0;
+    QString m_lastError;
+    TDbErrorKind m_lastKind = TDbErrorKind::None;
+};

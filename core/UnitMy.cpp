@@ -1,0 +1,20 @@
+#include "core/UnitMy.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+TMy* My = nullptr;
+
+TMy::TMy()
+{
+    currentDir = ProgramFolder();
+}
+
+QString TMy::ProgramFolder()
+{
+    const QString home = qEnvironmentVariable("TOV_RIX_HOME");
+    if (!home.isEmpty() && QFileInfo(home).isDir()) return QDir::cleanPath(QFileInfo(home).absoluteFilePath());
+    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return QDir::cleanPath(dir);
+}

@@ -1,0 +1,207 @@
+// The database layer: embedded files, transactions with savepoints, bound
+// values, error kinds and the conversions the Firebird driver needs.
+#include "core/Database.h"
+#include "core/DbSecrets.h"
+#include "core/Money.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+class TstDatabase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void createAndReadKoreanText();
+    void transactionRollsBackEverything();
+    void savepointsNestInsideTheCallersTransaction();
+    void disconnectCommitsNothing();
+    void boundValuesAreNeverSql();
+    void errorKinds_data();
+    void errorKinds();
+    void charAndBlobAndDecimal();
+    void tablesAndColumnLengths();
+    void createRefusesBadPath();
+    void money_data();
+    void money();
+
+private:
+    std::unique_ptr<TTestHome> m_home;
+    std::unique_ptr<TDatabase> m_db;
+    int Count(const QString& table);
+};
+
+void TstDatabase::init()
+{
+    m_home = std::make_unique<TTestHome>();
+    const QString path = m_home->File("t.fdb");
+    QString error;
+    QVERIFY2(CreateEmptyDatabase(path, &error), qPrintable(error));
+    m_db = std::make_unique<TDatabase>("tst");
+    const TDbSecrets s = TDbSecrets::Defaults();
+    m_db->SetParams(QString(), path, s.mainUser, s.mainPassword);
+    QVERIFY2(m_db->Connect(&error), qPrintable(error));
+    QVERIFY2(m_db->Exec("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
+                        "FIX CHAR(6), AMOUNT DECIMAL(18,4), MEMO BLOB SUB_TYPE TEXT)", {}, &error),
+             qPrintable(error));
+}
+
+void TstDatabase::cleanup()
+{
+    m_db.reset();
+    m_home.reset();
+}
+
+int TstDatabase::Count(const QString& table)
+{
+    return m_db->Scalar("SELECT COUNT(*) FROM " + table).toInt();
+}
+
+void TstDatabase::createAndReadKoreanText()
+{
+    QVERIFY(m_db->Exec("INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)", {{":ID", 1}, {":NAME", QString("설치 장비 가나다")}}));
+    QCOMPARE(TDatabase::Text(m_db->Scalar("SELECT NAME FROM T WHERE ID = :ID", {{":ID", 1}})), QString("설치 장비 가나다"));
+}
+
+void TstDatabase::transactionRollsBackEverything()
+{
+    {
+        TDatabase::TTransaction tx(*m_db);
+        QVERIFY(tx.Started());
+        QVERIFY(m_db->Exec("INSERT INTO T (ID) VALUES (1)"));
+        QVERIFY(m_db->Exec("INSERT INTO T (ID) VALUES (2)"));
+        QVERIFY(!m_db->Exec("INSERT INTO T (ID) VALUES (2)")); // duplicate: the save fails
+        // leaving the scope without Commit() rolls back both rows
+    }
+    QCOMPARE(m_db->TransactionDepth(), 0);
+    QCOMPARE(Count("T"), 0);
+
+    TDatabase::TTransaction tx(*m_db);
+    QVERIFY(m_db->Exec("INSERT INTO T (ID) VALUES (3)"));
+    QVERIFY(tx.Commit());
+    QCOMPARE(Count("T"), 1);
+}
+
+void TstDatabase::savepointsNestInsideTheCallersTransaction()
+{
+    TDatabase::TTransaction outer(*m_db);
+    QVERIFY(m_db->Exec("INSERT INTO T (ID) VALUES (1)"));
+    {
+        TDatabase::TTransaction inner(*m_db);   // a dialog inside the save
+        QCOMPARE(m_db->TransactionDepth(), 2);
+        QVERIFY(m_db->Exec("INSERT INTO T (ID) VALUES (2)"));
+        // cancelled: back to the savepoint, the caller's row stays
+    }
+    QCOMPARE(m_db->TransactionDepth(), 1);
+    {
+        TDatabase::TTransaction inner(*m_db);
+        QVERIFY(m_db->Exec("INSERT INTO T (ID) VALUES (3)"));
+        QVERIFY(inner.Commit());                // releases the savepoint only
+    }
+    QCOMPARE(m_db->TransactionDepth(), 1);
+    QVERIFY(outer.Commit());
+    QCOMPARE(Count("T"), 2);
+    QCOMPARE(m_db->Scalar("SELECT SUM(ID) FROM T").toInt(), 4);
+}
+
+void TstDatabase::disconnectCommitsNothing()
+{
+    QVERIFY(m_db->StartTransaction());
+    QVERIFY(m_db->Exec("INSERT INTO T (ID) VALUES (9)"));
+    m_db->Disconnect();
+    QVERIFY(m_db->Connect());
+    QCOMPARE(Count("T"), 0);
+}
+
+void TstDatabase::boundValuesAreNeverSql()
+{
+    const QString evil = "x'); DELETE FROM T; --";
+    QVERIFY(m_db->Exec("INSERT INTO T (ID, NAME) VALUES (1, 'keep')"));
+    QVERIFY(m_db->Exec("INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)", {{":ID", 2}, {":NAME", evil}}));
+    QCOMPARE(Count("T"), 2);
+    QCOMPARE(TDatabase::Text(m_db->Scalar("SELECT NAME FROM T WHERE ID = 2")), evil);
+    QCOMPARE(m_db->Scalar("SELECT COUNT(*) FROM T WHERE NAME = :N OR NAME = :N", {{":N", evil}}).toInt(), 1);
+}
+
+void TstDatabase::errorKinds_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("duplicate key") << "INSERT INTO T (ID) VALUES (1)" << int(TDbErrorKind::DuplicateKey);
+    QTest::newRow("missing table") << "SELECT * FROM NOSUCHTABLE" << int(TDbErrorKind::MissingObject);
+    QTest::newRow("missing column") << "SELECT NOSUCHCOLUMN FROM T" << int(TDbErrorKind::MissingObject);
+    QTest::newRow("syntax") << "SELEC 1 FROM T" << int(TDbErrorKind::Other);
+}
+
+void TstDatabase::errorKinds()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, kind);
+    QVERIFY(m_db->Exec("INSERT INTO T (ID) VALUES (1)"));
+    QString error;
+    QVERIFY(!m_db->Exec(sql, {}, &error));
+    QCOMPARE(int(m_db->LastErrorKind()), kind);
+    QVERIFY2(error.contains(sql), qPrintable(error));   // the message names the statement
+}
+
+void TstDatabase::charAndBlobAndDecimal()
+{
+    TMoney amount;
+    QVERIFY(TMoney::FromText("12345678901.2345", &amount));
+    QVERIFY(m_db->Exec("INSERT INTO T (ID, FIX, AMOUNT, MEMO) VALUES (1, :F, :A, :M)",
+                       {{":F", QString("ab")}, {":A", amount.ToVariant()}, {":M", QString("메모 {\\rtf1}")}}));
+    QSqlQuery q = m_db->NewQuery();
+    QVERIFY(m_db->Exec(q, "SELECT FIX, AMOUNT, MEMO FROM T"));
+    QVERIFY(q.next());
+    QCOMPARE(TDatabase::Text(q.value(0)), QString("ab"));
+    QCOMPARE(TMoney::FromVariant(q.value(1)), amount);
+    QCOMPARE(TDatabase::Text(q.value(2)), QString("메모 {\\rtf1}"));
+}
+
+void TstDatabase::tablesAndColumnLengths()
+{
+    QCOMPARE(m_db->Tables(), QStringList{"T"});
+    QVERIFY(m_db->TableExists("t"));
+    QVERIFY(!m_db->TableExists("U"));
+    QCOMPARE(m_db->ColumnLength("T", "NAME"), 40);
+}
+
+void TstDatabase::createRefusesBadPath()
+{
+    QString error;
+    QVERIFY(!CreateEmptyDatabase("/nonexistent-folder/x/y.fdb", &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.contains(TDbSecrets::Defaults().mainPassword));
+}
+
+void TstDatabase::money_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<qint64>("floorUnits");
+    QTest::newRow("plain") << "1234.5" << true << "1234.5000" << qint64(1234);
+    QTest::newRow("grouped") << "1,234,567" << true << "1234567.0000" << qint64(1234567);
+    QTest::newRow("negative") << "-0.0001" << true << "-0.0001" << qint64(-1);
+    QTest::newRow("too many decimals") << "1.00001" << false << "" << qint64(0);
+    QTest::newRow("trailing zeros") << "2.500000" << true << "2.5000" << qint64(2);
+    QTest::newRow("not a number") << "12a" << false << "" << qint64(0);
+    QTest::newRow("empty") << "" << false << "" << qint64(0);
+}
+
+void TstDatabase::money()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QString, sql);
+    QFETCH(qint64, floorUnits);
+    TMoney m;
+    QCOMPARE(TMoney::FromText(text, &m), ok);
+    if (!ok) return;
+    QCOMPARE(m.ToSql(), sql);
+    QCOMPARE(m.Floor(), floorUnits);
+}
+
+QTEST_MAIN(TstDatabase)
+#include "tst_database.moc"
