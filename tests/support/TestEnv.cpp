@@ -1,0 +1,40 @@
+#include "support/TestEnv.h"
+
+#include "core/UnitDM.h"
+#include "core/UnitMy.h"
+
+#include <QDir>
+
+TTestEnv::TTestEnv() : TTestEnv(TOptions()) {}
+
+TTestEnv::TTestEnv(const TOptions& options) : m_home(std::make_unique<TTestHome>())
+{
+    if (options.languageFile && !m_home->CopyLanguageFile()) m_error = QStringLiteral("no TOV_RIX.LNG to copy");
+    My = new TMy;
+    My->secrets = TDbSecrets::Load(My->currentDir);
+    DM = new TDM;
+    My->DBTov = &DM->DBERP;
+    if (!options.mainDatabase) return;
+    QDir(m_home->Path()).mkpath(QStringLiteral("data"));
+    My->DBPath = m_home->File(QStringLiteral("data"));
+    QString error;
+    if (!TDatabase::CreateDatabaseFile(MainDatabasePath(), My->secrets.mainUser, My->secrets.mainPassword, &error)) {
+        m_error = error;
+        return;
+    }
+    DM->DBERP.SetParams(QString(), MainDatabasePath(), My->secrets.mainUser, My->secrets.mainPassword);
+    if (!DM->DBERP.Connect(&error)) m_error = error;
+}
+
+TTestEnv::~TTestEnv()
+{
+    delete DM;
+    DM = nullptr;
+    delete My;
+    My = nullptr;
+}
+
+QString TTestEnv::MainDatabasePath() const
+{
+    return QDir(m_home->File(QStringLiteral("data"))).filePath(QStringLiteral("TOVERP.FDB"));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <memory>
+
+class TMy;
+class TDM;
+
+// The program's globals for one test: a program folder of its own
+// (TOV_RIX_HOME), the global My and DM, and DM's main connection open on an
+// empty embedded TOVERP.FDB in that folder's data/ (My->DBTov points at it).
+// Everything is torn down, and the globals cleared, when it goes.
+class TTestEnv
+{
+public:
+    struct TOptions
+    {
+        bool languageFile = true;   // copy the shipped TOV_RIX.LNG into the folder
+        bool mainDatabase = true;   // create and connect data/TOVERP.FDB
+    };
+    TTestEnv();
+    explicit TTestEnv(const TOptions& options);
+    ~TTestEnv();
+
+    bool Ok() const { return m_error.isEmpty(); }
+    QString Error() const { return m_error; }
+    TTestHome& Home() { return *m_home; }
+    QString MainDatabasePath() const;
+
+private:
+    std::unique_ptr<TTestHome> m_home;
+    QString m_error;
+};
