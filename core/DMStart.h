@@ -1,9 +1,72 @@
 #pragma once
 
+#include <QString>
+
+#include <array>
+#include <cstddef>
+
+// The start flag: cleared when a start-up preferences window is cancelled;
+// the program block reads it once, after the data module's start.
+extern bool isStartOK;
+
+// The login at start (database entry 0).
+bool LoginAtStart();
+
 // The database start, the login and the re-confirmation of a password.
 // A part of the data module TDM (see UnitDM.h); its routines reach the data
 // module through the global DM.
 class TDMStart
 {
 public:
+    // STAFF.CODE of the logged-in user (empty after a skipped login of a
+    // database without users): the row the password change writes.
+    QString curUserCode;
+
+    // The whole start: settings, language, the main database and its schema,
+    // and the preferences window when the database does not open or on first
+    // setup. Sets isStartOK.
+    void DataModuleCreate();
+
+    // The login for database entry DBIndex; true when a user is logged in.
+    // Until a user is accepted the current user, administrator flag, company
+    // and rights stay as they were.
+    bool CheckUserIDPW(int DBIndex);
+    // Asks curUser's password again before a destructive action; true when confirmed.
+    bool CheckUserPW(const QString& curUser, int DBIndex = 0);
+
+    // Number of rows of table whose column equals value. Table and column must
+    // be a table and column of the main database (program code passes fixed names).
+    int GetAlikeSameData(const QString& table, const QString& column, const QString& value);
+
+    // Splits a ";"-separated list into names[0..high]: each position takes the
+    // text before the next ";" (empty when there is none), the last one the rest.
+    static void ApplyTypeDefine(const QString& list, QString* names, int high);
+    template <std::size_t N>
+    static void ApplyTypeDefine(const QString& list, std::array<QString, N>& names)
+    {
+        ApplyTypeDefine(list, names.data(), int(N) - 1);
+    }
+
+    // Program language from a system language identifier: 1042 Korean (1),
+    // 1028 and 2052 Chinese (2), 1041 Japanese (3), anything else English (0).
+    static int LanguageOfLocaleId(int localeId);
+    // The system language as such an identifier.
+    static int SystemLocaleId();
+
+    // The saved login of a database entry (the password kept sealed by the settings store).
+    void ReadSavedLogin(int DBIndex, QString& id, QString& password);
+    void WriteSavedLogin(int DBIndex, const QString& id, const QString& password);
+
+    // One STAFF row as the logins read it.
+    struct TStaffRow
+    {
+        QString code, name, permission, password, customerCode;
+        int regUser = 0;
+        int status = 0;
+    };
+
+private:
+    bool FindStaff(const QString& nameOrCode, TStaffRow& row, QString* error);
+    bool ConnectMain(QString* error);
+    void AcceptUser(const TStaffRow& row, bool resetRights, const QString& userId);
 };
