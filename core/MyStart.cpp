@@ -53,3 +53,8 @@ void TMyStart::TranslateForm(QWidget* form, QString* msgs, int high)
     (void)msgs;
     (void)high;
 }
+
+QString TMyStart::TableLabel(const QString& table)
+{
+    return table;
+}

@@ -34,4 +34,6 @@ public:
     // Translates a start-up window (its controls from its own section of the
     // language file) and its message keys msgs[0..high].
     void TranslateForm(QWidget* form, QString* msgs = nullptr, int high = -1);
+    // The display label of a table name (section TABLENAME).
+    QString TableLabel(const QString& table);
 };

@@ -1,0 +1,139 @@
+#include "core/UnitChangePW.h"
+
+#include "core/Messages.h"
+#include "core/UnitDM.h"
+#include "core/UnitMy.h"
+#include "platform/Controls.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int MsgInvalidPW = 10;
+
+TLabeledEdit* PasswordEdit(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* e = new TLabeledEdit(parent);
+    e->setObjectName(name);
+    e->SetLabelCaption(caption);
+    e->Edit()->setEchoMode(QLineEdit::Password);
+    return e;
+}
+}
+
+TFormChangePW::TFormChangePW(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormChangePW"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(QStringLiteral("Change password"));
+
+    LblUser = new TPanel(this);
+    LblUser->setObjectName(QStringLiteral("LblUser"));
+    LblUser->setMinimumHeight(28);
+    QFont f = LblUser->CaptionLabel()->font();
+    f.setBold(true);
+    LblUser->CaptionLabel()->setFont(f);
+    PanelPW = new TPanel(this);
+    PanelPW->setObjectName(QStringLiteral("PanelPW"));
+    EditCurrentPW = PasswordEdit(PanelPW, QStringLiteral("EditCurrentPW"), QStringLiteral("Current Password"));
+    EditNewPW = PasswordEdit(PanelPW, QStringLiteral("EditNewPW"), QStringLiteral("New Password"));
+    EditConfirm = PasswordEdit(PanelPW, QStringLiteral("EditConfirm"), QStringLiteral("Confirm"));
+    auto* pw = new QVBoxLayout(PanelPW);
+    pw->addWidget(EditCurrentPW);
+    pw->addWidget(EditNewPW);
+    pw->addWidget(EditConfirm);
+    EditStatus = new QComboBox(this);
+    EditStatus->setObjectName(QStringLiteral("EditStatus"));
+    BtnOk = new QPushButton(QStringLiteral("OK"), this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(LblUser);
+    lay->addWidget(PanelPW);
+    lay->addWidget(EditStatus);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+    lay->addLayout(buttons);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(BtnOk); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnOkClick(BtnCancel); });
+
+    m_msgs[0] = QStringLiteral("notSameNewAndConfirm");
+    if (My) My->TranslateForm(this, m_msgs, 0);
+    CgPWMode = true;
+}
+
+void TFormChangePW::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    PanelPW->setVisible(true);
+    EditStatus->setVisible(false);
+    LblUser->SetCaption(My ? My->curUserID : QString());
+    EditCurrentPW->setFocus();
+}
+
+void TFormChangePW::BtnOkClick(QPushButton* sender)
+{
+    if (sender != BtnOk) {
+        done(2);
+        return;
+    }
+    if (SavePassword()) done(1);
+}
+
+void TFormChangePW::reject()
+{
+    done(2);
+}
+
+bool TFormChangePW::SavePassword()
+{
+    if (EditNewPW->text() != EditConfirm->text()) {
+        TMessages::Show(m_msgs[0], TMsgKind::Warning, this);
+        return false;
+    }
+    // The logged-in user's own row, found by its code: two users may share a name.
+    TDatabase& db = DM->DBERP;
+    const QString code = DM->curUserCode;
+    QString error;
+    if (!db.Connected() && !db.Connect(&error)) {
+        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
+        return false;
+    }
+    const QVariant stored =
+        code.isEmpty() ? QVariant()
+                       : db.Scalar(QStringLiteral("SELECT PASSWORD FROM STAFF WHERE CODE = :CODE"),
+                                   {{QStringLiteral(":CODE"), code}}, &error);
+    if (!error.isEmpty()) {
+        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
+        return false;
+    }
+    if (stored.isNull() || TDatabase::Text(stored) != TMyRights::MD5String(EditCurrentPW->text())) {
+        TMessages::Show(My->msgs[MsgInvalidPW], TMsgKind::Warning, this);
+        return false;
+    }
+    TDatabase::TTransaction tx(db);
+    QSqlQuery q = db.NewQuery();
+    if (!tx.Started()
+        || !db.Exec(q, QStringLiteral("UPDATE STAFF SET PASSWORD = :PASSWORD WHERE CODE = :CODE"),
+                    {{QStringLiteral(":PASSWORD"), TMyRights::MD5String(EditNewPW->text())},
+                     {QStringLiteral(":CODE"), code}},
+                    &error)
+        || !tx.Commit(&error)) {
+        if (error.isEmpty()) error = tx.Error();
+        tx.Rollback();
+        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
+        return false;
+    }
+    return true;
+}
