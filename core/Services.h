@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -11,4 +13,18 @@ class TStringGrid;
 namespace TServices {
 // Opens the chart window on a grid's selection.
 inline std::function<void(TStringGrid* grid)> GridSelectionChart;
+
+// Who opens the preferences window: the start-up when the main database did not
+// open (data-path page, current host and folder, no database read), the
+// start-up on first setup (feature page with the first-setup note, no user
+// management), or the main window (caption of its menu item).
+enum class TPreferenceCall { NotDBOpen, FirstSetup, FromMain };
+// Shows the preferences window modally; returns its modal result (1 OK, 2 Cancel).
+inline std::function<int(TPreferenceCall call, const QString& caption, QWidget* parent)> ShowPreference;
+// Opens the extra-field window for one record (work type of the record kind,
+// record code) modally; the values are read back from the database.
+inline std::function<void(int workType, const QString& code)> MoreItems;
+// Opens the basic setup on one page (6 journal settings, 7 job types) with the
+// work type of its job-type page; returns the modal result (2 Cancel).
+inline std::function<int(int workPage, int workType)> ShowBasicSetup;
 }
