@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/DMAccount.h"
 #include "core/DMData.h"
 #include "core/DMPicture.h"
 #include "core/DMRegCfg.h"
 #include "core/DMSerial.h"
 #include "core/DMStart.h"
+#include "core/DMTables.h"
 #include "core/Database.h"
 
 #include <QObject>
@@ -20,7 +22,9 @@ class TDM : public QObject,
             public TDMRegCfg,
             public TDMSerial,
             public TDMData,
-            public TDMPicture
+            public TDMPicture,
+            public TDMTables,
+            public TDMAccount
 {
     Q_OBJECT
 public:

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+// Bill marks and currency conversion on the data module's connection.
+// A part of the data module TDM (see UnitDM.h); its routines reach the data
+// module through the global DM.
+class TDMAccount
+{
+public:
+    int GetIssueIndex(const QString& IssueType, int SrcTable, const QString& SrcCode, QString* error = nullptr) const;
+    bool SetIssueOfBill(const QDate& DDay, const QString& IssueType, int SrcTable, const QString& SrcCode,
+                        bool doIssued, QString* error = nullptr) const;
+    QString GetIssuedTypes(int srcTable, const QString& srcCode, QString* error = nullptr) const;
+    // Default-currency units per unit of sCurrUnit; DefRate without a usable rate row.
+    double GetExchangeRate(const QString& sCurrUnit, double DefRate, QString* error = nullptr) const;
+    TMoney GetToDefaultCurr(TMoney cCurrency, const QString& sCurrUnit, QString* error = nullptr) const;
+};
