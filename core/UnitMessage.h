@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QDialog>
-
-class QLabel;
-class QProgressBar;
-class QTimer;
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
 
 // The please-wait window that long operations show without blocking: two
 // lines of text and a bar that bounces while the program works.
