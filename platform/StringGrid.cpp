@@ -634,8 +634,8 @@ int TStringGrid::TopRow() const
 
 void TStringGrid::SetTopRow(int ARow)
 {
-    const int modelRow = ARow - m_fixedRows;
-    if (modelRow < 0 || modelRow >= m_model->rowCount()) return;
+    if (m_model->rowCount() == 0) return;
+    const int modelRow = std::clamp(ARow - m_fixedRows, 0, m_model->rowCount() - 1);
     scrollTo(m_model->index(modelRow, std::max(0, columnAt(0))), QAbstractItemView::PositionAtTop);
 }
 
