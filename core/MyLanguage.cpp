@@ -1,6 +1,7 @@
 #include "core/MyLanguage.h"
 
 #include "core/Database.h"
+#include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 
@@ -542,4 +543,14 @@ QString TMyLanguage::LanguageText(const QString& key)
     QString text = key;
     ApplyLocalLanguage(nullptr, &text, 0);
     return text;
+}
+
+void TMyLanguage::LoadStatusLists()
+{
+    if (!DM) return;
+    TDM::ApplyTypeDefine(LanguageText(QStringLiteral("WarehouseType")), DM->WarehouseType);
+    TDM::ApplyTypeDefine(LanguageText(QStringLiteral("EquStatusType")), DM->EquStatusType);
+    TDM::ApplyTypeDefine(LanguageText(QStringLiteral("InsStatusType")), DM->InsStatusType);
+    TDM::ApplyTypeDefine(LanguageText(QStringLiteral("MaintenanceType")), DM->MaintenanceType);
+    TDM::ApplyTypeDefine(LanguageText(QStringLiteral("RptStatusType")), DM->RptStatusType);
 }

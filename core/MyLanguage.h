@@ -89,7 +89,10 @@ public:
     // ([COMMON], then [DM]).
     void LoadSharedMessages();
     // The text of one shared key ([COMMON], then [DM]); the key itself when
-    // the file has none. The status lists ("WarehouseType", ...) are read so
-    // and split with TDM::ApplyTypeDefine.
+    // the file has none.
     QString LanguageText(const QString& key);
+    // The data module's status names (DM->WarehouseType, EquStatusType,
+    // InsStatusType, MaintenanceType, RptStatusType) from their list keys,
+    // split at ";" by TDM::ApplyTypeDefine.
+    void LoadStatusLists();
 };

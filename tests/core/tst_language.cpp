@@ -272,10 +272,10 @@ void TstLanguage::missingFile()
     QCOMPARE(My->msgs[19], QString("FailFileOpen"));
 
     // A status list that is only its key: empty names, the key last.
-    std::array<QString, 6> names;
-    TDMStart::ApplyTypeDefine(My->LanguageText("EquStatusType"), names);
-    for (int i = 0; i < 5; ++i) QVERIFY(names[std::size_t(i)].isEmpty());
-    QCOMPARE(names[5], QString("EquStatusType"));
+    My->LoadStatusLists();
+    for (int i = 0; i < 5; ++i) QVERIFY(DM->EquStatusType[std::size_t(i)].isEmpty());
+    QCOMPARE(DM->EquStatusType[5], QString("EquStatusType"));
+    QCOMPARE(DM->WarehouseType[3], QString("WarehouseType"));
 
     QWidget form;
     form.setObjectName("FormTest");
@@ -656,6 +656,9 @@ void TstLanguage::shippedFile()
         QCOMPARE(int(text.split(';').size()), list.second);
         for (const QString& n : names) QVERIFY2(!n.isEmpty() && !n.contains(';'), qPrintable(list.first));
     }
+    My->LoadStatusLists();
+    QCOMPARE(DM->RptStatusType[3], texts.value("RptStatusType").section(';', 3));
+    QCOMPARE(DM->EquStatusType[0], texts.value("EquStatusType").section(';', 0, 0));
 
     QStringList tables{"CUSTOMER", "ITEM",    "EQUIPMENT",     "WAREHOUSE",  "INSTALLINF", "MAINTENANCE",
                        "RECEPT",   "DEPOSIT", "ACCOUNT",       "STAFF",      "LOCATION",   "TAXRATE",
