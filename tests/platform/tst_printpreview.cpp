@@ -1,0 +1,469 @@
+// The print preview: pages drawn at printer resolution, word-wrapped memo
+// text, grids over several pages, and preview files that are saved, loaded and
+// refused when damaged.
+#include "platform/Printpreview.h"
+#include "platform/StringGrid.h"
+
+#include <QtTest>
+
+#include <QFile>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+// A page as the viewer would show it, small enough to compare quickly.
+QImage Render(const TPrintpreview& pp, int page)
+{
+    QImage img(240, 340, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    pp.PlayPage(p, page, QRectF(img.rect()));
+    return img;
+}
+
+// A finished job of n pages, each different: a box whose size grows with the page
+// and the page's number as text.
+void DrawJob(TPrintpreview& pp, int n)
+{
+    pp.NewJob();
+    for (int page = 1; page <= n; ++page) {
+        if (page > 1) pp.NewPage();
+        const QRect& m = pp.marginrect;
+        pp.Rectangle(QRect(m.x(), m.y(), pp.XInch(page), pp.YInch(page)));
+        pp.Line(QPoint(m.x(), m.y()), QPoint(m.x() + pp.XInch(4), m.y() + pp.YInch(page)));
+        pp.TextOut(m.x() + pp.XInch(1), m.y() + pp.YInch(6), QStringLiteral("Page %1 한글").arg(page));
+    }
+    pp.DonePrinting();
+}
+
+// Plays a page back and keeps what it draws: every text with its position on
+// the page canvas, and the number of lines.
+class TPageRecorder : public QPaintDevice
+{
+public:
+    struct TText
+    {
+        QString text;
+        QPointF pos;
+    };
+    QList<TText> texts;
+    int lines = 0;
+
+    TPageRecorder() : m_engine(this) {}
+    QPaintEngine* paintEngine() const override { return const_cast<TEngine*>(&m_engine); }
+    // The texts of the page from top to bottom, left to right.
+    QStringList Texts() const
+    {
+        QList<TText> sorted = texts;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const TText& a, const TText& b) {
+            return a.pos.y() < b.pos.y() - 0.5 || (qAbs(a.pos.y() - b.pos.y()) <= 0.5 && a.pos.x() < b.pos.x());
+        });
+        QStringList out;
+        for (const TText& t : sorted) out << t.text;
+        return out;
+    }
+    void Play(const TPrintpreview& pp, int page)
+    {
+        QPainter p(this);
+        p.drawPicture(0, 0, *pp.Metafiles(page));
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 20000;
+        case PdmHeight: return 20000;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class TEngine : public QPaintEngine
+    {
+    public:
+        explicit TEngine(TPageRecorder* owner) : QPaintEngine(AllFeatures), m_owner(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & DirtyTransform) m_transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& ti) override
+        {
+            m_owner->texts.append({ti.text(), m_transform.map(p)});
+        }
+        void drawLines(const QLineF*, int n) override { m_owner->lines += n; }
+        void drawLines(const QLine*, int n) override { m_owner->lines += n; }
+        // Wide lines arrive stroked, as paths or polygons.
+        void drawPath(const QPainterPath&) override { ++m_owner->lines; }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++m_owner->lines; }
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override { ++m_owner->lines; }
+        Type type() const override { return User; }
+
+    private:
+        TPageRecorder* m_owner;
+        QTransform m_transform;
+    };
+    TEngine m_engine;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray Le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+}
+
+class TstPrintpreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void jobGeometry();
+    void savedFileLoadsTheSamePages();
+    void emptyFileLoadsAsOneBlankPage();
+    void damagedFileIsRefused_data();
+    void damagedFileIsRefused();
+    void nothingSavedOrLoadedWhileDrawing();
+    void memoOut_data();
+    void memoOut();
+    void drawingOutsideAJobDoesNothing();
+    void gridOverPages_data();
+    void gridOverPages();
+    void viewerZoomAndGrid();
+
+private:
+    std::unique_ptr<TPrintpreview> m_pp;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TstPrintpreview::init()
+{
+    m_pp = std::make_unique<TPrintpreview>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TstPrintpreview::cleanup()
+{
+    m_pp.reset();
+    m_dir.reset();
+}
+
+void TstPrintpreview::jobGeometry()
+{
+    m_pp->NewJob();
+    QVERIFY(m_pp->pXppi >= 300);
+    QCOMPARE(m_pp->PageCount(), 1);
+    QCOMPARE(m_pp->FCurrentPage, 1);
+    // One inch on every side of the printable area.
+    QCOMPARE(m_pp->marginrect.x(), m_pp->pXppi);
+    QCOMPARE(TPrintpreview::RightOf(m_pp->marginrect), m_pp->PrintSize().x() - m_pp->pXppi);
+    m_pp->SetInchMargins(0.5f, 0.5f, 0.5f, 0.5f);
+    QCOMPARE(m_pp->marginrect.x(), m_pp->XInch(0.5f) + m_pp->XOff);
+    QCOMPARE(TPrintpreview::BottomOf(m_pp->marginrect),
+             m_pp->PageSize().y() - m_pp->YOff - m_pp->YInch(0.5f));
+    QCOMPARE(m_pp->TextHeight(QStringLiteral("anything")), m_pp->TextHeight());
+    QCOMPARE(m_pp->NewPage(), 2);
+    m_pp->SetCurrentPage(7);
+    QCOMPARE(m_pp->CurrentPage(), 2);
+    m_pp->SetCurrentPage(1);
+    QCOMPARE(m_pp->CurrentPage(), 1);
+    m_pp->DonePrinting();
+    QCOMPARE(m_pp->NewPage(), 0);
+    QCOMPARE(m_pp->TextWidth(QStringLiteral("x")), -1);
+}
+
+void TstPrintpreview::savedFileLoadsTheSamePages()
+{
+    DrawJob(*m_pp, 3);
+    QList<QImage> pages;
+    for (int i = 1; i <= 3; ++i) pages << Render(*m_pp, i);
+    QVERIFY(pages.at(0) != pages.at(1));
+    const QString path = m_dir->filePath(QStringLiteral("job.stm"));
+    QString error;
+    QVERIFY2(m_pp->SaveToFile(path, &error), qPrintable(error));
+    const QByteArray bytes = ReadAll(path);
+    QCOMPARE(qFromLittleEndian<qint32>(bytes.constData()), 3);
+
+    TPrintpreview other;
+    DrawJob(other, 1);
+    QVERIFY2(other.LoadFromFile(path, &error), qPrintable(error));
+    QCOMPARE(other.PageCount(), 3);
+    QVERIFY(other.IsDonePrinting());
+    QCOMPARE(other.PageDisplaying, 1);
+    for (int i = 1; i <= 3; ++i) QCOMPARE(Render(other, i), pages.at(i - 1));
+}
+
+void TstPrintpreview::emptyFileLoadsAsOneBlankPage()
+{
+    DrawJob(*m_pp, 2);
+    const QString path = m_dir->filePath(QStringLiteral("empty.stm"));
+    WriteAll(path, Le32(0));
+    QString error;
+    QVERIFY2(m_pp->LoadFromFile(path, &error), qPrintable(error));
+    QCOMPARE(m_pp->PageCount(), 1);
+    QImage blank(240, 340, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QCOMPARE(Render(*m_pp, 1), blank);
+}
+
+void TstPrintpreview::damagedFileIsRefused_data()
+{
+    // Each row mends a saved two-page file into a damaged one.
+    QTest::addColumn<int>("fault");
+    QTest::newRow("truncated inside the second page") << 0;
+    QTest::newRow("page length larger than the rest of the file") << 1;
+    QTest::newRow("page count larger than the pages there") << 2;
+    QTest::newRow("negative page count") << 3;
+    QTest::newRow("no picture where a page should be") << 4;
+    QTest::newRow("shorter than a page count") << 5;
+    QTest::newRow("bytes after the last page") << 6;
+    QTest::newRow("picture data altered") << 7;
+}
+
+void TstPrintpreview::damagedFileIsRefused()
+{
+    QFETCH(int, fault);
+    DrawJob(*m_pp, 2);
+    const QString good = m_dir->filePath(QStringLiteral("good.stm"));
+    QString error;
+    QVERIFY(m_pp->SaveToFile(good, &error));
+    QByteArray bytes = ReadAll(good);
+    const quint32 first = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    switch (fault) {
+    case 0: bytes.chop(10); break;
+    case 1: bytes.replace(4, 4, Le32(first + 1000000)); break;
+    case 2: bytes.replace(0, 4, Le32(3)); break;
+    case 3: bytes.replace(0, 4, Le32(0xFFFFFFFFu)); break;
+    case 4: bytes = Le32(1) + Le32(12) + QByteArray("not a page!!"); break;
+    case 5: bytes = QByteArray("\x01\x00", 2); break;
+    case 6: bytes += QByteArray("tail"); break;
+    case 7: bytes[8 + int(first) / 2] = char(bytes[8 + int(first) / 2] ^ 0x5A); break;
+    }
+    const QString bad = m_dir->filePath(QStringLiteral("bad.stm"));
+    WriteAll(bad, bytes);
+
+    // The viewer holds another job; the refused file must not touch it.
+    DrawJob(*m_pp, 4);
+    const QImage before = Render(*m_pp, 2);
+    error.clear();
+    QVERIFY(!m_pp->LoadFromFile(bad, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(error.contains(QStringLiteral("bad.stm")));
+    QCOMPARE(m_pp->PageCount(), 4);
+    QCOMPARE(Render(*m_pp, 2), before);
+}
+
+void TstPrintpreview::nothingSavedOrLoadedWhileDrawing()
+{
+    DrawJob(*m_pp, 1);
+    const QString path = m_dir->filePath(QStringLiteral("one.stm"));
+    QVERIFY(m_pp->SaveToFile(path));
+    m_pp->NewJob();
+    const QString other = m_dir->filePath(QStringLiteral("other.stm"));
+    QVERIFY(!m_pp->SaveToFile(other));
+    QVERIFY(!QFile::exists(other));
+    QVERIFY(!m_pp->LoadFromFile(path));
+    QCOMPARE(m_pp->PageCount(), 1);
+    QVERIFY(!m_pp->IsDonePrinting());
+}
+
+void TstPrintpreview::memoOut_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("linesHigh");   // height of the rectangle in text lines
+    QTest::addColumn<bool>("fits");
+    const QString words = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu");
+    QTest::newRow("short text fits") << QStringList{QStringLiteral("Title"), QString(), QStringLiteral("Header")}
+                                     << 10 << true;
+    QTest::newRow("long paragraph wraps past the bottom") << QStringList{words + ' ' + words + ' ' + words} << 2
+                                                          << false;
+    QTest::newRow("more lines than room") << QStringList{"one", "two", "three", "four", "five"} << 3 << false;
+    QTest::newRow("tabs and Korean") << QStringList{QStringLiteral("품명\t수량\t금액"), QStringLiteral("끝")} << 5
+                                     << true;
+}
+
+void TstPrintpreview::memoOut()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, linesHigh);
+    QFETCH(bool, fits);
+    m_pp->NewJob();
+    m_pp->SetInchMargins(0.5f, 0.5f, 0.5f, 0.5f);
+    const QFont font(QStringLiteral("Arial"), 10);
+    const int lineHeight = QFontMetrics(m_pp->PrinterFont(font), m_pp->Printer()).height();
+    const QRect rect(0, 0, m_pp->XInch(2.5f), lineHeight * linesHigh + lineHeight / 2);
+    const QString whole = lines.join('\n');
+    QStringList memo = lines;
+    int last = -1;
+    const int height = m_pp->MemoOut(rect, memo, font, last, true);
+    QVERIFY(height > 0);
+    QVERIFY(height <= rect.height());
+    if (fits) {
+        QCOMPARE(last, whole.size());
+        QVERIFY(memo.isEmpty());
+        QVERIFY(height >= lineHeight * lines.size());
+    } else {
+        QVERIFY(last > 0 && last < whole.size());
+        QCOMPARE(memo.join('\n'), whole.mid(last));
+        QVERIFY(!memo.join('\n').startsWith(' '));
+        // What did not fit goes on as the next block and starts where this one stopped.
+        QStringList rest = memo;
+        int next = -1;
+        m_pp->MemoOut(QRect(0, height, rect.width(), m_pp->YInch(5)), rest, font, next, true);
+        QCOMPARE(next, memo.join('\n').size());
+        QVERIFY(rest.isEmpty());
+    }
+    // Without Returnremainder the lines stay as they were.
+    QStringList kept = lines;
+    m_pp->MemoOut(rect, kept, font, last, false);
+    QCOMPARE(kept, lines);
+}
+
+void TstPrintpreview::drawingOutsideAJobDoesNothing()
+{
+    QStringList memo{QStringLiteral("text")};
+    int last = 7;
+    QCOMPARE(m_pp->MemoOut(QRect(0, 0, 1000, 1000), memo, QFont(), last, true), 0);
+    QCOMPARE(last, 7);
+    QCOMPARE(memo, QStringList{QStringLiteral("text")});
+    QCOMPARE(m_pp->TextHeight(), -1);
+    DrawJob(*m_pp, 1);
+    QCOMPARE(m_pp->MemoOut(QRect(0, 0, 1000, 1000), memo, QFont(), last, true), 0);
+    QCOMPARE(m_pp->PageCount(), 1);
+}
+
+void TstPrintpreview::gridOverPages_data()
+{
+    QTest::addColumn<int>("fixedRows");
+    QTest::addColumn<int>("dataRows");
+    QTest::addColumn<double>("startInches");   // text above the grid on the first page
+    QTest::addColumn<int>("tallRow");          // a data row as high as a page (-1 none)
+    QTest::addColumn<bool>("defaultDrawing");
+    QTest::newRow("one header row over several pages") << 1 << 150 << 0.0 << -1 << true;
+    QTest::newRow("two header rows repeated") << 2 << 150 << 1.0 << -1 << true;
+    QTest::newRow("no room for the header under the text above") << 1 << 30 << 9.9 << -1 << true;
+    QTest::newRow("row taller than a page") << 1 << 40 << 0.0 << 20 << true;
+    QTest::newRow("grid that paints its own cells") << 1 << 90 << 0.0 << -1 << false;
+    QTest::newRow("grid on one page") << 1 << 5 << 0.5 << -1 << true;
+}
+
+void TstPrintpreview::gridOverPages()
+{
+    QFETCH(int, fixedRows);
+    QFETCH(int, dataRows);
+    QFETCH(double, startInches);
+    QFETCH(int, tallRow);
+    QFETCH(bool, defaultDrawing);
+    TStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(fixedRows + dataRows);
+    grid.SetFixedRows(fixedRows);
+    grid.SetDefaultDrawing(defaultDrawing);
+    QStringList header;
+    for (int h = 0; h < fixedRows; ++h) {
+        grid.SetRows(h, {QStringLiteral("Code%1").arg(h), QStringLiteral("Name%1").arg(h), QStringLiteral("Qty%1").arg(h)});
+        header << grid.Rows(h);
+    }
+    for (int r = fixedRows; r < grid.RowCount(); ++r)
+        grid.SetRows(r, {QStringLiteral("C%1").arg(r, 3, 10, QLatin1Char('0')), QStringLiteral("품목 %1").arg(r),
+                         QString::number(r)});
+    if (tallRow >= 0) grid.SetRowHeights(fixedRows + tallRow, 3000);
+
+    m_pp->NewJob();
+    m_pp->SetInchMargins(0.5f, 0.5f, 0.5f, 0.5f);
+    const int width = m_pp->marginrect.width();
+    int returned = -1;
+    m_pp->StringGridOut(&grid, width, QPoint(0, m_pp->YInch(float(startInches))), true, true, returned);
+    const int pages = m_pp->PageCount();
+    QCOMPARE(m_pp->CurrentPage(), pages);
+    QVERIFY(returned > 0);
+    m_pp->DonePrinting();
+
+    const int bottom = TPrintpreview::BottomOf(m_pp->marginrect) - m_pp->YOff;
+    QStringList dataSeen;
+    for (int page = 1; page <= pages; ++page) {
+        TPageRecorder rec;
+        rec.Play(*m_pp, page);
+        QStringList texts = rec.Texts();
+        for (const auto& t : rec.texts)
+            if (tallRow < 0) QVERIFY2(t.pos.y() <= bottom, qPrintable(QStringLiteral("page %1 below the margin").arg(page)));
+        // Every page that holds the grid starts with its header rows, once.
+        if (!texts.isEmpty() || page > 1) {
+            QCOMPARE(texts.mid(0, header.size()), header);
+            for (const QString& h : header) QCOMPARE(texts.count(h), 1);
+        }
+        for (const QString& t : texts)
+            if (t.startsWith(QLatin1Char('C')) && !t.startsWith(QStringLiteral("Code"))) dataSeen << t;
+        QVERIFY(page == 1 || rec.lines > 0);
+    }
+    // Every data row is printed once, in order, none lost at a page break.
+    QStringList expected;
+    for (int r = fixedRows; r < grid.RowCount(); ++r) expected << grid.Cells(0, r);
+    QCOMPARE(dataSeen, expected);
+    if (dataRows > 100 || tallRow >= 0 || startInches > 9) QVERIFY(pages > 1);
+    if (dataRows <= 5) QCOMPARE(pages, 1);
+}
+
+void TstPrintpreview::viewerZoomAndGrid()
+{
+    DrawJob(*m_pp, 3);
+    m_pp->resize(900, 700);
+    m_pp->Preview();
+    m_pp->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pp.get()));
+    QVERIFY(!m_pp->FirstBtn->isVisible());
+    QVERIFY(m_pp->NextBtn->isVisible());
+    m_pp->LastBtn->click();
+    QCOMPARE(m_pp->PageDisplaying, 3);
+    QVERIFY(!m_pp->NextBtn->isVisible());
+    QCOMPARE(m_pp->Panel2->Caption(), QStringLiteral("Page 3 of 3"));
+
+    // Zooming in keeps the page inside the scroll box, never above or left of it.
+    for (int i = 0; i < 6; ++i) {
+        QTest::mouseClick(m_pp->PaintBox1, Qt::LeftButton);
+        QVERIFY(m_pp->PaintBox1->x() >= 1);
+        QVERIFY(m_pp->PaintBox1->y() >= 1);
+    }
+    const int zoomed = m_pp->PaintBox1->width();
+    QTest::mouseClick(m_pp->PaintBox1, Qt::RightButton);
+    QVERIFY(m_pp->PaintBox1->width() < zoomed);
+
+    const QString design = m_pp->ShowGridBtn->text();
+    m_pp->ShowGridBtn->click();
+    QCOMPARE(m_pp->ShowGridBtn->text(), QStringLiteral("Hide Grid"));
+    m_pp->ShowGridBtn->click();
+    QCOMPARE(m_pp->ShowGridBtn->text(), design);
+}
+
+QTEST_MAIN(TstPrintpreview)
+#include "tst_printpreview.moc"
