@@ -5,8 +5,6 @@
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 
-#include <cfenv>
-#include <cmath>
 
 namespace {
 
@@ -41,10 +39,10 @@ QString TDMAccount::GetIssuedTypes(int srcTable, const QString& srcCode, QString
     return db ? TBillMarks::GetIssuedTypes(*db, srcTable, srcCode, error) : QString();
 }
 
-double TDMAccount::GetExchangeRate(const QString& sCurrUnit, double DefRate, QString* error) const
+bool TDMAccount::ExchangeFraction(const QString& sCurrUnit, qint64* num, qint64* den, QString* error) const
 {
     TDatabase* db = Db(error);
-    if (!db) return DefRate;
+    if (!db) return false;
     const QString def = My->DefaultCurr;
     QSqlQuery q = db->NewQuery();
     if (!db->Exec(q,
@@ -54,23 +52,34 @@ double TDMAccount::GetExchangeRate(const QString& sCurrUnit, double DefRate, QSt
                   {{QStringLiteral(":DEFCURR"), TMyTables::TextParam(def.toUpper())},
                    {QStringLiteral(":CURR"), TMyTables::TextParam(sCurrUnit.toUpper())}},
                   error))
-        return DefRate;
-    if (!q.next()) return DefRate;
-    const TMoney amount1 = TMoney::FromVariant(q.value(1));
-    const TMoney amount2 = TMoney::FromVariant(q.value(2));
+        return false;
+    if (!q.next()) return false;
+    const qint64 amount1 = TMoney::FromVariant(q.value(1)).Units();
+    const qint64 amount2 = TMoney::FromVariant(q.value(2)).Units();
     // A row with a zero amount states no rate.
-    if (amount1.IsZero() || amount2.IsZero()) return DefRate;
-    const bool defaultFirst = TDatabase::Text(q.value(0)) == def;
-    return defaultFirst ? double(amount1.Units()) / double(amount2.Units())
-                        : double(amount2.Units()) / double(amount1.Units());
+    if (amount1 <= 0 || amount2 <= 0) return false;
+    // amount1 of the first currency are worth amount2 of the second.
+    if (TDatabase::Text(q.value(0)) == def) {
+        *num = amount1;
+        *den = amount2;
+    } else {
+        *num = amount2;
+        *den = amount1;
+    }
+    return true;
+}
+
+double TDMAccount::GetExchangeRate(const QString& sCurrUnit, double DefRate, QString* error) const
+{
+    qint64 num = 0, den = 1;
+    if (!ExchangeFraction(sCurrUnit, &num, &den, error)) return DefRate;
+    return double(num) / double(den);
 }
 
 TMoney TDMAccount::GetToDefaultCurr(TMoney cCurrency, const QString& sCurrUnit, QString* error) const
 {
-    const double rate = GetExchangeRate(sCurrUnit, 1, error);
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const long double units = std::nearbyintl(static_cast<long double>(cCurrency.Units()) * rate);
-    std::fesetround(old);
-    return TMoney::FromUnits(static_cast<qint64>(units));
+    qint64 num = 0, den = 1;
+    if (!ExchangeFraction(sCurrUnit, &num, &den, error)) return cCurrency;
+    // Exact: the amount times the rate's own fraction, rounded once.
+    return TMoney::FromUnits(TMyTables::MulDivHalfEven(cCurrency.Units(), num, den));
 }

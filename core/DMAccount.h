@@ -18,4 +18,8 @@ public:
     // Default-currency units per unit of sCurrUnit; DefRate without a usable rate row.
     double GetExchangeRate(const QString& sCurrUnit, double DefRate, QString* error = nullptr) const;
     TMoney GetToDefaultCurr(TMoney cCurrency, const QString& sCurrUnit, QString* error = nullptr) const;
+
+private:
+    // The rate as default-currency units per unit of sCurrUnit, num / den; false without a usable row.
+    bool ExchangeFraction(const QString& sCurrUnit, qint64* num, qint64* den, QString* error) const;
 };

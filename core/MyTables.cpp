@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <cfenv>
 #include <cmath>
 
 namespace {
@@ -36,16 +35,6 @@ const TDocType kDocTypes[] = {
 QString Trimmed(const QVariant& v)
 {
     return TDatabase::Text(v).trimmed();
-}
-
-// Rounds a count of 1/10000 units to a whole count, halves to even.
-qint64 RoundUnitsHalfEven(long double units)
-{
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const long double r = std::nearbyintl(units);
-    std::fesetround(old);
-    return static_cast<qint64>(r);
 }
 
 QString AllKey(const QString& boolAll)
@@ -137,6 +126,24 @@ bool TMyTables::InsertWithNewKey(TDatabase& db, const QString& table, const QStr
     return TDatabase::Fail(error, QStringLiteral("No free key found in %1.%2").arg(table, keyColumn));
 }
 
+qint64 TMyTables::MulDivHalfEven(qint64 a, qint64 b, qint64 den)
+{
+    const __int128 num = static_cast<__int128>(a) * b;
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0) {
+        r = -r;
+    }
+    const __int128 twice = 2 * r;
+    if (twice > den || (twice == den && (q % 2 != 0))) q += num < 0 ? -1 : 1;
+    return static_cast<qint64>(q);
+}
+
+qint64 TMyTables::RateMillionths(double rate)
+{
+    return std::llround(rate * 1000000.0);
+}
+
 QVariant TMyTables::TextParam(const QString& text)
 {
     return text.isNull() ? QVariant(QString("")) : QVariant(text);
@@ -210,15 +217,15 @@ double TMyTables::GetTaxRate(const QString& TaxName, double DefRate, QString* er
 
 TMoney TMyTables::GetTax(const QString& TaxName, TMoney& Price, bool IncludeTax, QString* error) const
 {
-    const double rate = GetTaxRate(TaxName, 0, error);
+    const qint64 rate = RateMillionths(GetTaxRate(TaxName, 0, error));
     if (rate == 0) return TMoney();
-    const long double units = static_cast<long double>(Price.Units());
     TMoney tax;
     if (IncludeTax) {
-        tax = TMoney::FromUnits(RoundUnitsHalfEven(units - units / (1.0L + static_cast<long double>(rate))));
+        // Price - Price / (1 + rate) is Price * rate / (1 + rate).
+        tax = TMoney::FromUnits(MulDivHalfEven(Price.Units(), rate, 1000000 + rate));
         Price -= tax;
     } else {
-        tax = TMoney::FromUnits(RoundUnitsHalfEven(units * static_cast<long double>(rate)));
+        tax = TMoney::FromUnits(MulDivHalfEven(Price.Units(), rate, 1000000));
     }
     return tax;
 }

@@ -56,6 +56,13 @@ public:
     // The column's maximum plus one (1 for an empty table), inside the caller's transaction.
     static int NextKey(TDatabase& db, const QString& table, const QString& keyColumn, QString* error = nullptr);
 
+    // a * b / den rounded to the nearest whole number, halves to even, without
+    // overflow on the way (den > 0).
+    static qint64 MulDivHalfEven(qint64 a, qint64 b, qint64 den);
+    // A rate kept in a FLOAT column as a fraction of millionths (0.1 -> 100000),
+    // so that the single-precision digits beyond the sixth decimal do not count.
+    static qint64 RateMillionths(double rate);
+
     // ---- maps of document prefixes, type numbers, tables, work codes -------
     static QString GetMainCodeAsTbl_Name(const QString& SrcTable);
     static QString BC_TypeToTbl_Name(const QString& BC_Type, QString& SubTable);
