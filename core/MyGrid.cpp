@@ -380,7 +380,8 @@ void TMyGrid::GridSortIndex(std::vector<int>& index, const QStringList& keys, bo
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<QCollatorSortKey> sk;
         sk.reserve(size_t(keys.size()));
-        for (const QString& k : keys) sk.push_back(collator.sortKey(k));
+        // Folded first: the sort keys of some locales keep the case the comparison ignores.
+        for (const QString& k : keys) sk.push_back(collator.sortKey(k.toCaseFolded()));
         GridMergeSort(index, temp, 0, int(index.size()) - 1,
                       [&sk](int a, int b) { return sk[size_t(a)].compare(sk[size_t(b)]); }, ascending);
     } else if (kind == 1) {

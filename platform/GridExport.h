@@ -40,7 +40,7 @@ private:
     QStringConverter::Encoding m_encoding;
 };
 
-// An .xlsx workbook of one sheet: row n of the block in sheet row n from
+// An .xlsx workbook of one sheet (shared strings, as the import reads them): row n of the block in sheet row n from
 // column A on, the columns widened to their longest text. With OnlyString
 // every cell is a text; otherwise a cell that reads as a plain number (an
 // optional "-", digits in groups of three separated by "," or none, an
