@@ -1,9 +1,21 @@
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+// REG.CFG is made once per test program and copied for every environment.
+QString RegCfgTemplate()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("REG.CFG"));
+}
+}
 
 TTestEnv::TTestEnv() : TTestEnv(TOptions()) {}
 
@@ -14,6 +26,15 @@ TTestEnv::TTestEnv(const TOptions& options) : m_home(std::make_unique<TTestHome>
     My->secrets = TDbSecrets::Load(My->currentDir);
     DM = new TDM;
     My->DBTov = &DM->DBERP;
+    if (options.settings) {
+        FDINI = new TFDINI;
+        FDINI->SetRegCfgParams();
+        const QString regCfg = TFDINI::RegCfgPath();
+        if (QFile::exists(RegCfgTemplate())) QFile::copy(RegCfgTemplate(), regCfg);
+        QString error;
+        if (!DM->RegCfgOpenClose(&error)) m_error = error;
+        else if (!QFile::exists(RegCfgTemplate())) QFile::copy(regCfg, RegCfgTemplate());
+    }
     if (!options.mainDatabase) return;
     QDir(m_home->Path()).mkpath(QStringLiteral("data"));
     My->DBPath = m_home->File(QStringLiteral("data"));
@@ -30,6 +51,8 @@ TTestEnv::~TTestEnv()
 {
     delete DM;
     DM = nullptr;
+    delete FDINI;
+    FDINI = nullptr;
     delete My;
     My = nullptr;
 }

@@ -18,6 +18,7 @@ public:
     {
         bool languageFile = true;   // copy the shipped TOV_RIX.LNG into the folder
         bool mainDatabase = true;   // create and connect data/TOVERP.FDB
+        bool settings = true;       // the global FDINI on a new REG.CFG in the folder
     };
     TTestEnv();
     explicit TTestEnv(const TOptions& options);
