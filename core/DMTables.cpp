@@ -144,6 +144,10 @@ bool TDMTables::FillComboByTable(QComboBox* objComboBox, const QString& srcTable
     for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i).toUpper();
     q.finish();
     labels = names;
+    if (My) {
+        My->SetTableFieldLabel(QStringLiteral("EXTRAFIELD"), labels);
+        My->SetTableFieldLabel(srcTableName, labels);
+    }
 
     // The users' own labels of the current language win.
     QSqlQuery s = db->NewQuery();

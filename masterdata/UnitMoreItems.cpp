@@ -105,6 +105,11 @@ TFormMoreItems::TFormMoreItems(QWidget* parent) : QDialog(parent)
     connect(BtnItemRemove, &QPushButton::clicked, this, &TFormMoreItems::BtnDeleteClick);
     connect(BtnHelp, &QPushButton::clicked, this, &TFormMoreItems::BtnHelpClick);
     connect(GridMoreItems, &TStringGrid::SelectCell, this, &TFormMoreItems::GridMoreItemsSelectCell);
+    // The shared painter in its editing look: plain rows, numbers formatted.
+    connect(GridMoreItems, &TStringGrid::DrawCell, this,
+            [this](int ACol, int ARow, const QRect& rect, TGridDrawState state) {
+                TMyGrid::GridDrawCellEx(GridMoreItems, ACol, ARow, rect, state, 0, true, false, false);
+            });
     GridMoreItems->SetKeyHook(QStringLiteral("FormMoreItems"), [this](TStringGrid*, QKeyEvent* e) {
         return e->modifiers() == Qt::NoModifier && GridMoreItemsKeyDown(e->key());
     });
