@@ -46,15 +46,3 @@ void TMyStart::SQLConnectionSetting(TDatabase& connection, const QString& host, 
     connection.SetParams(server, name, userName, pass);
 }
 
-void TMyStart::TranslateForm(QWidget* form, QString* msgs, int high)
-{
-    // Until the language texts are wired in, windows keep their design texts.
-    (void)form;
-    (void)msgs;
-    (void)high;
-}
-
-QString TMyStart::TableLabel(const QString& table)
-{
-    return table;
-}

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
 class TDatabase;
 
 // Start-up helpers: the main connection and its parameters.
@@ -31,9 +30,4 @@ public:
     static void SQLConnectionSetting(TDatabase& connection, const QString& host, const QString& database,
                                      const QString& user, const QString& password);
 
-    // Translates a start-up window (its controls from its own section of the
-    // language file) and its message keys msgs[0..high].
-    void TranslateForm(QWidget* form, QString* msgs = nullptr, int high = -1);
-    // The display label of a table name (section TABLENAME).
-    QString TableLabel(const QString& table);
 };

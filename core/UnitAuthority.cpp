@@ -118,7 +118,7 @@ TFormAuthority::TFormAuthority(QWidget* parent) : QDialog(parent)
 
     m_msgs[0] = QStringLiteral("GridTitle");
     m_msgs[1] = QStringLiteral("EditItem");
-    if (My) My->TranslateForm(this, m_msgs, 1);
+    if (My) My->ApplyLocalLanguage(this, m_msgs, 1);
     isDrawingState = false;
 }
 
@@ -164,7 +164,7 @@ void TFormAuthority::FormShow()
     static const char* const tables[] = {"CUSTOMER", "EQUIPMENT", "ITEM", "WAREHOUSE",
                                          "INSTALLINF", "MAINTENANCE", "RECEPT", "DEPOSIT"};
     for (int r = 1; r <= 8; ++r)
-        GridAuthSetting->setItem(r, 0, new QTableWidgetItem(My->TableLabel(QLatin1String(tables[r - 1]))));
+        GridAuthSetting->setItem(r, 0, new QTableWidgetItem(My->GetDispFieldLabel(QStringLiteral("TABLENAME"), QLatin1String(tables[r - 1]))));
     LoadUser();
     isDrawingState = false;
 }

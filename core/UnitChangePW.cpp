@@ -68,7 +68,7 @@ TFormChangePW::TFormChangePW(QWidget* parent) : QDialog(parent)
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnOkClick(BtnCancel); });
 
     m_msgs[0] = QStringLiteral("notSameNewAndConfirm");
-    if (My) My->TranslateForm(this, m_msgs, 0);
+    if (My) My->ApplyLocalLanguage(this, m_msgs, 0);
     CgPWMode = true;
 }
 

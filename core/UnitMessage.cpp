@@ -35,7 +35,7 @@ TFormMessage::TFormMessage(QWidget* parent) : QDialog(parent)
     lay->addWidget(ProgressBar1);
     setFixedSize(360, 110);
 
-    if (My) My->TranslateForm(this);
+    if (My) My->ApplyLocalLanguage(this);
     setWindowTitle(QApplication::applicationDisplayName());
 }
 

@@ -65,7 +65,7 @@ TFormPassword::TFormPassword(QWidget* parent) : QDialog(parent)
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(BtnOk); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnOkClick(BtnCancel); });
 
-    if (My) My->TranslateForm(this);
+    if (My) My->ApplyLocalLanguage(this);
     setWindowTitle(QApplication::applicationDisplayName());
     DBIndex = 0;
 }

@@ -47,7 +47,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, a] { MenuChangePWClick(a); });
     connect(SubMenuPreferences, &QAction::triggered, this, &TFormMain::SubMenuPreferencesClick);
 
-    if (My) My->TranslateForm(this);
+    if (My) My->ApplyLocalLanguage(this);
 }
 
 void TFormMain::showEvent(QShowEvent* event)
