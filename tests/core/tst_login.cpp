@@ -5,6 +5,7 @@
 #include "core/MyStart.h"
 #include "core/UnitChangePW.h"
 #include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "core/UnitPassword.h"
 #include "platform/Controls.h"
@@ -106,6 +107,7 @@ private slots:
     void changePassword_data();
     void changePassword();
     void alikeSameData();
+    void savedLogin();
 
 private:
     void FillStaff();
@@ -433,6 +435,48 @@ void TstLogin::alikeSameData()
     // Names that are no table or column of the schema never reach the statement.
     QCOMPARE(DM->GetAlikeSameData(QStringLiteral("STAFF WHERE 1=1 OR NAME"), QStringLiteral("NAME"), QStringLiteral("x")), 0);
     QCOMPARE(DM->GetAlikeSameData(QStringLiteral("STAFF"), QStringLiteral("NOCOLUMN"), QStringLiteral("x")), 0);
+}
+
+void TstLogin::savedLogin()
+{
+    FillStaff();
+    QVERIFY(FDINI);
+    QVERIFY(FDINI->UpdateTovDataBase(QStringLiteral("Main"), QString(), m_env->Home().File(QStringLiteral("data")), 0));
+    {
+        TModalAnswerer answer(QStringLiteral("FormPassword"));
+        answer.Add([](QWidget* w) {
+            w->findChild<QCheckBox*>(QStringLiteral("ChkSaveName"))->setChecked(true);
+            w->findChild<QCheckBox*>(QStringLiteral("ChkSavePassword"))->setChecked(true);
+            Login(QStringLiteral("Kim"), QStringLiteral("kim1"))(w);
+        });
+        QVERIFY(DM->CheckUserIDPW(0));
+    }
+    // Kept sealed, never as typed.
+    const QVariant stored = FDINI->DBReg.Connected() || FDINI->DBReg.Connect()
+                                ? FDINI->DBReg.Scalar(QStringLiteral("SELECT PASSWORD FROM TOVDATABASE WHERE IINDEX = 0"))
+                                : QVariant();
+    FDINI->DBReg.Disconnect();
+    QVERIFY(!TDatabase::Text(stored).isEmpty());
+    QVERIFY(!TDatabase::Text(stored).contains(QStringLiteral("kim1")));
+
+    // The re-confirmation of the logged-in user leaves the saved login alone.
+    {
+        TModalAnswerer answer(QStringLiteral("FormPassword"));
+        answer.Add(Login(QString(), QStringLiteral("kim1")));
+        answer.Add(Cancel());
+        DM->CheckUserPW(My->curUserID);
+    }
+    // The next login offers it again.
+    TModalAnswerer answer(QStringLiteral("FormPassword"));
+    QString name, password;
+    answer.Add([&](QWidget* w) {
+        name = w->findChild<QLineEdit*>(QStringLiteral("EditName"))->text();
+        password = w->findChild<QLineEdit*>(QStringLiteral("EditPassword"))->text();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnOk")), Qt::LeftButton);
+    });
+    QVERIFY(DM->CheckUserIDPW(0));
+    QCOMPARE(name, QStringLiteral("Kim"));
+    QCOMPARE(password, QStringLiteral("kim1"));
 }
 
 QTEST_MAIN(TstLogin)
