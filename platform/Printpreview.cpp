@@ -96,6 +96,7 @@ TPrintpreview::TPrintpreview(QWidget* parent) : QDialog(parent)
 
     BuildControls();
     FullPageBtnClick();
+    if (Prepare) Prepare(this);
 }
 
 TPrintpreview::~TPrintpreview()
@@ -163,7 +164,6 @@ void TPrintpreview::BuildControls()
     bottom->addWidget(Label1);
     lay->addWidget(Panel2);
 
-    m_showGridCaption = ShowGridBtn->text();
     connect(PrintBtn, &QPushButton::clicked, this, &TPrintpreview::PrintBtnClick);
     connect(SaveBtn, &QPushButton::clicked, this, &TPrintpreview::SaveBtnClick);
     connect(LoadBtn, &QPushButton::clicked, this, &TPrintpreview::LoadBtnClick);
@@ -690,7 +690,7 @@ void TPrintpreview::ShowPage(int Page)
 
 bool TPrintpreview::GridShown() const
 {
-    return ShowGridBtn->text() != m_showGridCaption;
+    return m_gridShown;
 }
 
 void TPrintpreview::PlayPage(QPainter& painter, int page, const QRectF& target) const
@@ -796,7 +796,14 @@ void TPrintpreview::PaintBox1MouseDown(Qt::MouseButton button)
 
 void TPrintpreview::ShwGrdBtnClick()
 {
-    ShowGridBtn->setText(GridShown() ? m_showGridCaption : msgs.value(msgHideGrid));
+    // The button's own (translated) caption comes back when the grid goes.
+    if (m_gridShown) {
+        ShowGridBtn->setText(m_showGridCaption);
+    } else {
+        m_showGridCaption = ShowGridBtn->text();
+        ShowGridBtn->setText(msgs.value(msgHideGrid));
+    }
+    m_gridShown = !m_gridShown;
     PaintBox1->update();
 }
 

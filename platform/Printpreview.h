@@ -128,6 +128,9 @@ public:
     // The errors of the buttons reach the user through this; the program points
     // it at its own message routine.
     static inline std::function<void(QWidget* parent, const QString& text)> ShowErrorMessage;
+    // Called at the end of every preview's creation; the program translates the
+    // window's captions and msgs through it.
+    static inline std::function<void(TPrintpreview* preview)> Prepare;
 
     // Controls.
     TPanel* Panel1 = nullptr;
@@ -197,6 +200,7 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     QString m_showGridCaption;
+    bool m_gridShown = false;
     // The printable area the pages were recorded for, so that a page stretches
     // onto another printer setting.
     QSize m_frame;
