@@ -82,6 +82,7 @@ private slots:
     void gridOverPages_data();
     void gridOverPages();
     void viewerZoomAndGrid();
+    void printing();
 
 private:
     std::unique_ptr<TPrintpreview> m_pp;
@@ -386,6 +387,23 @@ void TstPrintpreview::viewerZoomAndGrid()
     QCOMPARE(m_pp->ShowGridBtn->text(), QStringLiteral("Hide Grid"));
     m_pp->ShowGridBtn->click();
     QCOMPARE(m_pp->ShowGridBtn->text(), design);
+}
+
+void TstPrintpreview::printing()
+{
+    DrawJob(*m_pp, 3);
+    const QString pdf = m_dir->filePath(QStringLiteral("job.pdf"));
+    m_pp->Printer()->setOutputFileName(pdf);
+    QString error;
+    QVERIFY2(m_pp->PrintAll(&error), qPrintable(error));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY2(m_pp->PrintPage(2, &error), qPrintable(error));
+    QVERIFY(m_pp->PrintPage(9, &error));   // no such page: nothing to print
+    // A printer that cannot start is reported, never taken for a print.
+    m_pp->Printer()->setOutputFileName(m_dir->filePath(QStringLiteral("no/such/folder/job.pdf")));
+    error.clear();
+    QVERIFY(!m_pp->PrintAll(&error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_MAIN(TstPrintpreview)

@@ -26,6 +26,7 @@ private slots:
     void gridPrintsIntoThePreview_data();
     void gridPrintsIntoThePreview();
     void templatePageSaysItIsNotAvailable();
+    void windowsSpeakTheUsersLanguage();
 
 private:
     std::unique_ptr<TTestEnv> m_env;
@@ -136,6 +137,24 @@ void TstGridPrint::templatePageSaysItIsNotAvailable()
     QCOMPARE(answer.Shown(), 0);
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().contains(QStringLiteral("not available")));
+}
+
+void TstGridPrint::windowsSpeakTheUsersLanguage()
+{
+    My->InitVarAsLanguage(1);
+    TFormGridPrint form;
+    QCOMPARE(form.SelPrintScape->findChildren<QRadioButton*>().value(1)->text(), QStringLiteral("가로"));
+    QCOMPARE(form.BtnClose->text(), QStringLiteral("닫기"));
+    TPrintpreview pp;
+    QCOMPARE(pp.PrintBtn->text(), QStringLiteral("인쇄"));
+    pp.NewJob();
+    pp.NewPage();
+    pp.Preview();
+    QCOMPARE(pp.Panel2->Caption(), QStringLiteral("1 / 2 페이지"));
+    pp.ShowGridBtn->click();
+    QCOMPARE(pp.ShowGridBtn->text(), QStringLiteral("눈금 숨기기"));
+    pp.ShowGridBtn->click();
+    QCOMPARE(pp.ShowGridBtn->text(), QStringLiteral("눈금 보기"));
 }
 
 QTEST_MAIN(TstGridPrint)
