@@ -171,7 +171,8 @@ void TFormGridPrint::CustomerPrint()
 void TFormGridPrint::BtnOpenFileClick()
 {
     if (sender() == BtnRptReload) return;
-    const QString start = EditFilePath->text().isEmpty() ? My->currentDir : QFileInfo(EditFilePath->text()).path();
+    const QString folder = My ? My->currentDir : QString();
+    const QString start = EditFilePath->text().isEmpty() ? folder : QFileInfo(EditFilePath->text()).path();
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), start,
         QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)"));
