@@ -195,6 +195,8 @@ QWidget* TFormSetCode::BuildCodePage()
     grid->addWidget(EditExample, row++, 1, 1, 3);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
+    for (QWidget* w : {static_cast<QWidget*>(EditSeriesCode), static_cast<QWidget*>(EditSubSeriesCode)})
+        w->setMinimumWidth(160);
 
     connect(EditSeriesCode, &QLineEdit::textChanged, this, [this] { EditSeriesCodeChange(); });
     connect(EditSubSeriesCode, &QLineEdit::textChanged, this, [this] { EditSeriesCodeChange(); });

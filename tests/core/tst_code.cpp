@@ -431,6 +431,8 @@ void TstCode::setupPageShowsSelectedRule()
     QCOMPARE(form.EditSubSeriesCode->text(), QString());
     QCOMPARE(form.EditLength->value(), 5);
     QCOMPARE(form.EditExample->Caption(), QStringLiteral("C00001"));
+    const QString customerLabel = form.EditCode->currentText();
+    QCOMPARE(form.lblTitle->text(), QStringLiteral("Code rule of ") + customerLabel);
 
     // Picking another rule shows that rule, so a save cannot overwrite it with the first one's values.
     form.SelectCodeType(TMyCode::Code_Vendor);
@@ -440,6 +442,8 @@ void TstCode::setupPageShowsSelectedRule()
     QCOMPARE(form.EditSubSeriesCode->text(), QStringLiteral("-V"));
     QCOMPARE(form.EditLength->value(), 4);
     QCOMPARE(form.EditAutogeneration->currentIndex(), 0);
+    QCOMPARE(form.EditAutogeneration->currentText(), QStringLiteral("Manual"));
+    QCOMPARE(form.LblDescription->text(), QStringLiteral("Example of ") + form.EditCode->currentText());
     QTest::mouseClick(form.BtnApply, Qt::LeftButton);
     const TRuleRow r = ReadRuleRow(TMyCode::Code_Vendor);
     QCOMPARE(r.pre, QStringLiteral("USERS_INPUT"));
