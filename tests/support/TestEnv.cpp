@@ -1,5 +1,7 @@
 #include "support/TestEnv.h"
 
+#include "support/SchemaTemplate.h"
+
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -39,7 +41,11 @@ TTestEnv::TTestEnv(const TOptions& options) : m_home(std::make_unique<TTestHome>
     QDir(m_home->Path()).mkpath(QStringLiteral("data"));
     My->DBPath = m_home->File(QStringLiteral("data"));
     QString error;
-    if (!TDatabase::CreateDatabaseFile(MainDatabasePath(), My->secrets.mainUser, My->secrets.mainPassword, &error)) {
+    const bool made = options.schema
+                          ? CopySchemaTemplate(MainDatabasePath(), &error)
+                          : TDatabase::CreateDatabaseFile(MainDatabasePath(), My->secrets.mainUser,
+                                                          My->secrets.mainPassword, &error);
+    if (!made) {
         m_error = error;
         return;
     }

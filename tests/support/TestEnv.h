@@ -18,6 +18,7 @@ public:
     {
         bool languageFile = true;   // copy the shipped TOV_RIX.LNG into the folder
         bool mainDatabase = true;   // create and connect data/TOVERP.FDB
+        bool schema = false;        // ... with the whole schema (copied from a template built once per test program)
         bool settings = true;       // the global FDINI on a new REG.CFG in the folder
     };
     TTestEnv();
