@@ -433,14 +433,22 @@ void TFDINI::GetForm(QWidget* form, bool IncludeGrid, TStringGrid* leftOutGrid, 
         && (upperName == QLatin1String("FORMMAIN") || upperName == QLatin1String("FORMACCOUNTMAIN"))) {
         wait = std::make_unique<TFormMessage>();
         wait->setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" Information"));
-        wait->LblMessage->setText(QStringLiteral("Now loading ") + form->windowTitle() + QStringLiteral(" Data ..."));
+        wait->LblMessage->setText(QStringLiteral("Now loading ") + QApplication::applicationDisplayName()
+                                  + QStringLiteral(" Data ..."));
         wait->LblMessage2->setText(QStringLiteral("Wait a moment."));
         wait->ProgressBar1->hide();
         wait->show();
         wait->repaint();
     }
     TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    if (!c.Ok()) {
+        // Without the settings the window keeps its design sizes, but its grids and pictures keep their menus.
+        for (QObject* o : form->findChildren<QObject*>()) {
+            if (auto* grid = AsGrid(o)) HookGrid(grid, grid != leftOutGrid);
+            else if (IsImage(o)) HookImage(static_cast<QLabel*>(o));
+        }
+        return;
+    }
     const QString section = form->objectName();
     int state = ReadIniInteger(section, QStringLiteral("WindowState"), 0, false);
     if (state == 1) state = 0;  // a window never reopens minimised

@@ -16,6 +16,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+// The picture control of the record windows, as the settings store knows it.
+class TImage : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+};
+
 class TstFdini : public QObject
 {
     Q_OBJECT
@@ -57,6 +65,7 @@ private slots:
     void gridWidthSets_data();
     void gridWidthSets();
     void gridKeysAndMenu();
+    void pictureMenu();
 
 private:
     std::unique_ptr<TTestEnv> m_env;
@@ -183,6 +192,21 @@ void TstFdini::unreadableRegCfgIsReported()
     // Reads give their defaults and say why.
     QCOMPARE(FDINI->ReadIniData("Config", "DBPath", "dflt"), QString("dflt"));
     QVERIFY(!FDINI->LastError().isEmpty());
+    // A window keeps its own bounds, and its grids still copy.
+    QWidget form;
+    form.setObjectName("FormStock");
+    form.setGeometry(30, 40, 200, 150);
+    auto* grid = new TStringGrid(&form);
+    grid->setObjectName("GridStock");
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->SetCells(1, 1, "cell");
+    grid->SetCurrent(1, 1);
+    FDINI->GetForm(&form);
+    QVERIFY(!FDINI->LastError().isEmpty());
+    QCOMPARE(form.geometry(), QRect(30, 40, 200, 150));
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("cell"));
 }
 
 // ------------------------------------------------------------- keyed values
@@ -832,6 +856,51 @@ void TstFdini::gridKeysAndMenu()
     grid->SetCells(0, 0, QString::fromUtf8("▼ITEMCODE"));
     FDINI->MenuItemInfo->trigger();
     QCOMPARE(messages.texts.size(), 1);
+}
+
+void TstFdini::pictureMenu()
+{
+    QWidget form;
+    form.setObjectName("FormItem");
+    auto* image = new TImage(&form);
+    image->setObjectName("ImageItem");
+    image->setGeometry(0, 0, 100, 100);
+    auto* label = new QLabel(&form);
+    label->setObjectName("LblName");
+    label->setGeometry(0, 100, 100, 20);
+    FDINI->GetForm(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QTest::mouseClick(label, Qt::RightButton);
+    QVERIFY(!FDINI->ImagePopup);
+    QTest::mouseClick(image, Qt::RightButton);
+    QCOMPARE(FDINI->ImagePopup.data(), static_cast<QLabel*>(image));
+    QVERIFY(FDINI->PopupImage->isVisible());
+    FDINI->PopupImage->hide();
+
+    // Paste a picture from the clipboard, copy it back, clear it.
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(red);
+    FDINI->MenuImagePaste->trigger();
+    QCOMPARE(image->pixmap().size(), QSize(8, 6));
+    QGuiApplication::clipboard()->clear();
+    FDINI->MenuImageCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(8, 6));
+    FDINI->MenuImageClear->trigger();
+    QVERIFY(image->pixmap().isNull());
+
+    // A picture file copied in the file manager is loaded from its file.
+    const QString file = m_env->Home().File("blue.png");
+    QImage blue(5, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(file));
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(file)});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    FDINI->MenuImagePaste->trigger();
+    QCOMPARE(image->pixmap().size(), QSize(5, 4));
 }
 
 QTEST_MAIN(TstFdini)
