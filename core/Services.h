@@ -18,9 +18,16 @@ inline std::function<void(TStringGrid* grid)> GridSelectionChart;
 // open (data-path page, current host and folder, no database read), the
 // start-up on first setup (feature page with the first-setup note, no user
 // management), or the main window (caption of its menu item).
-enum class TPreferenceCall { NotDBOpen, FirstSetup, FromMain };
+// LinkHub: on the e-tax service page (TabSheetLinkHub).
+enum class TPreferenceCall { NotDBOpen, FirstSetup, FromMain, LinkHub };
 // Shows the preferences window modally; returns its modal result (1 OK, 2 Cancel).
 inline std::function<int(TPreferenceCall call, const QString& caption, QWidget* parent)> ShowPreference;
+// Opens the grid-print window on a list grid with its title, header and footer
+// texts, on the user-template page when userMode; hideOtherPage hides the tab
+// of the page not chosen.
+inline std::function<void(TStringGrid* grid, const QString& header, const QString& footer, const QString& title,
+                          bool userMode, bool hideOtherPage)>
+    GridPrint;
 // Opens the extra-field window for one record (work type of the record kind,
 // record code) modally; the values are read back from the database.
 inline std::function<void(int workType, const QString& code)> MoreItems;
