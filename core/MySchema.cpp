@@ -356,7 +356,6 @@ TSchemaWork::TPass TSchemaWork::RunPass()
 
 bool TSchemaWork::Run(QString* error)
 {
-    bool ok = false;
     if (!ReadTableList()) {
         m_db.Disconnect();
         return TDatabase::Fail(error, m_error);
@@ -374,9 +373,9 @@ bool TSchemaWork::Run(QString* error)
         // it does not own: the administrator grants it, and everything is tried once more.
         const QString firstError = m_error;
         if (GrantCreateTable()) pass = RunPass();
-        if (pass == TPass::Failed && m_error.isEmpty()) m_error = firstError;
+        if (pass == TPass::Failed) m_error = m_error.isEmpty() ? firstError : firstError + QLatin1Char('\n') + m_error;
     }
-    ok = pass == TPass::Ok;
+    const bool ok = pass == TPass::Ok;
     if (!ok) m_db.Rollback();
     m_db.Disconnect();
     return ok || TDatabase::Fail(error, m_error);
