@@ -26,7 +26,11 @@ function(tov_add_test source)
   target_link_libraries(${_name} PRIVATE tovtestsupport ${TOV_ALL_LIBS} Qt6::Test)
   set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${_name} COMMAND ${_name})
+  # Each test program gets a lock folder of its own for the embedded engine,
+  # so a test that is killed cannot leave locks that stall the others.
+  set(_lock ${CMAKE_BINARY_DIR}/fblock/${_name})
+  file(MAKE_DIRECTORY ${_lock})
   set_tests_properties(${_name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;FIREBIRD_LOCK=${_lock}"
     TIMEOUT 300)
 endfunction()
