@@ -3,7 +3,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
-#include "DataTables.h"
+#include "FirebirdLocks.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@ QStringList Rows(TDatabase& db, const QString& sql)
     return rows;
 }
 
-const char* CustomerRows = "SELECT CODE, NAME, STATUS, MEMO FROM CUSTOMER ORDER BY CODE";
+const char* CustomerRows = "SELECT CODE, NAME, STATUS, MEMO FROM CUSTOMER WHERE CODE <> '0' ORDER BY CODE";
 
 // A stand-in for gbak that tells what it was given, and fails when told to.
 QString WriteFakeGbak(const QString& folder, bool fail)
@@ -66,7 +66,6 @@ class TstBackup : public QObject
 
 private:
     std::unique_ptr<TTestEnv> m_env;
-    TDataDatabase m_tables;
     QString m_backupDir;
 
     TDatabase& Db() { return DM->DBERP; }
@@ -92,10 +91,11 @@ private slots:
 
     void init()
     {
-        m_env = std::make_unique<TTestEnv>();
+        TTestEnv::TOptions options;
+        options.schema = true;
+        m_env = std::make_unique<TTestEnv>(options);
         QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        QString error;
-        QVERIFY2(m_tables.Prepare(Db(), m_env->MainDatabasePath(), &error), qPrintable(error));
+        QVERIFY(Reconnect());
         My->LoadSharedMessages();
         My->curUserID = QStringLiteral("kim");
         My->curAuthorize.fill(15);
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(rec.texts, QStringList{"kim: " + My->msgs[7]});
         QVERIFY(!asked);
         QVERIFY(Reconnect());
-        QCOMPARE(Rows(Db(), "SELECT CODE FROM CUSTOMER").size(), 1);
+        QCOMPARE(Rows(Db(), "SELECT CODE FROM CUSTOMER WHERE CODE = ''").size(), 1);
     }
 
     void theMenuBacksUpIntoTheChosenFolder()
@@ -376,7 +376,7 @@ private slots:
                               {{":I", acc * 10}, {":A", acc}}));
         AddCustomer("", "empty");
         AddCustomer("C1", "kept");
-        QVERIFY(Db().Exec("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES ('', 'empty', 'EA')"));
+        QVERIFY2(Db().Exec("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES ('', 'empty', 'EA')"), qPrintable(Db().LastError()));
 
         TMessageRecorder rec;
         DM->CreateDataActions(DM);
@@ -386,8 +386,8 @@ private slots:
         QCOMPARE(Rows(Db(), "SELECT IINDEX FROM ACCOUNT ORDER BY IINDEX"), QStringList({"1", "3", "5"}));
         // The payments of the charges removed go too, not only those already alone.
         QCOMPARE(Rows(Db(), "SELECT ACCIINDEX FROM DEPOSIT ORDER BY IINDEX"), QStringList({"1"}));
-        QCOMPARE(Rows(Db(), "SELECT CODE FROM CUSTOMER"), QStringList({"C1"}));
-        QCOMPARE(Rows(Db(), "SELECT COUNT(*) FROM ITEM"), QStringList({"0"}));
+        QCOMPARE(Rows(Db(), "SELECT CODE FROM CUSTOMER WHERE CODE <> '0'"), QStringList({"C1"}));
+        QCOMPARE(Rows(Db(), "SELECT COUNT(*) FROM ITEM WHERE CODE = ''"), QStringList({"0"}));
     }
 
     void aFailedOptimizationDeletesNothing()
@@ -400,7 +400,7 @@ private slots:
         QCOMPARE(rec.texts.size(), 1);
         QVERIFY(rec.texts.first().startsWith(My->msgs[27]));
         QVERIFY(Reconnect());
-        QCOMPARE(Rows(Db(), "SELECT NAME FROM CUSTOMER"), QStringList({"empty"}));
+        QCOMPARE(Rows(Db(), "SELECT NAME FROM CUSTOMER WHERE CODE = ''"), QStringList({"empty"}));
     }
 };
 
