@@ -1,4 +1,3 @@
-#include "core/StockTables.h"
 #include "support/TestEnv.h"
 
 #include "core/Services.h"
@@ -14,7 +13,6 @@ class TstAccount : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -52,24 +50,15 @@ private:
             {{":K", key}, {":T", psType}, {":C", code}, {":O", oldCode.isNull() ? QVariant() : QVariant(oldCode)}});
     }
 
-    TStockDatabase m_template;
     std::unique_ptr<TTestEnv> m_env;
 };
 
-void TstAccount::initTestCase()
-{
-    TTestEnv env;
-    QVERIFY2(env.Ok(), qPrintable(env.Error()));
-    QString e;
-    QVERIFY2(m_template.Build(DM->DBERP, env.MainDatabasePath(), &e), qPrintable(e));
-}
-
 void TstAccount::init()
 {
-    m_env = std::make_unique<TTestEnv>();
+    TTestEnv::TOptions options;
+    options.schema = true;
+    m_env = std::make_unique<TTestEnv>(options);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    QString e;
-    QVERIFY2(m_template.Install(DM->DBERP, m_env->MainDatabasePath(), &e), qPrintable(e));
     My->curUserID = QStringLiteral("tester");
     My->DefaultCurr = QStringLiteral("원");
 }

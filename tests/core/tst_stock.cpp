@@ -1,4 +1,3 @@
-#include "core/StockTables.h"
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
@@ -13,7 +12,6 @@ class TstStock : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -51,29 +49,19 @@ private:
     }
     int Count(const QString& table) { return TDatabase::Int(Value(QStringLiteral("SELECT COUNT(*) FROM ") + table)); }
 
-    TStockDatabase m_template;
     std::unique_ptr<TTestEnv> m_env;
 };
 
-void TstStock::initTestCase()
-{
-    TTestEnv env;
-    QVERIFY2(env.Ok(), qPrintable(env.Error()));
-    QString e;
-    QVERIFY2(m_template.Build(DM->DBERP, env.MainDatabasePath(), &e), qPrintable(e));
-}
-
 void TstStock::init()
 {
-    m_env = std::make_unique<TTestEnv>();
+    TTestEnv::TOptions options;
+    options.schema = true;
+    m_env = std::make_unique<TTestEnv>(options);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    QString e;
-    QVERIFY2(m_template.Install(DM->DBERP, m_env->MainDatabasePath(), &e), qPrintable(e));
     My->DefaultUnit = QStringLiteral("EA");
     My->curUserID = QStringLiteral("tester");
     Sql(QStringLiteral("INSERT INTO ITEM (CODE, TYPE, NAME, UNIT) VALUES ('EQ-1', 50, 'Printer', 'EA')"));
     Sql(QStringLiteral("INSERT INTO ITEM (CODE, TYPE, NAME, UNIT) VALUES ('SV-1', 99, 'Service', 'EA')"));
-    Sql(QStringLiteral("INSERT INTO LOCATION (CODE, LOCATIONTYPE, NAME) VALUES ('0', 0, 'Main')"));
     Sql(QStringLiteral("INSERT INTO LOCATION (CODE, LOCATIONTYPE, NAME) VALUES ('W2', 1, 'Second')"));
     Sql(QStringLiteral("INSERT INTO LOCATION (CODE, LOCATIONTYPE, NAME) VALUES ('OLD', 3, 'Disused')"));
 }

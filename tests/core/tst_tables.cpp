@@ -1,4 +1,3 @@
-#include "core/StockTables.h"
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
@@ -23,7 +22,6 @@ class TstTables : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -61,24 +59,15 @@ private:
         return combo;
     }
 
-    TStockDatabase m_template;
     std::unique_ptr<TTestEnv> m_env;
 };
 
-void TstTables::initTestCase()
-{
-    TTestEnv env;
-    QVERIFY2(env.Ok(), qPrintable(env.Error()));
-    QString e;
-    QVERIFY2(m_template.Build(DM->DBERP, env.MainDatabasePath(), &e), qPrintable(e));
-}
-
 void TstTables::init()
 {
-    m_env = std::make_unique<TTestEnv>();
+    TTestEnv::TOptions options;
+    options.schema = true;
+    m_env = std::make_unique<TTestEnv>(options);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    QString e;
-    QVERIFY2(m_template.Install(DM->DBERP, m_env->MainDatabasePath(), &e), qPrintable(e));
     My->msgs[0] = QStringLiteral("All");
     My->curUserID = QStringLiteral("tester");
     My->Deliminater = QStringLiteral(" ");
@@ -237,7 +226,9 @@ void TstTables::inListOverTheLimit()
 
 void TstTables::keyCombos()
 {
-    Customer("0", 0, "Our company");
+    // The own company "0" comes with every database.
+    const QString ownName = TDatabase::Text(Db().Scalar("SELECT NAME FROM CUSTOMER WHERE CODE = '0'"));
+    QVERIFY(!ownName.isEmpty());
     Customer("C1", 1, "Buyer");
     Customer("C2", 2, "Vendor");
     Customer("C3", 30, "Both");
@@ -263,7 +254,7 @@ void TstTables::keyCombos()
 
     // The data module's variant lists the own company.
     QVERIFY(DM->FillKeyComboBox(&combo, "CUSTOMER", "CODE", {"NAME"}, keys, "", 0, &e));
-    QVERIFY(combo.findText("Our company") >= 0);
+    QVERIFY(combo.findText(ownName) >= 0);
 
     // Names pasted into a statement are only plain names.
     QVERIFY(!My->FillKeyComboBox(&combo, "CUSTOMER; DROP TABLE STOCK", "CODE", {"NAME"}, keys, "", 0, &e));
@@ -275,14 +266,26 @@ void TstTables::plainCombos()
     Customer("C2", 1, "Lee", 0);
     QComboBox combo;
     QString e;
-    QVERIFY(My->FillComboBox(&combo, "CUSTOMER", "NAME", "All", "", &e));
-    QCOMPARE(combo.count(), 2);  // active customers only
+    // Active customers only (the own company among them); Lee is deleted.
+    QVERIFY(My->FillComboBox(&combo, "CUSTOMER", "NAME", "All", "CODE <> '0'", &e));
+    QCOMPARE(combo.count(), 2);
     combo.setCurrentIndex(1);
-    QVERIFY(My->FillComboBox(&combo, "CUSTOMER", "NAME", "All", "", &e));
+    QVERIFY(My->FillComboBox(&combo, "CUSTOMER", "NAME", "All", "CODE <> '0'", &e));
     QCOMPARE(combo.currentText(), QStringLiteral("Kim"));
+    // Other tables list every row with a name.
+    Sql("INSERT INTO LOCATION (CODE, LOCATIONTYPE, NAME) VALUES ('W9', 3, 'Old store')");
+    QVERIFY(My->FillComboBox(&combo, "LOCATION", "NAME", "", "", &e));
+    QCOMPARE(combo.count(),
+             Db().Scalar("SELECT COUNT(*) FROM LOCATION WHERE TRIM(COALESCE(NAME, '')) <> ''").toInt());
+    QVERIFY(combo.findText("Old store") >= 0);
 
     QListWidget list;
-    QVERIFY(DM->FillListBox(&list, "CUSTOMER", "NAME", &e));
+    QVERIFY(DM->FillListBox(&list, "ITEM", "UNIT", &e));
+    QCOMPARE(list.count(), 0);
+    QVERIFY(DM->FillClientListBox(&list, false, &e));
+    QCOMPARE(list.count(), 1);  // the group "G" of the other customers
+    Sql("UPDATE CUSTOMER SET GROUP1 = 'H' WHERE CODE = 'C2'");
+    QVERIFY(DM->FillClientListBox(&list, false, &e));
     QCOMPARE(list.count(), 2);
     QVERIFY(!DM->isBeCheckedListBox(&list));
     list.item(0)->setCheckState(Qt::Checked);

@@ -1,4 +1,3 @@
-#include "core/StockTables.h"
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
@@ -23,7 +22,6 @@ class TstMoreItems : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -92,24 +90,15 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
     }
 
-    TStockDatabase m_template;
     std::unique_ptr<TTestEnv> m_env;
 };
 
-void TstMoreItems::initTestCase()
-{
-    TTestEnv env;
-    QVERIFY2(env.Ok(), qPrintable(env.Error()));
-    QString e;
-    QVERIFY2(m_template.Build(DM->DBERP, env.MainDatabasePath(), &e), qPrintable(e));
-}
-
 void TstMoreItems::init()
 {
-    m_env = std::make_unique<TTestEnv>();
+    TTestEnv::TOptions options;
+    options.schema = true;
+    m_env = std::make_unique<TTestEnv>(options);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    QString e;
-    QVERIFY2(m_template.Install(DM->DBERP, m_env->MainDatabasePath(), &e), qPrintable(e));
     My->curUserID = QStringLiteral("tester");
     My->msgs[0] = QStringLiteral("All");
     My->msgs[18] = QStringLiteral("AskDelete");
