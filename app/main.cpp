@@ -1,17 +1,89 @@
+// Tov_Rix: the program block. Creates the program-wide objects in their
+// order, runs the database start and the login, and then the message loop.
+#include "core/DMStart.h"
+#include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
+#include "core/UnitMessage.h"
 #include "core/UnitMy.h"
+#include "masterdata/MasterServices.h"
+#include "masterdata/MoreItemsServices.h"
+#include "reports/ReportServices.h"
+#include "work/UnitMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <memory>
+
+namespace {
+// Only the program under its shipped name runs once per user: a copy under
+// another name may run beside it. The lock lives in the temporary folder and
+// is freed by the system when the process ends, however it ends.
+std::unique_ptr<QLockFile> TakeSingleInstanceGuard(bool& otherRunning)
+{
+    otherRunning = false;
+    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUpper();
+    if (exeName != QLatin1String("TOV_RIX")) return nullptr;
+    auto guard = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("Tov_RixExists.lock")));
+    guard->setStaleLockTime(0);
+    if (!guard->tryLock(0)) {
+        otherRunning = true;
+        return nullptr;
+    }
+    return guard;
+}
+
+void FreeDataModules()
+{
+    delete DM;
+    DM = nullptr;
+    delete FDINI;
+    FDINI = nullptr;
+}
+}
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    bool otherRunning = false;
+    const std::unique_ptr<QLockFile> guard = TakeSingleInstanceGuard(otherRunning);
+    if (otherRunning) return 0;
     app.setApplicationDisplayName(QStringLiteral("Tov Rix"));
+    app.setApplicationName(QStringLiteral("Tov_Rix"));
+    app.setApplicationVersion(QStringLiteral(TOV_RIX_VERSION));
+
     My = new TMy;
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("FormMain"));
-    w.setWindowTitle(QStringLiteral("Tov Rix"));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    My->secrets = TDbSecrets::Load(My->currentDir);
+    FDINI = new TFDINI;
+    DM = new TDM;
+    RegisterMasterServices();
+    RegisterMoreItemsServices();
+    RegisterReportServices();
+
+    DM->DataModuleCreate();
+    if (!isStartOK) {
+        FreeDataModules();
+        return 0;
+    }
+
+    FormMain = new TFormMain;
+    if (!LoginAtStart()) {
+        delete FormMain;
+        FormMain = nullptr;
+        FreeDataModules();
+        return 0;
+    }
+
+    // The shared windows that stay hidden until used.
+    FormMessage = new TFormMessage(FormMain);
+
+    FormMain->show();
+    const int rc = app.exec();
+    delete FormMain;
+    FormMain = nullptr;
+    FormMessage = nullptr;
+    FreeDataModules();
+    return rc;
 }

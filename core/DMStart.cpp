@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
 #include "core/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "core/UnitPassword.h"
@@ -255,19 +256,148 @@ void TDMStart::ReadSavedLogin(int DBIndex, QString& id, QString& password)
 {
     id.clear();
     password.clear();
-    (void)DBIndex;
+    if (FDINI) FDINI->ReadIDPassword(id, password, DBIndex);
 }
 
 void TDMStart::WriteSavedLogin(int DBIndex, const QString& id, const QString& password)
 {
-    (void)DBIndex;
-    (void)id;
-    (void)password;
+    if (FDINI) FDINI->WriteIDPassword(id, password, DBIndex);
 }
 
 // ---------------------------------------------------------------- start
 
+namespace {
+const QString Config = QStringLiteral("Config");
+
+// The folder of a stored data path that names the database file itself.
+QString DataFolder(const QString& path)
+{
+    if (!path.toUpper().contains(QLatin1String("TOVERP.FDB"))) return path;
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? QString() : path.left(cut);
+}
+}
+
+void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
+{
+    TFDINI& ini = *FDINI;
+    // A new settings store asks for the first setup: the stored feature value 1 is the mask 0.
+    if (newSettingsStore) ini.WriteIniInteger(Config, QStringLiteral("usesOption"), 1, false);
+
+    My->useLanguage = ini.ReadIniInteger(Config, QStringLiteral("useLanguage"), systemLanguage, false);
+    My->InitVarAsLanguage(My->useLanguage);
+    My->LoadSharedMessages();
+    My->LoadStatusLists();
+
+    const auto& m = My->msgs;
+    ini.MenuCopy->setText(m[37]);
+    ini.MenuImageCopy->setText(m[37]);
+    ini.MenuPaste->setText(m[38]);
+    ini.MenuImagePaste->setText(m[38]);
+    ini.MenuImageClear->setText(m[39]);
+    ini.MenuAddup->setText(m[40]);
+    ini.MenuChart->setText(m[41]);
+    ini.MenuAutoWidth->setText(m[42]);
+    ini.MenugoTop->setText(m[43]);
+    ini.MenugoBottom->setText(m[44]);
+    ini.MenuCustInfo->setText(m[11]);
+    ini.MenuItemInfo->setText(m[12]);
+
+    My->HostName = ini.ReadIniData(Config, QStringLiteral("HostName"), QString(), false);
+    My->DBPath = ini.ReadIniData(Config, QStringLiteral("DBPath"), QDir(My->currentDir).filePath(QStringLiteral("data")), false);
+    ini.ReadTovDataBase(My->HostName, My->DBPath, m[34], 0);
+
+    // Stored as the mask plus one: a missing key (0) gives every feature.
+    My->usesOption = ini.ReadIniInteger(Config, QStringLiteral("usesOption"), 0, false) - 1;
+
+    My->DefaultCurr = ini.ReadIniData(Config, QStringLiteral("defaultCurr"), My->DefaultCurr, false);
+    My->DefaultUnit = ini.ReadIniData(Config, QStringLiteral("defaultUnit"), My->DefaultUnit, false);
+    My->Deliminater = ini.ReadIniData(Config, QStringLiteral("Deliminater"), QStringLiteral(" "), false);
+    My->DBPath = DataFolder(My->DBPath);
+
+    const auto decimals = [&](const char* key) {
+        return quint16(qMax(0, ini.ReadIniInteger(Config, QLatin1String(key), 0, false)));
+    };
+    My->DecimalAmountPoint = decimals("rDecimalAmountPoint");
+    My->DecimalVolumePoint = decimals("rDecimalVolumePoint");
+    My->DecimalWeightPoint = decimals("rDecimalWeightPoint");
+    My->DecimalCurrencyPoint = decimals("rDecimalCurrencyPoint");
+    My->DecimalTaxPoint = decimals("rDecimalTaxPoint");
+
+    DM->usesTransPrice = ini.ReadIniInteger(Config, QStringLiteral("usesTransPrice"), 1, false);
+    DM->usesAddToTrans = ini.ReadIniBool(Config, QStringLiteral("usesAddToTrans"), false, false);
+    DM->ExcelOrCSV = ini.ReadIniInteger(Config, QStringLiteral("ExcelOrCSV"), 0, false);
+    My->usesLinkHub = ini.ReadIniBool(QStringLiteral("LINKHUB"), QStringLiteral("UsesLinkHub"), false, false) ? 1 : 0;
+}
+
+bool TDMStart::OpenMainDatabase(bool mayCreate, QString* error)
+{
+    TDatabase& db = DM->DBERP;
+    if (mayCreate && db.Host().isEmpty() && !My->EnsureMainDatabase(error)) return false;
+    if (!db.Connected() && !db.Connect(error)) return false;
+    return My->DataOpenClose(error);
+}
+
 void TDMStart::DataModuleCreate()
 {
+    My->currentDir = TMy::ProgramFolder();
+    My->Lang_Type.clear();
+    const int systemLanguage = LanguageOfLocaleId(SystemLocaleId());
+    My->useLanguage = systemLanguage;
+
+    bool opened = false;
+    {
+        TFormMessage wait;
+        wait.setWindowTitle(QStringLiteral("Tov-Rix Information"));
+        wait.LblMessage->setText(QStringLiteral("Now loading Tov-Rix Data ..."));
+        wait.LblMessage2->setText(QStringLiteral("Wait a moment."));
+        wait.ProgressBar1->hide();
+        wait.show();
+        wait.repaint();
+
+        My->CreateCommon(&DM->DBERP);
+        TMy::SQLConnectionSetting(FDINI->DBReg, QString(), My->currentDir + QStringLiteral("\\REG.CFG"),
+                                  My->secrets.adminUser, My->secrets.adminPassword);
+        QString error;
+        const bool newStore = !QFileInfo::exists(TFDINI::RegCfgPath());
+        // Without REG.CFG nothing can start: its error is shown and the program ends.
+        if (!DM->RegCfgOpenClose(&error) || !FDINI->DBReg.Connect(&error)) {
+            FDINI->DBReg.Disconnect();
+            wait.hide();
+            TMessages::ShowError(QStringLiteral("EDatabaseError"), error);
+            isStartOK = false;
+            return;
+        }
+        ReadStartSettings(systemLanguage, newStore);
+        FDINI->DBReg.Disconnect();
+
+        TMy::SQLConnectionSetting(DM->DBERP, My->HostName, My->DBPath + QStringLiteral("\\TOVERP.FDB"),
+                                  My->secrets.mainUser, My->secrets.mainPassword);
+        // A new installation gets its empty database, and so does the program's
+        // own data folder; a folder the user named that holds none is
+        // reported, never filled with a new database.
+        const bool ownFolder = QDir::cleanPath(My->DBPath) == QDir::cleanPath(QDir(My->currentDir).filePath(QStringLiteral("data")));
+        opened = OpenMainDatabase(newStore || ownFolder, &error);
+        wait.hide();
+    }
     isStartOK = true;
+
+    if (!opened) {
+        TMessages::Show(My->msgs[19], TMsgKind::Warning);
+        const int result = TServices::ShowPreference
+                               ? TServices::ShowPreference(TServices::TPreferenceCall::NotDBOpen, QString(), nullptr)
+                               : 2;
+        if (result == 2) isStartOK = false;
+    }
+    if (isStartOK && My->usesOption == 0) {
+        const int result = TServices::ShowPreference
+                               ? TServices::ShowPreference(TServices::TPreferenceCall::FirstSetup, QString(), nullptr)
+                               : 2;
+        if (result == 1) {
+            My->useLanguage = FDINI->ReadIniInteger(Config, QStringLiteral("useLanguage"), My->useLanguage);
+            My->InitVarAsLanguage(My->useLanguage);
+        } else {
+            isStartOK = false;
+        }
+    }
 }

@@ -53,6 +53,12 @@ public:
     // The system language as such an identifier.
     static int SystemLocaleId();
 
+    // Connects the main connection (as SQLConnectionSetting left it) and brings
+    // its schema up to date; false when the database cannot be used. With
+    // mayCreate a local folder without a database gets a new empty one.
+    // The connection is closed on return.
+    bool OpenMainDatabase(bool mayCreate, QString* error = nullptr);
+
     // The saved login of a database entry (the password kept sealed by the settings store).
     void ReadSavedLogin(int DBIndex, QString& id, QString& password);
     void WriteSavedLogin(int DBIndex, const QString& id, const QString& password);
@@ -66,6 +72,7 @@ public:
     };
 
 private:
+    void ReadStartSettings(int systemLanguage, bool newSettingsStore);
     bool FindStaff(const QString& nameOrCode, TStaffRow& row, QString* error);
     bool ConnectMain(QString* error);
     void AcceptUser(const TStaffRow& row, bool resetRights, const QString& userId);

@@ -1,0 +1,41 @@
+#include "masterdata/MasterServices.h"
+
+#include "core/Services.h"
+#include "core/UnitMy.h"
+#include "masterdata/UnitPreference.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int MsgAuthFirstSetInfo = 36;
+
+int ShowPreference(TServices::TPreferenceCall call, const QString& caption, QWidget* parent)
+{
+    TFormPreference form(parent);
+    switch (call) {
+    case TServices::TPreferenceCall::NotDBOpen:
+        form.EditDBHostName->setText(My->HostName);
+        form.EditDirPath->setText(My->DBPath);
+        form.SetActivePage(form.TabSheetDatapath);
+        form.Status_NotDBOpen = true;
+        break;
+    case TServices::TPreferenceCall::FirstSetup:
+        form.LblHelp11->setText(My->msgs[MsgAuthFirstSetInfo]);
+        form.BtnUserManage->hide();
+        form.isFirstSetup = true;
+        form.SetActivePage(form.TabSheetMore);
+        break;
+    case TServices::TPreferenceCall::FromMain:
+        if (!caption.isEmpty()) form.setWindowTitle(caption);
+        break;
+    }
+    return form.exec();
+}
+}
+
+void RegisterMasterServices()
+{
+    TServices::ShowPreference = ShowPreference;
+}

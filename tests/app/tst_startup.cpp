@@ -1,0 +1,249 @@
+// The program's start: one instance under the shipped name, the preferences
+// window when the database does not open and on first setup, and what a
+// first setup leaves for the next start.
+#include "core/DMStart.h"
+#include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
+#include "core/UnitMy.h"
+#include "masterdata/MasterServices.h"
+#include "masterdata/UnitPreference.h"
+#include "support/ModalAnswer.h"
+#include "support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString ProgramBinary()
+{
+    return QStringLiteral(TOV_BIN_DIR) + QStringLiteral("/Tov_Rix");
+}
+
+// Waits (while the event loop runs) until a file appears; false after 20 s.
+bool WaitForFile(const QString& path)
+{
+    for (int i = 0; i < 400 && !QFile::exists(path); ++i) QTest::qWait(50);
+    return QFile::exists(path);
+}
+
+// CPU ticks a process has used so far (0 when it is gone).
+qint64 CpuTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 14 ? fields.at(13).toLongLong() + fields.at(14).toLongLong() : 0;
+}
+
+// The program started from a folder of its own, under the given file name.
+// It is ended only once it sits idle in a window: killed in the middle of its
+// database work, the embedded engine could leave its shared locks taken.
+struct TProgram
+{
+    QTemporaryDir home;
+    QProcess process;
+    bool Start(const QString& exeName, const QString& lockFolder)
+    {
+        const QString exe = QDir(home.path()).filePath(exeName);
+        if (!QFile::copy(ProgramBinary(), exe)) return false;
+        QFile::setPermissions(exe, QFile::permissions(ProgramBinary()));
+        QFile::copy(QStringLiteral(TOV_BIN_DIR) + QStringLiteral("/TOV_RIX.LNG"), home.filePath(QStringLiteral("TOV_RIX.LNG")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TOV_RIX_HOME"), home.path());
+        env.insert(QStringLiteral("TMPDIR"), lockFolder);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setProgram(exe);
+        process.setArguments({});
+        process.start();
+        return process.waitForStarted(10000);
+    }
+    void WaitIdle()
+    {
+        int quiet = 0;
+        qint64 last = -1;
+        for (int i = 0; i < 200 && quiet < 5 && process.state() == QProcess::Running; ++i) {
+            QTest::qWait(100);
+            const qint64 now = CpuTicks(process.processId());
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+    }
+    ~TProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            WaitIdle();
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+};
+}
+
+class TstStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void secondInstanceEndsAtOnce();
+    void databaseNotOpenedCancelEnds();
+    void firstSetup_data();
+    void firstSetup();
+
+private:
+    std::unique_ptr<TTestEnv> m_env;
+    std::unique_ptr<TMessageRecorder> m_msgs;
+};
+
+void TstStartup::init()
+{
+    TTestEnv::TOptions o;
+    o.mainDatabase = false;
+    m_env = std::make_unique<TTestEnv>(o);
+    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
+    if (!FDINI) FDINI = new TFDINI;
+    // A new installation: no settings store yet.
+    FDINI->DBReg.Disconnect();
+    QFile::remove(m_env->Home().File(QStringLiteral("REG.CFG")));
+    m_msgs = std::make_unique<TMessageRecorder>();
+    RegisterMasterServices();
+    isStartOK = true;
+}
+
+void TstStartup::cleanup()
+{
+    m_msgs.reset();
+    m_env.reset();
+    delete FDINI;
+    FDINI = nullptr;
+}
+
+void TstStartup::secondInstanceEndsAtOnce()
+{
+    QTemporaryDir lockFolder;
+    TProgram first;
+    QVERIFY(first.Start(QStringLiteral("Tov_Rix"), lockFolder.path()));
+    // The first one holds the guard (and waits in its first-setup window).
+    QVERIFY(WaitForFile(lockFolder.filePath(QStringLiteral("Tov_RixExists.lock"))));
+    QVERIFY(WaitForFile(first.home.filePath(QStringLiteral("REG.CFG"))));
+
+    TProgram second;
+    QVERIFY(second.Start(QStringLiteral("TOV_RIX"), lockFolder.path()));
+    QVERIFY(second.process.waitForFinished(20000));
+    QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process.exitCode(), 0);
+    QVERIFY(!QFile::exists(second.home.filePath(QStringLiteral("REG.CFG"))));
+    QCOMPARE(first.process.state(), QProcess::Running);
+}
+
+void TstStartup::databaseNotOpenedCancelEnds()
+{
+    // The stored default database lives in a folder that holds none.
+    FDINI->SetRegCfgParams();
+    QString error;
+    QVERIFY2(DM->RegCfgOpenClose(&error), qPrintable(error));
+    QVERIFY(FDINI->UpdateTovDataBase(QStringLiteral("Main"), QString(), QStringLiteral("/nonexistent/tov"), 0));
+    QVERIFY(FDINI->WriteIniInteger(QStringLiteral("Config"), QStringLiteral("usesOption"), 13));
+
+    TModalAnswerer answer(QStringLiteral("FormPreference"));
+    QString page, folder;
+    bool notOpen = false;
+    answer.Add([&](QWidget* w) {
+        auto* form = static_cast<TFormPreference*>(w);
+        page = form->PageControl->currentWidget()->objectName();
+        folder = form->EditDirPath->text();
+        notOpen = form->Status_NotDBOpen;
+        QTest::mouseClick(form->BtnCancel, Qt::LeftButton);
+    });
+    DM->DataModuleCreate();
+    QVERIFY(!isStartOK);
+    QCOMPARE(answer.Shown(), 1);
+    QCOMPARE(page, QStringLiteral("TabSheetDatapath"));
+    QCOMPARE(folder, QStringLiteral("/nonexistent/tov"));
+    QVERIFY(notOpen);
+    QCOMPARE(m_msgs->texts, QStringList{My->msgs[19]});
+    // Nothing was made in the folder the user named.
+    QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/tov/TOVERP.FDB")));
+}
+
+void TstStartup::firstSetup_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK: the features take effect and the next start goes on") << true;
+    QTest::newRow("Cancel ends the program") << false;
+}
+
+void TstStartup::firstSetup()
+{
+    QFETCH(bool, ok);
+    TModalAnswerer answer(QStringLiteral("FormPreference"));
+    QString page, note;
+    bool userManage = true;
+    answer.Add([&](QWidget* w) {
+        auto* form = static_cast<TFormPreference*>(w);
+        page = form->PageControl->currentWidget()->objectName();
+        note = form->LblHelp11->text();
+        userManage = form->BtnUserManage->isVisible();
+        // Nothing is ticked on a first setup.
+        QCOMPARE(form->FeatureMask(), 0);
+        form->ChluseCustomer->click();
+        form->ChkUseVendor->click();
+        form->findChild<QRadioButton*>(QStringLiteral("LblGrpLanguage0"))->click();
+        QTest::mouseClick(ok ? form->BtnOk : form->BtnCancel, Qt::LeftButton);
+    });
+    DM->DataModuleCreate();
+    QCOMPARE(answer.Shown(), 1);
+    QCOMPARE(page, QStringLiteral("TabSheetSetfuntion"));
+    QCOMPARE(note, My->msgs[36]);
+    QVERIFY(!userManage);
+    QCOMPARE(isStartOK, ok);
+    QVERIFY(QFile::exists(m_env->Home().File(QStringLiteral("data/TOVERP.FDB"))));
+    if (!ok) return;
+    QCOMPARE(My->usesOption, 4 | 8);
+    QCOMPARE(My->Lang_Type, QStringLiteral("{$E}"));
+    QCOMPARE(FDINI->ReadIniInteger(QStringLiteral("Config"), QStringLiteral("usesOption"), 0), 13);
+
+    // The next start: the same features, no first setup.
+    My->usesOption = -1;
+    TModalAnswerer again(QStringLiteral("FormPreference"));
+    DM->DataModuleCreate();
+    QVERIFY(isStartOK);
+    QCOMPARE(again.Shown(), 0);
+    QCOMPARE(My->usesOption, 4 | 8);
+    QCOMPARE(My->useLanguage, 0);
+
+    // The new database holds its administrator alone, with the default
+    // password: the program goes straight on.
+    TModalAnswerer login(QStringLiteral("FormPassword"));
+    QVERIFY(LoginAtStart());
+    QCOMPARE(login.Shown(), 0);
+    QVERIFY(My->isAdminUser);
+    // Once there are users, the login asks.
+    QVERIFY(DM->DBERP.Connect());
+    QVERIFY(DM->DBERP.Exec(QStringLiteral("INSERT INTO STAFF (CODE, REGUSER, NAME, PASSWORD, PERMISSION, STATUS) "
+                                          "VALUES ('U1', 1, 'Kim', :P, '', 1)"),
+                           {{QStringLiteral(":P"), TMyRights::MD5String(QStringLiteral("kim1"))}}));
+    login.Add([](QWidget* w) {
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("EditName")), QStringLiteral("Kim"));
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("EditPassword")), QStringLiteral("kim1"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnOk")), Qt::LeftButton);
+    });
+    QVERIFY(LoginAtStart());
+    QCOMPARE(login.Shown(), 1);
+    QCOMPARE(My->curUserID, QStringLiteral("Kim"));
+    QVERIFY(!My->isAdminUser);
+}
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"
