@@ -76,8 +76,7 @@ TFormSetCode::TFormSetCode(QWidget* parent) : QDialog(parent)
     PageControl->setObjectName(QStringLiteral("PageControl"));
     TabSheetSetCode = BuildCodePage();
     PageControl->addTab(TabSheetSetCode, QStringLiteral("Set Code"));
-    TabSheetGridConf = new QWidget;
-    TabSheetGridConf->setObjectName(QStringLiteral("TabSheetGridConf"));
+    TabSheetGridConf = BuildGridPage();
     PageControl->addTab(TabSheetGridConf, QStringLiteral("Set Grid"));
     TabSheetSetOption = BuildOptionPage();
     PageControl->addTab(TabSheetSetOption, QStringLiteral("Set Input Options"));
@@ -114,6 +113,7 @@ TFormSetCode::TFormSetCode(QWidget* parent) : QDialog(parent)
     for (QLabel* l : {lblTitle, LblSetCodeLength, LblTitleMaxLength, LblDescription, LblSetOption})
         m_ruleCaptions.emplace_back(l, l->text());
     FillCodeKinds();
+    InitGridPage();
     isChange = false;
 }
 
@@ -466,6 +466,7 @@ void TFormSetCode::BtnOkClick(QPushButton* sender)
     } else if (page == TabSheetSetOption) {
         if (!SaveCodeSet()) return;
     } else {
+        GridPageOk(sender);
         return;
     }
     if (sender == BtnOk) accept();

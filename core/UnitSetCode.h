@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/MyGridConf.h"
+
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +13,17 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRect;
 class QSpinBox;
 class QTabWidget;
+class QToolButton;
+class TDatabase;
 class TPanel;
+class TStringGrid;
 
 // The setup dialog of code rules, list grids and a window's input options:
 // one page a time (the tabs of the others are hidden). The opener sets it up,
@@ -37,6 +45,8 @@ public:
     // 9 NativeTitle, 10 UnitDefNone, 11 FinalValue.
     std::array<QString, 12> msgs;
     QString FormName;              // the window whose options are edited
+    TStringGrid* objGrid = nullptr; // the grid whose setup is edited
+    TMyGridTitles objMyGridTitle;  // a copy of that grid's column set
     bool isChange = false;         // something was saved
 
     QTabWidget* PageControl = nullptr;
@@ -88,6 +98,27 @@ public:
     QComboBox* ChkBOM1 = nullptr;
     QComboBox* EditLocation1 = nullptr;
 
+    // ---- grid page: one row per column of the edited grid. Columns: 0 row
+    // number as loaded, 1 numeric flag ("0" numbers), 2 source table, 3 field
+    // name, 4 native title, 5 display title, 6 shown/hidden, 7 display unit.
+    TStringGrid* GridSequince = nullptr;
+    QComboBox* EditVisible = nullptr;
+    QComboBox* EditSetUnit = nullptr;
+    QToolButton* BtnTop = nullptr;
+    QToolButton* BtnUp = nullptr;
+    QToolButton* BtnDown = nullptr;
+    QToolButton* BtnButtom = nullptr;
+    QLabel* LblToTop = nullptr;
+    QLabel* LblToUp = nullptr;
+    QLabel* LblToDown = nullptr;
+    QLabel* LblToBottom = nullptr;
+    // Radio group: 0 this window only, 1 all (except the titles), 2 all windows.
+    QGroupBox* SelInitRange = nullptr;
+    QPushButton* BtnToInit = nullptr;
+    QCheckBox* ChkFixedColWidth = nullptr;
+    QLabel* LblHelp1 = nullptr;
+    QLabel* LblHelp2 = nullptr;
+
     // ---- bottom bar
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
@@ -114,6 +145,31 @@ public:
     // (item 0) or an empty text removes it.
     bool SaveOptionCombo(QComboBox* combo, bool yesNo);
 
+    // ---- grid page
+    // Sets the page up for Sender's columns and shows the dialog modally.
+    void SetGridFieldLabel(TStringGrid* Sender, const TMyGridTitles& sGridField, const QStringList& sTable,
+                           bool isEditForm, int FixRows);
+    // Stores the page: order, visibility and units in REG.CFG, titles in the
+    // main database. False with *error when the titles could not be stored.
+    bool SaveConfig(QString* error = nullptr);
+    void GridSequinceSelectCell(int ACol, int ARow, bool& CanSelect);
+    void EditVisibleExit(QComboBox* sender);
+    // The four move buttons.
+    void BtnTopClick(QToolButton* sender);
+    void BtnToInitClick();
+    // The selected item of SelInitRange, -1 when none.
+    int InitRangeIndex() const;
+    void SetInitRangeIndex(int index);
+    // A text of the grid setup from the language file's [GridSetup] section.
+    static QString GridSetupText(const QString& key, const QString& def);
+
+    // ---- input-options page
+    // Shows the rows of the options the window offers and the dialog modally.
+    void SetWindowOption(const QString& aFormName, const QList<QComboBox*>& ComboBoxs,
+                         const QStringList& ComboCaption, const QList<QCheckBox*>& CheckBoxs, QLabel* sLblLocation);
+    // A yes/no choice: "FinalValue", no, yes; the current item follows checked.
+    void FillChoiceCombo(QComboBox* combo, bool checked);
+
     // Ok, Cancel and Apply.
     void BtnOkClick(QPushButton* sender);
     void BtnHelpClick();
@@ -131,6 +187,43 @@ private:
     void FormatRuleCaptions();
     void EditCodeChange();
 
+    // Grid page.
+    QWidget* BuildGridPage();
+    void InitGridPage();
+    bool GridPageOk(QPushButton* sender);
+    void GridSequinceDrawCell(int ACol, int ARow, const QRect& Rect, int State);
+    void PlaceChoice(QComboBox* combo, int ACol, int ARow);
+    void LoadTitleRows(QString* error);
+    bool ReadGridTitles(const QStringList& sTable, QString* error);
+    QString FindSourceTable(const QString& fieldName, const QStringList& sTable) const;
+    const TMyGridTitle* EntryOfColumn(int col) const;
+    int FindSetFieldIndex(TDatabase& db, const QString& table, const QString& field, QString* error) const;
+    bool SaveGridConf(QString* error);
+    bool SaveGridTitles(QString* error);
+    bool ResetGridSetup(int range, QString* error);
+    bool ResetAllTitles(QString* error);
+    bool AddSetFieldRows(TDatabase& db, const QString& table, int& nextIndex, QString* error);
+    bool HasSetFieldRow(TDatabase& db, const QString& table, const QString& field, QString* error) const;
+    void ClearSetupGrid();
+    // Input-options page.
+    void HideOptionRows();
+    TPanel* OptionPanel(const QString& name) const;
+    void ShowOptionRow(const QString& name);
+
     // Captions that carry the rule's label, as translated (before formatting).
     std::vector<std::pair<QLabel*, QString>> m_ruleCaptions;
+    // The grid page: the edited grid's source tables, the titles of SETFIELD
+    // that belong to them ((table, field) -> native, display), the fields the
+    // grid's saved setup links to a table, and the cell a choice box edits.
+    QStringList m_sTable;
+    struct TTitleRow
+    {
+        int index = 0;
+        QString table, field, native, display;
+        bool hasNative = false;
+    };
+    std::vector<TTitleRow> m_titleRows;
+    std::vector<std::pair<QString, QString>> m_linkedFields;   // (field, table)
+    int m_choiceCol = -1;
+    int m_choiceRow = -1;
 };
