@@ -27,18 +27,6 @@ namespace {
 const QDate kWorkDay(2024, 3, 5);
 const QTime kClock(13, 7, 9);
 
-// The tables the numbering reads, as the schema lays out their key columns.
-const char* const kFixtureTables[] = {
-    "CREATE TABLE CODESET (CODENAME INTEGER NOT NULL, DIGITCODE INTEGER DEFAULT 5 NOT NULL, "
-    "PRESTRING VARCHAR(30), POSTSTRING VARCHAR(30), AUTOINPUT INTEGER DEFAULT 0 NOT NULL)",
-    "CREATE TABLE ITEM (CODE VARCHAR(30) NOT NULL PRIMARY KEY, NAME VARCHAR(100))",
-    "CREATE TABLE CUSTOMER (CODE VARCHAR(30) NOT NULL PRIMARY KEY, NAME VARCHAR(100))",
-    "CREATE TABLE INSTALLINF (CODE VARCHAR(30) NOT NULL PRIMARY KEY, LOCATIONCODE VARCHAR(30))",
-    "CREATE TABLE STOCK (IINDEX INTEGER NOT NULL PRIMARY KEY, LOCATIONCODE VARCHAR(30), QTY DOUBLE PRECISION)",
-    "CREATE TABLE SETFIELD (IINDEX INTEGER NOT NULL PRIMARY KEY, ATABLENAME VARCHAR(20) NOT NULL, "
-    "AFIELDNAME VARCHAR(20) NOT NULL, AFIELDLABEL VARCHAR(30), ADISPLABEL VARCHAR(30))",
-};
-
 TDatabase& Db()
 {
     return *My->DBTov;
@@ -65,11 +53,24 @@ void SetRule(int rule, const QString& pre, const QVariant& post, int digits, int
                   {QStringLiteral(":A"), autoInput}}));
 }
 
+// Rows of a numbered table holding only their codes (and what the table requires).
 void FillCodes(const QString& table, const QStringList& codes)
 {
     QVERIFY(Exec(QStringLiteral("DELETE FROM %1").arg(table)));
+    QString columns = QStringLiteral("CODE"), values = QStringLiteral(":C");
+    if (table == QLatin1String("ITEM")) {
+        columns += QStringLiteral(", UNIT");
+        values += QStringLiteral(", 'EA'");
+    } else if (table == QLatin1String("CUSTOMER")) {
+        columns += QStringLiteral(", WRITER");
+        values += QStringLiteral(", ''");
+    } else if (table == QLatin1String("INSTALLINF")) {
+        columns += QStringLiteral(", CUSTOMERCODE, ITEMCODE");
+        values += QStringLiteral(", '', ''");
+    }
     for (const QString& c : codes)
-        QVERIFY(Exec(QStringLiteral("INSERT INTO %1 (CODE) VALUES (:C)").arg(table), {{QStringLiteral(":C"), c}}));
+        QVERIFY(Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values),
+                     {{QStringLiteral(":C"), c}}));
 }
 
 struct TRuleRow
@@ -129,20 +130,30 @@ private slots:
     void duplicateCodeTakesNext();
     void otherErrorsAreNotRetried();
     void inputOptionsStored();
+    void defaultRulesOfNewDatabase();
 
 private:
     std::unique_ptr<TTestEnv> m_env;
 };
 
-// One program folder and database for the whole program; every case starts
-// from empty tables.
+std::unique_ptr<TTestEnv> NewEnv()
+{
+    TTestEnv::TOptions options;
+    options.schema = true;
+    auto env = std::make_unique<TTestEnv>(options);
+    if (env->Ok()) {
+        My->InitVarAsLanguage(0);
+        My->LoadSharedMessages();
+    }
+    return env;
+}
+
+// One program folder and database of a new installation for the whole
+// program; every case starts from empty tables.
 void TstCode::initTestCase()
 {
-    m_env = std::make_unique<TTestEnv>();
+    m_env = NewEnv();
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    My->InitVarAsLanguage(0);
-    My->LoadSharedMessages();
-    for (const char* sql : kFixtureTables) QVERIFY(Exec(QString::fromLatin1(sql)));
 }
 
 void TstCode::cleanupTestCase()
@@ -153,7 +164,7 @@ void TstCode::cleanupTestCase()
 void TstCode::init()
 {
     QVERIFY(Db().Connected() || Db().Connect());
-    for (const char* table : {"CODESET", "ITEM", "CUSTOMER", "INSTALLINF", "STOCK", "SETFIELD"})
+    for (const char* table : {"CODESET", "ITEM", "CUSTOMER", "INSTALLINF", "STOCK", "WAREHOUSE"})
         QVERIFY(Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table))));
     TMyCode::SetClock([] { return QDateTime(kWorkDay, kClock); });
 }
@@ -360,16 +371,18 @@ void TstCode::sameAndUsedCodes()
     QVERIFY(!My->isSameCode(QStringLiteral("ITEM"), QStringLiteral("PT00003"), QStringLiteral("CODE")));
 
     // A location that only empty stock rows still name is no longer used.
-    QVERIFY(Exec(QStringLiteral("INSERT INTO STOCK (IINDEX, LOCATIONCODE, QTY) VALUES (1, 'L1', 0)")));
+    const QString stock = QStringLiteral("INSERT INTO STOCK (IINDEX, PROJECTCODE, LOCATIONCODE, ITEMCODE, QTY, UNIT) "
+                                         "VALUES (:K, '0', 'L1', :ITEM, :QTY, 'EA')");
+    QVERIFY(Exec(stock, {{":K", 1}, {":ITEM", "PT00001"}, {":QTY", 0}}));
     QString table, error;
     QVERIFY(My->isBeUsesTableCode(QStringLiteral("LOCATIONCODE"), QStringLiteral("L1"), table, 0, &error));
     QCOMPARE(table, QString());
-    QVERIFY(Exec(QStringLiteral("INSERT INTO STOCK (IINDEX, LOCATIONCODE, QTY) VALUES (2, 'L1', 2.5)")));
+    QVERIFY(Exec(stock, {{":K", 2}, {":ITEM", "PT00002"}, {":QTY", 2.5}}));
     QVERIFY(My->isBeUsesTableCode(QStringLiteral("LOCATIONCODE"), QStringLiteral("L1"), table, 0, &error));
     QCOMPARE(table, QStringLiteral("STOCK"));
-    QVERIFY(Exec(QStringLiteral("INSERT INTO INSTALLINF (CODE, LOCATIONCODE) VALUES ('I1', 'L2')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO WAREHOUSE (CODE, LOCATIONCODE, WRITER) VALUES ('W1', 'L2', '')")));
     QVERIFY(My->isBeUsesTableCode(QStringLiteral("LocationCode"), QStringLiteral("L2"), table, 0, &error));
-    QCOMPARE(table, QStringLiteral("INSTALLINF"));
+    QCOMPARE(table, QStringLiteral("WAREHOUSE"));
     QVERIFY(error.isEmpty());
 }
 
@@ -508,7 +521,7 @@ void TstCode::duplicateCodeTakesNext()
     QVERIFY(Db().StartTransaction());
     QVERIFY(Db().Exec(QStringLiteral("UPDATE ITEM SET NAME = 'touched' WHERE CODE = 'PT00001'")));
     for (const char* c : {"PT00002", "PT00003"})
-        QVERIFY(other.Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME) VALUES (:C, 'other')"),
+        QVERIFY(other.Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES (:C, 'other', 'EA')"),
                            {{QStringLiteral(":C"), QString::fromLatin1(c)}}));
     QStringList tried;
     QString code, error;
@@ -516,7 +529,7 @@ void TstCode::duplicateCodeTakesNext()
         TMyCode::Code_Item, kWorkDay,
         [&](const QString& c, QString* e) {
             tried << c;
-            return Db().Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME) VALUES (:C, 'mine')"),
+            return Db().Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES (:C, 'mine', 'EA')"),
                              {{QStringLiteral(":C"), c}}, e);
         },
         code, &error);
@@ -533,14 +546,14 @@ void TstCode::duplicateCodeTakesNext()
     QCOMPARE(rows, (QStringList{"PT00001=touched", "PT00002=other", "PT00003=other", "PT00004=mine"}));
 
     // A save that gives up after its attempts writes nothing.
-    QVERIFY(other.Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME) VALUES ('PT00005', 'other')")));
+    QVERIFY(other.Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES ('PT00005', 'other', 'EA')")));
     QVERIFY(Db().StartTransaction());
     tried.clear();
     QVERIFY(!My->InsertWithNewCode(
         TMyCode::Code_Item, kWorkDay,
         [&](const QString& c, QString* e) {
             tried << c;
-            return Db().Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME) VALUES ('PT00005', :C)"),
+            return Db().Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES ('PT00005', :C, 'EA')"),
                              {{QStringLiteral(":C"), c}}, e);
         },
         code, &error, 3));
@@ -559,9 +572,9 @@ void TstCode::otherErrorsAreNotRetried()
         [&](const QString& c, QString* e) {
             ++calls;
             // The first statement of the attempt is undone with it.
-            return Db().Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME) VALUES (:C, 'x')"),
+            return Db().Exec(QStringLiteral("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES (:C, 'x', 'EA')"),
                              {{QStringLiteral(":C"), c}}, e)
-                   && Db().Exec(QStringLiteral("INSERT INTO ITEM (CODE) VALUES (NULL)"), {}, e);
+                   && Db().Exec(QStringLiteral("INSERT INTO ITEM (CODE, UNIT) VALUES (NULL, 'EA')"), {}, e);
         },
         code, &error));
     QCOMPARE(calls, 1);
@@ -626,6 +639,44 @@ void TstCode::inputOptionsStored()
     dlg.EditLocation1->setCurrentIndex(0);
     QTest::mouseClick(dlg.BtnApply, Qt::LeftButton);
     QCOMPARE(read("LOCATIONCODE"), QStringLiteral("-"));
+}
+
+void TstCode::defaultRulesOfNewDatabase()
+{
+    // The rules exactly as a new installation writes them.
+    m_env.reset();
+    m_env = NewEnv();
+    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
+    TMyCode::SetClock([] { return QDateTime(kWorkDay, kClock); });
+    QCOMPARE(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CODESET")).toInt(), 19);
+    const std::vector<std::pair<int, QString>> expected{
+        {TMyCode::Code_Item, "PT00001"},
+        {TMyCode::Code_Customer, "C00001"},
+        {TMyCode::Code_PurchaseOrder, "24030500001"},
+        {TMyCode::Code_Project, ""},
+        {TMyCode::Code_Journal, "202403050001"},
+        {TMyCode::Code_SerialNo, "2024030500001"},
+        {TMyCode::Code_Equipment, "EQ00001"},
+        {TMyCode::Code_Installation, "2024030500001"},
+        {TMyCode::Code_Warehouse, "2024030500001"},
+        {TMyCode::Code_Vendor, "V00001"},
+        {TMyCode::Code_Maintenance, "2024030500001"},
+    };
+    for (const auto& e : expected) QCOMPARE(NextCode(e.first), e.second);
+
+    FillCodes(QStringLiteral("INSTALLINF"), {"2024030500041", "2024030400077"});
+    QString code, error;
+    QVERIFY2(My->InsertWithNewCode(
+                 TMyCode::Code_Installation, kWorkDay,
+                 [&](const QString& c, QString* e) {
+                     return Db().Exec(QStringLiteral("INSERT INTO INSTALLINF (CODE, CUSTOMERCODE, ITEMCODE) "
+                                                     "VALUES (:C, '0', 'EQ00001')"),
+                                      {{QStringLiteral(":C"), c}}, e);
+                 },
+                 code, &error),
+             qPrintable(error));
+    QCOMPARE(code, QStringLiteral("2024030500042"));
+    QCOMPARE(My->CheckCorrectCode(TMyCode::Code_Installation, code, kWorkDay), true);
 }
 
 QTEST_MAIN(TstCode)
