@@ -20,15 +20,6 @@
 namespace {
 const QString Perm81F = QString(81, QLatin1Char('F'));
 
-bool CreateStaff(TDatabase& db)
-{
-    return db.Exec(QStringLiteral(
-        "CREATE TABLE STAFF (CODE VARCHAR(30) NOT NULL PRIMARY KEY, REGUSER SMALLINT DEFAULT 0 NOT NULL, "
-        "NAME VARCHAR(40), PASSWORD VARCHAR(30), PARTNAME VARCHAR(100), USELANGUAGE INTEGER DEFAULT 0, "
-        "CUSTOMERCODE VARCHAR(30) DEFAULT '0' NOT NULL, PERMISSION CHAR(81) NOT NULL, "
-        "STATUS INTEGER DEFAULT 0 NOT NULL, REMARK VARCHAR(100))"));
-}
-
 bool AddStaff(TDatabase& db, const QString& code, int regUser, const QString& name, const QString& password,
               const QString& permission, int status, const QString& comp = QStringLiteral("0"))
 {
@@ -119,9 +110,10 @@ private:
 // nobody logged in.
 void TstLogin::initTestCase()
 {
-    m_env = std::make_unique<TTestEnv>();
+    TTestEnv::TOptions o;
+    o.schema = true;
+    m_env = std::make_unique<TTestEnv>(o);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    QVERIFY(CreateStaff(DM->DBERP));
 }
 
 void TstLogin::cleanupTestCase()

@@ -37,18 +37,14 @@ private:
 
 void TstRights::initTestCase()
 {
-    m_env = std::make_unique<TTestEnv>();
+    TTestEnv::TOptions o;
+    o.schema = true;
+    m_env = std::make_unique<TTestEnv>(o);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
     TDatabase& db = DM->DBERP;
-    QVERIFY(db.Exec(QStringLiteral(
-        "CREATE TABLE STAFF (CODE VARCHAR(30) NOT NULL PRIMARY KEY, REGUSER SMALLINT DEFAULT 0 NOT NULL, "
-        "NAME VARCHAR(40), PASSWORD VARCHAR(30), PARTNAME VARCHAR(100), USELANGUAGE INTEGER DEFAULT 0, "
-        "CUSTOMERCODE VARCHAR(30) DEFAULT '0' NOT NULL, PERMISSION CHAR(81) NOT NULL, "
-        "STATUS INTEGER DEFAULT 0 NOT NULL, REMARK VARCHAR(100))")));
-    QVERIFY(db.Exec(QStringLiteral("CREATE TABLE CUSTOMER (CODE VARCHAR(30) NOT NULL PRIMARY KEY, IINDEX INTEGER, "
-                                   "WRITER VARCHAR(40))")));
-    QVERIFY(db.Exec(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C1', 1, 'Kim')")));
-    QVERIFY(db.Exec(QStringLiteral("INSERT INTO CUSTOMER VALUES ('C2', 2, NULL)")));
+    QVERIFY(db.Exec(QStringLiteral("INSERT INTO CUSTOMER (CODE, NAME, WRITER) VALUES ('C1', 'One', 'Kim')")));
+    QVERIFY(db.Exec(QStringLiteral("INSERT INTO CUSTOMER (CODE, NAME, WRITER) VALUES ('C2', 'Two', '')")));
+    QVERIFY(db.Exec(QStringLiteral("INSERT INTO ACCOUNT (IINDEX, PRICE, TAX, TAXNAME, WRITER) VALUES (1, 0, 0, '', 'Kim')")));
 }
 
 void TstRights::cleanupTestCase()
@@ -144,7 +140,8 @@ void TstRights::isMyData_data()
     QTest::addColumn<bool>("mine");
     QTest::newRow("own row") << "CUSTOMER" << "C1" << false << "Kim" << false << 0 << true;
     QTest::newRow("another's row") << "CUSTOMER" << "C1" << false << "Lee" << false << 0 << false;
-    QTest::newRow("another's row by index") << "CUSTOMER" << "1" << true << "Lee" << false << 0 << false;
+    QTest::newRow("another's charge by index") << "ACCOUNT" << "1" << true << "Lee" << false << 0 << false;
+    QTest::newRow("own charge by index") << "ACCOUNT" << "1" << true << "Kim" << false << 0 << true;
     QTest::newRow("no writer: anyone") << "CUSTOMER" << "C2" << false << "Lee" << false << 0 << true;
     QTest::newRow("no such row") << "CUSTOMER" << "C9" << false << "Lee" << false << 0 << true;
     QTest::newRow("administrator passes") << "CUSTOMER" << "C1" << false << "Lee" << true << 0 << true;
