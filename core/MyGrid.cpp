@@ -53,9 +53,9 @@ QString GridMsg(TGridMsg m)
     const QString t = texts.value(int(m));
     if (t != QLatin1String(keys[m])) return t;
     switch (m) {
-    case msgExportFailed: return QStringLiteral("The list could not be exported: ");
+    case msgExportFailed: return QStringLiteral("The list could not be exported:");
     case msgSaveTitle: return QStringLiteral("Export the list");
-    case msgTotal: return QStringLiteral("Total : ");
+    case msgTotal: return QStringLiteral("Total :");
     default: return t;
     }
 }
@@ -534,7 +534,7 @@ void TMyGrid::GridSumSelection(TStringGrid* grid)
         const double scale = std::pow(10.0, 10 - mag);
         shown = std::round(sum * scale) / scale;
     }
-    TMessages::Show(GridMsg(msgTotal) + QLocale().toString(shown, 'f', 4), TMsgKind::Information, grid);
+    TMessages::Show(GridMsg(msgTotal) + QLatin1Char(' ') + QLocale().toString(shown, 'f', 4), TMsgKind::Information, grid);
     QLocale plain;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     QGuiApplication::clipboard()->setText(plain.toString(sum, 'g', 15));
@@ -615,7 +615,7 @@ bool TMyGrid::GridToExcel(TStringGrid* sGrid, int s_Row, int e_Row, int s_Col, i
     }
     QString error;
     if (!GridExportToFile(sGrid, s_Row, e_Row, s_Col, e_Col, writer, path, &error)) {
-        TMessages::Show(GridMsg(msgExportFailed) + error, TMsgKind::Warning, sGrid);
+        TMessages::Show(GridMsg(msgExportFailed) + QLatin1Char(' ') + error, TMsgKind::Warning, sGrid);
         return false;
     }
     // A workbook the user did not name opens for them, as the spreadsheet used to.
