@@ -11,6 +11,8 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -54,6 +56,7 @@ QString TXlsxGridWriter::ColumnName(int col)
 
 bool TXlsxGridWriter::PlainNumber(const QString& text, double* value)
 {
+    if (text.isEmpty() || !(text.at(0).isDigit() || text.at(0) == QLatin1Char('-'))) return false;
     static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,2}(,[0-9]{3})+|[1-9][0-9]*)(\\.[0-9]+)?$"));
     if (!re.match(text).hasMatch()) return false;
     QString plain = text;
@@ -83,7 +86,9 @@ QString XmlSafe(const QString& text)
 bool AddEntry(QuaZip& zip, const QString& name, const QByteArray& bytes, QString* error)
 {
     QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || file.write(bytes) != bytes.size()) {
+    // Fast compression: a long list's sheet is large, and speed matters more than a few bytes.
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 1)
+        || file.write(bytes) != bytes.size()) {
         if (error) *error = QStringLiteral("The workbook part %1 could not be written.").arg(name);
         return false;
     }
@@ -116,81 +121,93 @@ bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString
     int stringUses = 0;
     std::vector<int> widths;
 
-    const QByteArray sheet = Xml([&](QXmlStreamWriter& w) {
-        int cols = 0;
-        for (const QStringList& row : rows) cols = std::max(cols, int(row.size()));
-        widths.assign(size_t(cols), 0);
-        for (const QStringList& row : rows)
-            for (int c = 0; c < row.size(); ++c) {
-                // Wide characters (Hangul, Hanja) take about two character widths.
-                int width = 0;
-                for (QChar ch : row.at(c)) width += ch.unicode() >= 0x1100 ? 2 : 1;
-                widths[size_t(c)] = std::max(widths[size_t(c)], width);
+    // The sheet and its strings are the bulk of a long list's workbook: they
+    // are written as text directly, with the characters XML reserves escaped.
+    auto escape = [](QString& out, const QString& text) {
+        for (QChar ch : text) {
+            switch (ch.unicode()) {
+            case '&': out += QLatin1String("&amp;"); break;
+            case '<': out += QLatin1String("&lt;"); break;
+            case '>': out += QLatin1String("&gt;"); break;
+            case '"': out += QLatin1String("&quot;"); break;
+            default: out += ch;
             }
-        w.writeStartElement(QLatin1String("worksheet"));
-        w.writeDefaultNamespace(QLatin1String(MainNs));
-        bool colsOpen = false;
-        for (int c = 0; c < cols; ++c) {
-            if (widths[size_t(c)] == 0) continue;
-            if (!colsOpen) {
-                w.writeStartElement(QLatin1String("cols"));
-                colsOpen = true;
-            }
-            // The columns fit their texts, as the program's exports always did.
-            w.writeEmptyElement(QLatin1String("col"));
-            w.writeAttribute(QLatin1String("min"), QString::number(c + 1));
-            w.writeAttribute(QLatin1String("max"), QString::number(c + 1));
-            w.writeAttribute(QLatin1String("width"), QString::number(std::min(255, widths[size_t(c)] + 2)));
-            w.writeAttribute(QLatin1String("customWidth"), QLatin1String("1"));
         }
-        if (colsOpen) w.writeEndElement();
-        w.writeStartElement(QLatin1String("sheetData"));
-        for (int r = 0; r < rows.size(); ++r) {
-            const QStringList& row = rows.at(r);
-            w.writeStartElement(QLatin1String("row"));
-            w.writeAttribute(QLatin1String("r"), QString::number(r + 1));
-            for (int c = 0; c < row.size(); ++c) {
-                const QString& text = row.at(c);
-                if (text.isEmpty()) continue;
-                w.writeStartElement(QLatin1String("c"));
-                w.writeAttribute(QLatin1String("r"), ColumnName(c) + QString::number(r + 1));
-                double number = 0;
-                if (!m_onlyString && PlainNumber(text, &number)) {
-                    w.writeTextElement(QLatin1String("v"), QString::number(number, 'g', QLocale::FloatingPointShortest));
-                } else {
-                    const QString safe = XmlSafe(text);
-                    auto it = stringIndex.constFind(safe);
-                    if (it == stringIndex.cend()) {
-                        it = stringIndex.insert(safe, int(strings.size()));
-                        strings << safe;
-                    }
-                    ++stringUses;
-                    w.writeAttribute(QLatin1String("t"), QLatin1String("s"));
-                    w.writeTextElement(QLatin1String("v"), QString::number(it.value()));
-                }
-                w.writeEndElement();
-            }
-            w.writeEndElement();
-        }
-        w.writeEndElement();
-        w.writeEndElement();
-    });
+    };
+    int cols = 0;
+    for (const QStringList& row : rows) cols = std::max(cols, int(row.size()));
+    widths.assign(size_t(cols), 0);
+    QStringList colNames;
+    for (int c = 0; c < cols; ++c) colNames << ColumnName(c);
 
-    const QByteArray shared = Xml([&](QXmlStreamWriter& w) {
-        w.writeStartElement(QLatin1String("sst"));
-        w.writeDefaultNamespace(QLatin1String(MainNs));
-        w.writeAttribute(QLatin1String("count"), QString::number(stringUses));
-        w.writeAttribute(QLatin1String("uniqueCount"), QString::number(strings.size()));
-        for (const QString& s : std::as_const(strings)) {
-            w.writeStartElement(QLatin1String("si"));
-            w.writeStartElement(QLatin1String("t"));
-            if (s != s.trimmed()) w.writeAttribute(QLatin1String("xml:space"), QLatin1String("preserve"));
-            w.writeCharacters(s);
-            w.writeEndElement();
-            w.writeEndElement();
+    QString xml;
+    xml.reserve(int(std::min<qint64>(qint64(rows.size()) * cols * 24 + 1024, 1 << 28)));
+    xml += QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"");
+    xml += QLatin1String(MainNs);
+    xml += QLatin1String("\">");
+    const int colsAt = xml.size();
+    xml += QLatin1String("<sheetData>");
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
+        const QString rowNo = QString::number(r + 1);
+        xml += QLatin1String("<row r=\"");
+        xml += rowNo;
+        xml += QLatin1String("\">");
+        for (int c = 0; c < row.size(); ++c) {
+            const QString& text = row.at(c);
+            if (text.isEmpty()) continue;
+            // Wide characters (Hangul, Hanja) take about two character widths.
+            int width = 0;
+            for (QChar ch : text) width += ch.unicode() >= 0x1100 ? 2 : 1;
+            widths[size_t(c)] = std::max(widths[size_t(c)], width);
+            xml += QLatin1String("<c r=\"");
+            xml += colNames.at(c);
+            xml += rowNo;
+            double number = 0;
+            if (!m_onlyString && PlainNumber(text, &number)) {
+                xml += QLatin1String("\"><v>");
+                xml += QString::number(number, 'g', QLocale::FloatingPointShortest);
+            } else {
+                const QString safe = XmlSafe(text);
+                auto it = stringIndex.constFind(safe);
+                if (it == stringIndex.cend()) {
+                    it = stringIndex.insert(safe, int(strings.size()));
+                    strings << safe;
+                }
+                ++stringUses;
+                xml += QLatin1String("\" t=\"s\"><v>");
+                xml += QString::number(it.value());
+            }
+            xml += QLatin1String("</v></c>");
         }
-        w.writeEndElement();
-    });
+        xml += QLatin1String("</row>");
+    }
+    xml += QLatin1String("</sheetData></worksheet>");
+    // The columns fit their texts, as the program's exports always did.
+    QString colsXml;
+    for (int c = 0; c < cols; ++c) {
+        if (widths[size_t(c)] == 0) continue;
+        colsXml += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
+                       .arg(c + 1)
+                       .arg(std::min(255, widths[size_t(c)] + 2));
+    }
+    if (!colsXml.isEmpty()) xml.insert(colsAt, QLatin1String("<cols>") + colsXml + QLatin1String("</cols>"));
+    const QByteArray sheet = xml.toUtf8();
+    xml.clear();
+
+    QString sst;
+    sst += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\"%1\" count=\"%2\" uniqueCount=\"%3\">")
+               .arg(QLatin1String(MainNs))
+               .arg(stringUses)
+               .arg(strings.size());
+    for (const QString& str : std::as_const(strings)) {
+        sst += str != str.trimmed() ? QLatin1String("<si><t xml:space=\"preserve\">") : QLatin1String("<si><t>");
+        escape(sst, str);
+        sst += QLatin1String("</t></si>");
+    }
+    sst += QLatin1String("</sst>");
+    const QByteArray shared = sst.toUtf8();
+    sst.clear();
 
     const QByteArray contentTypes = Xml([](QXmlStreamWriter& w) {
         w.writeStartElement(QLatin1String("Types"));

@@ -2,6 +2,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/GridExport.h"
+#include "platform/Printpreview.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -413,6 +415,22 @@ private slots:
                 QVERIFY(sheet.contains("<v>1234.5</v>"));
             }
         }
+    }
+
+    void printPreviewOfALongList()
+    {
+        TStringGrid g;
+        QList<QStringList> rows;
+        for (int i = 0; i < 300; ++i) rows << QStringList{"", QStringLiteral("code %1").arg(i), QString::number(i)};
+        FillList(g, rows);
+        Printpreview = new TPrintpreview;
+        QTimer::singleShot(0, Printpreview, [] { Printpreview->done(0); });
+        TMyGrid::GridPrintPreview(&g, 1, true, "Header line", "Footer line", "Title");
+        QVERIFY(Printpreview->IsDonePrinting());
+        QVERIFY(Printpreview->PageCount() > 1);                     // the list runs over pages
+        QCOMPARE(Printpreview->Orientation(), QPageLayout::Landscape);
+        delete Printpreview;
+        Printpreview = nullptr;
     }
 
     // ---- files and programs
