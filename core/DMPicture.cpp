@@ -1,0 +1,172 @@
+#include "core/DMPicture.h"
+
+#include "core/UnitDM.h"
+#include "core/UnitMemoEditer.h"
+#include "core/UnitMy.h"
+#include "core/UnitRichEditer.h"
+#include "core/UnitViewImage.h"
+#include "platform/Image.h"
+#include "platform/RtfCodec.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextEdit>
+
+TDMPicture::~TDMPicture()
+{
+    delete m_richEditer.data();
+    TFormMemoEditer::FreeShared();
+    delete FormViewImage;
+    FormViewImage = nullptr;
+}
+
+namespace {
+bool EnsureConnected(TDatabase& db, QString* error)
+{
+    return db.Connected() || db.Connect(error);
+}
+}
+
+int TDMPicture::LoadBasicImage(TImage* srcImage, const QString& objTable, const QString& Code, QString* error)
+{
+    if (!srcImage) return -1;
+    srcImage->ClearPicture();
+    srcImage->SetTag(-1);
+    TDatabase& db = DM->DBERP;
+    if (!EnsureConnected(db, error)) return -1;
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT FIRST 1 IINDEX, PICTURE FROM PICTURE WHERE OBJTABLE = :T AND CODE = :C "
+                                   "ORDER BY IINDEX"),
+                 {{QStringLiteral(":T"), objTable}, {QStringLiteral(":C"), Code}}, error))
+        return -1;
+    if (!q.next()) return -1;
+    const int index = TDatabase::Int(q.value(0), -1);
+    const QVariant picture = q.value(1);
+    // A picture that cannot be read shows as none; the row still belongs to the record.
+    if (!picture.isNull()) srcImage->LoadFromBytes(picture.toByteArray());
+    srcImage->SetTag(index);
+    return index;
+}
+
+void TDMPicture::SaveImage(TImage* srcImage, TParams& params, const QString& AValue)
+{
+    const QByteArray bytes = srcImage ? srcImage->GraphicBytes() : QByteArray();
+    params.push_back({AValue, bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes)});
+}
+
+bool TDMPicture::SaveBasicImage(TImage* srcImage, const QString& objTable, const QString& Code, QString* error)
+{
+    if (!srcImage) return TDatabase::Fail(error, QStringLiteral("no picture control"));
+    TDatabase& db = DM->DBERP;
+    TDatabase::TTransaction tx(db);   // a savepoint inside the caller's save
+    if (!tx.Started()) return TDatabase::Fail(error, tx.Error().isEmpty() ? db.LastError() : tx.Error());
+    TParams picture;
+    SaveImage(srcImage, picture, QStringLiteral(":P"));
+    const int tag = srcImage->Tag();
+    if (tag > 0) {
+        // The row the control was loaded from, as long as it is still this record's.
+        QSqlQuery q = db.NewQuery();
+        TParams params = picture;
+        params.push_back({QStringLiteral(":I"), tag});
+        params.push_back({QStringLiteral(":T"), objTable});
+        params.push_back({QStringLiteral(":C"), Code});
+        if (!db.Exec(q, QStringLiteral("UPDATE PICTURE SET PICTURE = :P WHERE IINDEX = :I AND OBJTABLE = :T AND CODE = :C"),
+                     params, error))
+            return false;
+        if (q.numRowsAffected() > 0) return tx.Commit(error);
+    }
+    int key = 0;
+    TParams params = picture;
+    params.push_back({QStringLiteral(":T"), objTable});
+    params.push_back({QStringLiteral(":C"), Code});
+    const bool inserted = TMyTables::InsertWithNewKey(
+        db, QStringLiteral("PICTURE"), QStringLiteral("IINDEX"),
+        QStringLiteral("INSERT INTO PICTURE (IINDEX, OBJTABLE, CODE, PICTURE) VALUES (:KEY, :T, :C, :P)"), params, &key,
+        error);
+    if (!inserted || !tx.Commit(error)) return false;
+    srcImage->SetTag(key);
+    return true;
+}
+
+void TDMPicture::LoadImage(TImage* srcImage, const QSqlQuery& srcQry, const QString& FieldName)
+{
+    if (!srcImage) return;
+    const QVariant v = srcQry.value(FieldName);
+    if (v.isNull()) srcImage->ClearPicture();
+    else srcImage->LoadFromBytes(v.toByteArray());
+}
+
+int TDMPicture::GetPictureiIndex(const QString& TblName, const QString& Code, QString* error)
+{
+    TDatabase& db = DM->DBERP;
+    if (!EnsureConnected(db, error)) return 0;
+    const QVariant first =
+        db.Scalar(QStringLiteral("SELECT MIN(IINDEX) FROM PICTURE WHERE OBJTABLE = :T AND CODE = :C"),
+                  {{QStringLiteral(":T"), TblName}, {QStringLiteral(":C"), Code}}, error);
+    if (!first.isNull()) return TDatabase::Int(first);
+    return My->GetMaxSerialNo(QStringLiteral("PICTURE"), QStringLiteral("IINDEX"), error);
+}
+
+void TDMPicture::ViewImage(const QString& TblName, const QString& code, TImage* srcImage)
+{
+    if (!FormViewImage) FormViewImage = new TFormViewImage;
+    if (FormViewImage->isMinimized()) FormViewImage->showNormal();
+    else FormViewImage->ViewImage(TblName, code);
+    FormViewImage->orgImage = srcImage;
+}
+
+void TDMPicture::ViewOriginalImage(TImage* srcImage)
+{
+    if (!srcImage) return;
+    if (!FormViewImage) FormViewImage = new TFormViewImage;
+    FormViewImage->ImageView->SetPicture(srcImage->pixmap());
+    if (!FormViewImage->isVisible()) FormViewImage->exec();
+}
+
+void TDMPicture::LoadRTF(QTextEdit* srcEdit, const QVariant& value)
+{
+    if (!srcEdit) return;
+    srcEdit->clear();
+    if (value.isNull()) return;
+    const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    if (TRtfCodec::IsRtf(bytes)) TRtfCodec::Read(bytes, *srcEdit->document());
+    else srcEdit->setPlainText(QString::fromUtf8(bytes));
+}
+
+void TDMPicture::LoadRTF(QTextEdit* srcEdit, const QSqlQuery& srcQry, const QString& FieldName)
+{
+    LoadRTF(srcEdit, srcQry.value(FieldName));
+}
+
+QByteArray TDMPicture::RichEditRtf(QTextEdit* srcEdit)
+{
+    return srcEdit ? TRtfCodec::Write(*srcEdit->document()) : QByteArray();
+}
+
+void TDMPicture::SaveRTF(QTextEdit* srcEdit, TParams& params, const QString& ImgFieldName)
+{
+    params.push_back({ImgFieldName, RichEditRtf(srcEdit)});
+}
+
+TFormRichEditer* TDMPicture::RichEditer()
+{
+    if (!m_richEditer) m_richEditer = new TFormRichEditer;
+    return m_richEditer;
+}
+
+void TDMPicture::WorkByRichEdit(QTextEdit* srcRichEdit)
+{
+    if (!srcRichEdit) return;
+    TFormRichEditer* editor = RichEditer();
+    if (editor->isMinimized()) {
+        editor->showNormal();
+        return;
+    }
+    const QByteArray rtf = TRtfCodec::Write(*srcRichEdit->document());
+    editor->MemoContent->clear();
+    TRtfCodec::Read(rtf, *editor->MemoContent->document());
+    if (editor->exec() != 1) return;
+    const QByteArray edited = TRtfCodec::Write(*editor->MemoContent->document());
+    srcRichEdit->clear();
+    TRtfCodec::Read(edited, *srcRichEdit->document());
+}
