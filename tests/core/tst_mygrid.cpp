@@ -433,6 +433,36 @@ private slots:
         Printpreview = nullptr;
     }
 
+    void cellPainterColoursNegativeAmounts()
+    {
+        TStringGrid g;
+        FillList(g, {{"", "A", "1,000"}, {"", "B", "-2,000"}, {"", "C", "3"}});
+        g.SetColWidths(2, 120);
+        g.resize(400, 200);
+        connect(&g, &TStringGrid::DrawCell, &g, [&g](int col, int row, const QRect& rect, TGridDrawState state) {
+            TMyGrid::GridDrawCellEx(&g, col, row, rect, state, col == 2 ? 2 : 0, false, false, false);
+        });
+        g.SetRow(3);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QImage shot = g.viewport()->grab().toImage();
+        auto hasColour = [&shot](const QRect& r, const QColor& c) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (QColor(shot.pixel(x, y)) == c) return true;
+            return false;
+        };
+        auto cell = [&g, &shot](int col, int row) {
+            const qreal dpr = shot.devicePixelRatio();
+            const QRect r = g.CellRect(col, row);
+            return QRect(r.topLeft() * dpr, r.size() * dpr).intersected(shot.rect());
+        };
+        QVERIFY(hasColour(cell(2, 2), QColor(255, 0, 0)));            // -2,000 in red
+        QVERIFY(!hasColour(cell(2, 1), QColor(255, 0, 0)));
+        QVERIFY(hasColour(cell(1, 3), QColor(223, 223, 255)));        // the current row
+        QVERIFY(hasColour(cell(1, 1), QColor(248, 248, 248)));        // odd rows
+    }
+
     // ---- files and programs
 
     void filesAndPrograms()
