@@ -37,6 +37,7 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -376,7 +377,10 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         input.setWindowTitle(QApplication::applicationDisplayName());
         input.setLabelText(My->msgs[MsgInputTitle]);
         input.setInputMode(QInputDialog::TextInput);
-        if (auto* edit = input.findChild<QLineEdit*>()) edit->setMaxLength(40);
+        // The subject column holds 40 characters; the dialog makes its edit when shown.
+        QTimer::singleShot(0, &input, [&input] {
+            if (auto* edit = input.findChild<QLineEdit*>()) edit->setMaxLength(40);
+        });
         if (input.exec() != QDialog::Accepted) return;
         const QString subject = input.textValue().trimmed().left(40);
         if (subject.isEmpty()) return;
@@ -476,8 +480,8 @@ bool TFormViewImage::SaveImage()
 
     TParams params{{QStringLiteral(":T"), ObjTable},
                    {QStringLiteral(":C"), Code},
-                   {QStringLiteral(":S"), subject},
-                   {QStringLiteral(":H"), EditLink->text().trimmed()},
+                   {QStringLiteral(":S"), TMyTables::TextParam(subject)},
+                   {QStringLiteral(":H"), TMyTables::TextParam(EditLink->text().trimmed())},
                    {QStringLiteral(":M"), EditMemo->toPlainText().toUtf8()},
                    {QStringLiteral(":P"), picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(picture)}};
     TDatabase& db = DM->DBERP;

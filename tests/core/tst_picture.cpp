@@ -6,6 +6,7 @@
 #include "core/UnitRichEditer.h"
 #include "core/UnitViewImage.h"
 #include "FirebirdLocks.h"
+#include "platform/Controls.h"
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
 #include "support/ModalAnswer.h"
@@ -51,7 +52,8 @@ TModalAnswerer::TAnswer Subject(const QString& text)
 {
     return [text](QWidget* w) {
         auto* dialog = static_cast<QInputDialog*>(w);
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(), text);
+        // Hangul comes through the input method, not as key presses.
+        dialog->findChild<QLineEdit*>()->insert(text);
         dialog->accept();
     };
 }
