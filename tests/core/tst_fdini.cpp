@@ -4,6 +4,7 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
+#include "platform/Image.h"
 #include "platform/StringGrid.h"
 #include "support/TestEnv.h"
 
@@ -15,14 +16,6 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QtTest>
-
-// The picture control of the record windows, as the settings store knows it.
-class TImage : public QLabel
-{
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-};
 
 class TstFdini : public QObject
 {
