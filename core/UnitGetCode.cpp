@@ -328,8 +328,7 @@ void TFormGetCode::ShowItemCombos(const QString& LocationCode)
     EditLocation->setCurrentIndex(0);
     if (!LocationCode.isEmpty()) {
         for (int i = 1; i < EditLocation->count(); ++i)
-            if (TMyTables::ComboKey(EditLocation) == LocationCode
-                || EditLocation->itemData(i).toString() == LocationCode) {
+            if (LocationArr.value(i) == LocationCode || EditLocation->itemData(i).toString() == LocationCode) {
                 EditLocation->setCurrentIndex(i);
                 break;
             }
@@ -790,6 +789,8 @@ void TFormGetCode::LayoutGrid(QSqlQuery& q)
     GridGetCodeFields.assign(size_t(rec.count()), TMyGridTitle());
     My->GridFieldsInit(GridGetCode, GridGetCodeFields);
     My->GridClearRows(GridGetCode, 1);
+    // A new list starts from one blank row, whatever the last list held.
+    GridGetCode->SetRowCount(GridGetCode->FixedRows() + 1);
     if (hasSel) {
         GridGetCode->SetFixedCols(rec.indexOf(kSel) + 1);
         GridGetCode->SetOptions(GridGetCode->Options() | goFixedColClick);
