@@ -1,23 +1,79 @@
 #include "work/UnitMain.h"
 
 #include "core/Services.h"
+#include "core/UnitAbout.h"
 #include "core/UnitChangePW.h"
 #include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
+#include "platform/Controls.h"
+#include "platform/StringGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 TFormMain* FormMain = nullptr;
 
 namespace {
+constexpr int MsgAll = 0;
 constexpr int MsgWorker = 3;
+constexpr int MsgDBPath = 4;
+// Columns per list grid whose stored widths are read when the window opens.
+constexpr int kStoredWidthColumns = 64;
+
+QString Section()
+{
+    return QStringLiteral("FormMain");
 }
+
+bool AnyBit(int bit, std::initializer_list<int> cells)
+{
+    for (int c : cells)
+        if (TMyRights::GetAuthorize(bit, My->curAuthorize[size_t(c)])) return true;
+    return false;
+}
+}
+
+// ================================================================ drawing guard
+
+TFormMain::TDrawing::TDrawing(TFormMain* form, bool waitCursor)
+    : m_form(form), m_old(form->isDrawingState), m_cursor(waitCursor)
+{
+    m_form->isDrawingState = true;
+    if (m_cursor) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TFormMain::TDrawing::~TDrawing()
+{
+    m_form->isDrawingState = m_old;
+    if (m_cursor) QApplication::restoreOverrideCursor();
+}
+
+// ================================================================ creation
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -25,59 +81,309 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QApplication::applicationDisplayName());
     resize(1024, 700);
 
-    MenuTovRix = menuBar()->addMenu(QApplication::applicationDisplayName());
-    MenuTovRix->setObjectName(QStringLiteral("MenuTovRix"));
-    MenuSwitchuser = MenuTovRix->addAction(QStringLiteral("Switch user"));
-    MenuSwitchuser->setObjectName(QStringLiteral("MenuSwitchuser"));
-    MenuChangePW = MenuTovRix->addAction(QStringLiteral("Change password"));
-    MenuChangePW->setObjectName(QStringLiteral("MenuChangePW"));
-    MenuTovRix->addSeparator();
-    MenuClose = MenuTovRix->addAction(QStringLiteral("Close"));
-    MenuClose->setObjectName(QStringLiteral("MenuClose"));
-    MenuConfig = menuBar()->addMenu(QStringLiteral("사용환경설정"));
-    MenuConfig->setObjectName(QStringLiteral("MenuConfig"));
-    SubMenuPreferences = MenuConfig->addAction(QStringLiteral("Prefer"));
-    SubMenuPreferences->setObjectName(QStringLiteral("SubMenuPreferences"));
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
 
-    StatusPanel0 = new QLabel(this);
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->addWidget(StatusPanel0);
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(CreateFilterBar());
+    PageControl = new QTabWidget(central);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    // The active page's tab reads in bold, as the tabs are drawn in the design.
+    PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+    PageControl->addTab(CreateWarehousePage(), QStringLiteral("재고 목록"));
+    PageControl->addTab(CreateInstallPage(), QStringLiteral("설치장비 목록"));
+    PageControl->addTab(CreateCurASPage(), QStringLiteral("A/S 목록"));
+    TabSheetHome = new QWidget;
+    TabSheetHome->setObjectName(QStringLiteral("TabSheetHome"));
+    auto* hv = new QVBoxLayout(TabSheetHome);
+    hv->setContentsMargins(0, 0, 0, 0);
+    WebBrowserBoard = new QTextBrowser(TabSheetHome);
+    WebBrowserBoard->setObjectName(QStringLiteral("WebBrowserBoard"));
+    WebBrowserBoard->setOpenExternalLinks(true);
+    hv->addWidget(WebBrowserBoard);
+    PageControl->addTab(TabSheetHome, QStringLiteral("Home"));
+    PageControl->setCurrentWidget(TabSheetHome);
+    v->addWidget(PageControl, 1);
+    v->addWidget(CreateBottomPanel());
+    setCentralWidget(central);
+    CreateStatusBar();
+    ConnectHandlers();
+    FormCreate();
+}
 
-    for (QAction* a : {MenuSwitchuser, MenuChangePW, MenuClose})
-        connect(a, &QAction::triggered, this, [this, a] { MenuChangePWClick(a); });
-    connect(SubMenuPreferences, &QAction::triggered, this, &TFormMain::SubMenuPreferencesClick);
+TFormMain::~TFormMain()
+{
+    if (FormMain == this) FormMain = nullptr;
+}
 
-    if (My) My->ApplyLocalLanguage(this);
+void TFormMain::FormCreate()
+{
+    if (!My) return;
+    if (FDINI) {
+        QFont f = font();
+        FDINI->LoadFont(QStringLiteral("MYFONT"), f);
+        setFont(f);
+    }
+    FormMsgs = {QStringLiteral("SelBackFolder"), QStringLiteral("DelTitle"), QStringLiteral("BaseDay"),
+                QStringLiteral("FilterField")};
+    My->ApplyLocalLanguage(this, FormMsgs);
+    QString version = TMyGrid::GetFileVersionStr(QCoreApplication::applicationFilePath());
+    if (version.isEmpty()) version = QCoreApplication::applicationVersion();
+    setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" ver ") + version);
+
+    if (FDINI) {
+        TDrawing guard(this, false);
+        // The list grids get their columns only from their first list; their
+        // stored widths are read now and applied then.
+        for (TStringGrid* g : {GridWarehouse, GridInstallInf, GridCurAS, GridMaintenance}) {
+            g->SetColCount(kStoredWidthColumns);
+            for (int c = 0; c < kStoredWidthColumns; ++c) g->SetColWidths(c, 0);
+        }
+        FDINI->GetForm(this, true, nullptr, true);
+        EditTabSet->setText(FDINI->ReadIniData(Section(), QStringLiteral("EditTabSet"), EditTabSet->text()));
+        for (TStringGrid* g : {GridWarehouse, GridInstallInf, GridCurAS, GridMaintenance}) {
+            std::vector<int> widths;
+            for (int c = 0; c < kStoredWidthColumns; ++c) widths.push_back(g->ColWidths(c));
+            m_storedWidths[g] = widths;
+            for (int c = 0; c < kStoredWidthColumns; ++c) g->SetColWidths(c, g->DefaultColWidth());
+            g->SetColCount(2);
+        }
+    }
+
+    if (DM) {
+        QCheckBox* equ[] = {ChkFixing, ChkNormal, ChkTrans, ChkPause, ChkExhaust, ChkReturn};
+        for (int i = 0; i < 6; ++i)
+            if (!DM->EquStatusType[size_t(i)].isEmpty()) equ[i]->setText(DM->EquStatusType[size_t(i)]);
+        QCheckBox* wh[] = {ChkstPurchase, ChkstProduct, ChkstReturn};
+        for (int i = 0; i < 3; ++i)
+            if (!DM->WarehouseType[size_t(i)].isEmpty()) wh[i]->setText(DM->WarehouseType[size_t(i)]);
+        QCheckBox* mt[] = {ChkUnderRepair, ChkRequestRepair, ChkCompleteRepair};
+        for (int i = 0; i < 3; ++i)
+            if (!DM->MaintenanceType[size_t(i)].isEmpty()) mt[i]->setText(DM->MaintenanceType[size_t(i)]);
+    }
 }
 
 void TFormMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    MenuTovRix->setTitle(QApplication::applicationDisplayName());
+    // A window restored from the task bar is no new show.
+    if (event->spontaneous() || m_shownOnce) return;
+    m_shownOnce = true;
+    FormShow();
+}
+
+void TFormMain::FormShow()
+{
+    if (!My) return;
     ShowWorker();
+    StatusPanel1->setText(PageControl->tabText(PageControl->currentIndex()));
+    ShowDataPath();
+    ApplyOption();
+    MenuTovRix->setTitle(QApplication::applicationDisplayName());
+    QString error;
+    if (My->DBTov) {
+        My->SetDispFieldLabel({{QStringLiteral("GROUP1"), LblGroup1},
+                               {QStringLiteral("GROUP2"), LblGroup2},
+                               {QStringLiteral("CATEGORY"), LblCategory},
+                               {QStringLiteral("CUSTOMER"), LblCustomer},
+                               {QStringLiteral("EQUIPMENT"), LblEquipment},
+                               {QStringLiteral("JOBTYPE"), LblASJobType},
+                               {QStringLiteral("USERNAME"), LblASUserName}},
+                              {QStringLiteral("TABLENAME"), QStringLiteral("CUSTOMER"), QStringLiteral("EQUIPMENT"),
+                               QStringLiteral("MAINTENANCE"), QStringLiteral("REPORTNAME")},
+                              &error);
+        DispFormLabel();
+    }
+    if (DM) {
+        QStringList names;
+        for (const QString& n : DM->MaintenanceType) names << n;
+        TDMTables::FillStatusBox(EditIsFixing, names, 0, My->msgs[MsgAll]);
+    }
+    FillComboBox();
+    if (FDINI) {
+        // The choices of the drop-downs filled by now come back as they were left.
+        for (QComboBox* c : {EditGroup1, EditGroup2, EditCategory, EditIsFixing}) FDINI->GetComboBox(this, c);
+        My->HomePage = FDINI->ReadIniData(QStringLiteral("OurInfo"), QStringLiteral("HomePage"), My->HomePage);
+    }
+    DrawGrid();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TFormMain::FormClose()
+{
+    if (FDINI) {
+        // One connection to the settings for the whole window state.
+        const bool opened = !FDINI->DBReg.Connected() && FDINI->DBReg.Connect();
+        FDINI->SetForm(this);
+        FDINI->WriteIniData(Section(), EditTabSet->objectName(), EditTabSet->text());
+        for (QCheckBox* b : findChildren<QCheckBox*>()) FDINI->SetCheckBox(this, b);
+        for (QComboBox* c : {EditGroup1, EditGroup2, EditCategory, EditIsFixing, EditSelFilter, EditJobType,
+                             EditErrorCode, EditASJobType, EditASUserName})
+            FDINI->WriteIniData(Section(), c->objectName(), c->currentText());
+        if (opened) FDINI->DBReg.Disconnect();
+    }
+    if (My) My->AutoBackupAtClose();
+}
+
+// ================================================================ commands
+
+void TFormMain::SetCommandEnabled(QObject* command, bool on)
+{
+    const bool state = on && CommandReady(command);
+    if (auto* a = qobject_cast<QAction*>(command)) a->setEnabled(state);
+    else if (auto* w = qobject_cast<QWidget*>(command)) w->setEnabled(state);
+}
+
+void TFormMain::ApplyOption()
+{
+    if (!My) return;
+    My->usesItemClass = false;
+    const qint32 features = My->usesOption;
+    auto feature = [features](int bit) { return TMyRights::GetAuthorize(bit, features); };
+    const bool basicSetup = AnyBit(2, {3, 12, 2, 4, 26});
+    const bool baseData = My->beAuthorizeRead(11) || My->beAuthorizeRead(12);
+    const bool wHouse = feature(256) && My->beAuthorizeRead(42);
+    const bool install = feature(512) && My->beAuthorizeRead(43);
+    const bool reception = feature(2048) && My->beAuthorizeRead(45);
+    const bool maintenance = feature(1024) && My->beAuthorizeRead(44);
+    const bool history = My->beAuthorizeRead(44);
+    const bool deposit = feature(64) && My->beAuthorizeRead(26);
+    const bool barcode = feature(128);
+
+    ToolBtnBasicSetup->setVisible(basicSetup);
+    ToolBtnBaseData->setVisible(baseData);
+    ToolBtnWHouse->setVisible(wHouse);
+    ToolBtnInstallInf->setVisible(install);
+    ToolBtnReception->setVisible(reception);
+    ToolBtnMaintenance->setVisible(maintenance);
+    ToolBtnPrtEHC->setVisible(history);
+    ToolBtnAnalysis->setVisible(history);
+    ToolBtnDeposit->setVisible(deposit);
+
+    PageControl->setTabVisible(PageControl->indexOf(TabSheetWarehouse), wHouse);
+    PageControl->setTabVisible(PageControl->indexOf(TabSheetInstallInf), install);
+    PageControl->setTabVisible(PageControl->indexOf(TabSheetCurAS), reception || maintenance);
+    if (!PageControl->isTabVisible(PageControl->currentIndex())) PageControl->setCurrentWidget(TabSheetHome);
+
+    SubMenuBasicSetup->setVisible(basicSetup);
+    SubMenuBaseData->setVisible(baseData);
+    SubMenuWhouse->setVisible(wHouse);
+    SubMenuInstallInf->setVisible(install);
+    SubMenuReception->setVisible(reception);
+    SubMenuMaintenance->setVisible(maintenance);
+    SubMenuPrtEHC->setVisible(history);
+    SubMenuAnalysis->setVisible(history);
+    SubMemuDeposit->setVisible(deposit);
+    SubMenuBarcode->setVisible(barcode);
+    MenuBaseDataMng->menuAction()->setVisible(basicSetup || baseData);
+    MenuWorkMng->menuAction()->setVisible(wHouse || install || reception || maintenance || barcode);
+
+    if (FDINI) {
+        const QString logo = FDINI->ReadIniData(QStringLiteral("OurInfo"), QStringLiteral("PrintLogo"), QString());
+        if (!logo.isEmpty() && QFileInfo::exists(logo)) ImgLogo->setPixmap(QPixmap(logo));
+    }
 }
 
 void TFormMain::ShowWorker()
 {
+    if (!My) return;
     StatusPanel0->setText(My->msgs[MsgWorker] + QStringLiteral(" : ") + My->curUserID);
+}
+
+void TFormMain::ShowDataPath()
+{
+    if (!My) return;
+    const QString path = My->HostName.isEmpty() ? My->DBPath : My->HostName + QStringLiteral("//") + My->DBPath;
+    StatusPanel3->setText(My->msgs[MsgDBPath] + QStringLiteral(" : ") + path);
+}
+
+void TFormMain::StartTool(QAction* sender)
+{
+    // The desktop's own tools stand in for the calculator and the character map.
+    if (sender == MenuWindowExp) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(My ? My->currentDir : QDir::currentPath()));
+        return;
+    }
+    const QStringList candidates = sender == MenuCalc
+                                       ? QStringList{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                                     QStringLiteral("galculator"), QStringLiteral("xcalc")}
+                                       : QStringList{QStringLiteral("gucharmap"), QStringLiteral("kcharselect")};
+    for (const QString& name : candidates) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
+    }
 }
 
 void TFormMain::MenuChangePWClick(QAction* sender)
 {
-    if (sender == MenuSwitchuser) {
-        if (DM->CheckUserIDPW(0)) ShowWorker();
+    if (sender == MenuCalc || sender == MenuWindowExp || sender == MenuCharectorMap) {
+        StartTool(sender);
+    } else if (sender == MenuSwitchuser) {
+        if (DM && DM->CheckUserIDPW(0)) {
+            ApplyOption();
+            ShowWorker();
+        }
     } else if (sender == MenuChangePW) {
         TFormChangePW dlg(this);
         dlg.setWindowTitle(MenuChangePW->text());
         dlg.exec();
     } else if (sender == MenuClose) {
         close();
+    } else if (sender == about1) {
+        TFormAbout dlg(this);
+        dlg.exec();
     }
 }
 
 void TFormMain::SubMenuPreferencesClick()
 {
-    if (!TServices::ShowPreference) return;
-    TServices::ShowPreference(TServices::TPreferenceCall::FromMain, SubMenuPreferences->text(), this);
+    if (TServices::ShowPreference)
+        TServices::ShowPreference(TServices::TPreferenceCall::FromMain, SubMenuPreferences->text(), this);
     ShowWorker();
+    ShowDataPath();
+    ApplyOption();
+}
+
+void TFormMain::ShowHomePage()
+{
+    if (PageControl->currentWidget() != TabSheetHome || !My) return;
+    const QString address = My->HomePage.trimmed();
+    const QUrl url = QUrl::fromUserInput(address, My->currentDir);
+    if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) {
+        WebBrowserBoard->setSource(url);
+    } else if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
+        // Pages outside the program open in the user's own browser.
+        WebBrowserBoard->setHtml(QStringLiteral("<p><a href=\"%1\">%2</a></p>")
+                                     .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), address.toHtmlEscaped()));
+    } else {
+        WebBrowserBoard->clear();
+    }
+}
+
+// ================================================================ grid wheel
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto* grid = qobject_cast<TStringGrid*>(watched->parent());
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (grid && FieldsOf(grid) && wheel->modifiers() == Qt::ShiftModifier) {
+            const QPoint d = wheel->angleDelta();
+            const int delta = d.y() != 0 ? d.y() : d.x();
+            if (delta != 0) {
+                TMyGrid::GridWheelScroll(grid, delta > 0);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,34 +1,336 @@
 #pragma once
 
+#include "core/Database.h"
+#include "core/MyGridConf.h"
+
 #include <QMainWindow>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <vector>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QTabBar;
+class QTabWidget;
+class QTextBrowser;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TPanel;
+class TStringGrid;
 
-// The main window: the hub from which the program's windows open.
+// One column of a main-window list: the name the grid knows it by, the SQL
+// expression behind it, and the status names it shows in place of a number.
+struct TMainListColumn
+{
+    enum TNames { None, InsStatus, WarehouseType, EquStatus, RptStatus, MaintenanceType, ImptDegree };
+    QString alias;
+    QString expr;
+    TNames names = None;
+};
+
+// What one list of the main window selects, from where, and which of its
+// columns the grid layer hides, always fills and leaves out of the search.
+struct TMainListDef
+{
+    std::vector<TMainListColumn> columns;
+    QString from;
+    QString fixedOrder;
+    QStringList srcTables, hidden, keys, excluded;
+    // The select list as SQL text ("EXPR ALIAS, ...").
+    QString SelectText() const;
+    // The column of that name (any case), or nullptr.
+    const TMainListColumn* Find(const QString& alias) const;
+    // 1-based position of the column in the select list, 0 when missing.
+    int Position(const QString& alias) const;
+};
+
+// A list statement in its parts, its bound values beside it.
+struct TMainListQuery
+{
+    QString select;   // "EXPR ALIAS, ..."
+    QString from;     // " FROM ..."
+    QString where;    // " WHERE (...) AND (...)", or empty
+    TParams params;
+};
+
+// The main window: the hub from which the program's windows open. Its pages
+// list the serial numbers received (stock), the installed equipment with the
+// maintenance history of the selected installation, and the maintenance
+// records with or without their A/S request. Every list is paged on the
+// server: a count for a new query, then one page of at most the page size.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget* parent = nullptr);
+    ~TFormMain() override;
 
-    QMenu* MenuTovRix = nullptr;
-    QAction* MenuSwitchuser = nullptr;
-    QAction* MenuChangePW = nullptr;
-    QAction* MenuClose = nullptr;
-    QMenu* MenuConfig = nullptr;
-    QAction* SubMenuPreferences = nullptr;
-    QLabel* StatusPanel0 = nullptr;
+    static constexpr int DefaultPageSize = 1000;
 
-    // The menu items of the program menu.
+    // ---- the state the lists keep
+    int RecCNT = 0;
+    bool isDrawingState = false;
+    // Each list grid has a column set of its own; the history grid too.
+    TMyGridTitles GridWarehouseFields;
+    TMyGridTitles GridInstallInfFields;
+    TMyGridTitles GridCurASFields;
+    TMyGridTitles GridMaintenanceFields;
+    // The column set of the list grid of the active page.
+    TMyGridTitles& GridMainFields();
+    // The column set of a grid of this window (nullptr for another grid).
+    TMyGridTitles* FieldsOf(TStringGrid* grid);
+    // The form messages: SelBackFolder, DelTitle, BaseDay, FilterField.
+    std::array<QString, 4> FormMsgs;
+
+    // ---- lists (paging and filters)
+    void DrawGrid();
+    void DrawGridWarehouse(bool NewQry, const QString& KeyValue = QString());
+    void DrawGridInstallInf(bool NewQry, const QString& KeyValue = QString());
+    void DrawGridCurAS(bool NewQry, const QString& KeyValue = QString());
+    // Refreshes the rows of one record after another window saved it:
+    // WorkType 1 an installation (installation page active), 0 a receipt's
+    // serial numbers (stock page), 3 a maintenance record (A/S page).
+    void ApplyChangedGrid(const QString& KeyValue, int WorkType);
+    // Installation status number (0..5) of a row of GridInstallInf; 1 when the text is unknown.
+    int GetIsStatus(int Line);
+    void FillComboBox();
+    // The page size in EditTabSet; an empty, zero or unreadable text is
+    // replaced by the default, which is written back into the box.
+    int PageSize();
+    // The cell of a named column in a row of one of the window's grids ("" when missing).
+    QString CellOf(TStringGrid* grid, const QString& field, int row = -1);
+
+    // The statements of the three lists for the current filters (without paging).
+    TMainListQuery WarehouseQuery();
+    TMainListQuery InstallInfQuery();
+    TMainListQuery CurASQuery();
+    static const TMainListDef& WarehouseList();
+    static const TMainListDef& InstallInfList();
+    static const TMainListDef& CurASList();
+
+    // ---- history of the selected installation
+    void DrawGridMaintenance(const QString& InstallCode);
+    void DispMaintenanceInfo(const QString& MaintenanceCode);
+    void ClearMaintenanceInfo();
+    void DispFormLabel();
+    // "2024년 3월 1일 ~ 2024년 3월 3일 (3일간)" or "2024년 3월 1일 (수리중)".
+    static QString OccurPeriodText(const QDate& occur, const QDate& end, int status);
+
+    // ---- commands
+    void ApplyOption();
+    void ShowWorker();
+    void ShowDataPath();
     void MenuChangePWClick(QAction* sender);
     void SubMenuPreferencesClick();
-    // Shows the logged-in user in the status bar.
-    void ShowWorker();
+
+    // ---- controls (each control's name is its objectName)
+    QMenu* MenuTovRix = nullptr;
+    QAction *MenuCalc = nullptr, *MenuWindowExp = nullptr, *MenuCharectorMap = nullptr, *MenuSwitchuser = nullptr,
+            *MenuChangePW = nullptr, *MenuClose = nullptr;
+    QMenu* MenuBaseDataMng = nullptr;
+    QAction *SubMenuBasicSetup = nullptr, *SubMenuBaseData = nullptr;
+    QMenu* MenuWorkMng = nullptr;
+    QAction *SubMenuWhouse = nullptr, *SubMenuInstallInf = nullptr, *SubMenuReception = nullptr,
+            *SubMenuMaintenance = nullptr, *SubMenuBarcode = nullptr;
+    QMenu* MenuAnalysis = nullptr;
+    QAction *SubMenuPrtEHC = nullptr, *SubMenuAnalysis = nullptr, *MenuReport = nullptr, *SubMemuDeposit = nullptr,
+            *MenuStatistics = nullptr;
+    QMenu* MenuDataManagement = nullptr;
+    QAction *SubMenuOptimization = nullptr, *SubMenuDataBackup = nullptr, *SubMenuDataRestore = nullptr;
+    QMenu* MenuConfig = nullptr;
+    QAction *SubmenuUpdate = nullptr, *SubMenuPreferences = nullptr, *MenuOnlineHelp = nullptr, *about1 = nullptr;
+
+    QAction *ActionBasicSetup = nullptr, *ActionBasic = nullptr, *ActionPreference = nullptr,
+            *ActionMaintenance = nullptr, *ActionEditMaintenance = nullptr, *ActionReception = nullptr,
+            *ActionMoveInstall = nullptr, *ActionReturn = nullptr, *ActionNew = nullptr, *ActionEdit = nullptr,
+            *ActionReport = nullptr, *ActionStatistics = nullptr, *ActionPrintEHC = nullptr,
+            *ActionAnalysis = nullptr, *ActionAccount = nullptr, *ActionBackup = nullptr,
+            *ActionDataClear = nullptr, *ActionRestore = nullptr, *ActionExeBarcode = nullptr;
+
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton *ToolBtnBasicSetup = nullptr, *ToolBtnBaseData = nullptr, *ToolBtnWHouse = nullptr,
+                *ToolBtnInstallInf = nullptr, *ToolBtnReception = nullptr, *ToolBtnMaintenance = nullptr,
+                *ToolBtnDiary = nullptr, *ToolBtnPrtEHC = nullptr, *ToolBtnAnalysis = nullptr,
+                *ToolBtnReport = nullptr, *ToolBtnDeposit = nullptr, *ToolBtnStatistics = nullptr,
+                *ToolBtnPreferences = nullptr, *ToolBtnClose = nullptr;
+
+    TPanel* Panel2 = nullptr;
+    QLabel *LblGroup1 = nullptr, *LblGroup2 = nullptr, *LblCategory = nullptr, *LblCustomer = nullptr,
+           *LblEquipment = nullptr, *LblSearch = nullptr, *ImgLogo = nullptr;
+    QComboBox *EditGroup1 = nullptr, *EditGroup2 = nullptr, *EditCategory = nullptr, *EditSelFilter = nullptr;
+    QLineEdit *EditCustomer = nullptr, *EditEquipment = nullptr, *EditFilter = nullptr, *EditSearch = nullptr;
+    QToolButton *BtnCustomer = nullptr, *BtnEquipment = nullptr, *BtnSearch = nullptr;
+    QPushButton* BtnRefresh = nullptr;
+
+    QTabWidget* PageControl = nullptr;
+    QWidget *TabSheetWarehouse = nullptr, *TabSheetInstallInf = nullptr, *TabSheetCurAS = nullptr,
+            *TabSheetHome = nullptr;
+
+    TStringGrid* GridWarehouse = nullptr;
+    QRadioButton *BtnRdoStock = nullptr, *BtnRdoInstall = nullptr, *BtnRdoExhaust = nullptr;
+    QCheckBox *ChkstPurchase = nullptr, *ChkstProduct = nullptr, *ChkstReturn = nullptr, *ChkstEtc = nullptr;
+    QTabBar* TabSetStockList = nullptr;
+
+    TPanel* PanelInstallTop = nullptr;
+    TStringGrid* GridInstallInf = nullptr;
+    QCheckBox *ChkNormal = nullptr, *ChkTrans = nullptr, *ChkPause = nullptr, *ChkExhaust = nullptr,
+              *ChkReturn = nullptr, *ChkFixing = nullptr;
+    QPushButton *BtnNormal = nullptr, *BtnMoveInstall = nullptr, *BtnStop = nullptr, *BtnExhaust = nullptr,
+                *BtnReturn = nullptr;
+    QTabBar* TabSetInstallInf = nullptr;
+    QSplitter* SplitterInstall = nullptr;
+    TPanel* PanelMaintenance = nullptr;
+    QLabel *LblGridMaintenanceTitle = nullptr, *LblJobType = nullptr, *LblErrorCode = nullptr;
+    TStringGrid* GridMaintenance = nullptr;
+    QComboBox *EditJobType = nullptr, *EditErrorCode = nullptr, *EditIsFixing = nullptr;
+    QPushButton *BtnGridMaintenanceConf = nullptr, *BtnDeleteMaintenance = nullptr, *BtnMaintenanceImage = nullptr,
+                *BtnPrintGridMaintenance = nullptr, *BtnGridMaintenanceToExcel = nullptr;
+    QSplitter* SplitterMaintenance = nullptr;
+    TPanel* PanelMatenanceDetail = nullptr;
+    QLineEdit *EditOccurDate = nullptr, *EditJobName = nullptr, *EditUserName = nullptr, *EditUseModule = nullptr,
+              *EditJobTitle = nullptr;
+    QTextEdit* EditMemo = nullptr;
+    QLabel *LblOccurDate = nullptr, *LblJobName = nullptr, *LblUserName = nullptr, *LblUseModule = nullptr,
+           *LblJobTitle = nullptr, *LblMainMemo = nullptr;
+    QPushButton* BtnEditMaintenance = nullptr;
+
+    TStringGrid* GridCurAS = nullptr;
+    QCheckBox *ChkUnderRepair = nullptr, *ChkRequestRepair = nullptr, *ChkCompleteRepair = nullptr;
+    QComboBox *EditASJobType = nullptr, *EditASUserName = nullptr;
+    QLabel *LblASJobType = nullptr, *LblASUserName = nullptr;
+    QPushButton* BtnEditRecept = nullptr;
+    QTabBar* TabSetCurAS = nullptr;
+
+    QTextBrowser* WebBrowserBoard = nullptr;
+
+    TPanel* PanelBottom = nullptr;
+    QLineEdit* EditTabSet = nullptr;
+    QPushButton *BtnNew = nullptr, *BtnEdit = nullptr, *BtnBarcode = nullptr, *BtnGridInstallInfConf = nullptr,
+                *BtnDelete = nullptr, *BtnReportPrint = nullptr, *BtnFromExcel = nullptr, *BtnViewResImage = nullptr,
+                *BtnPrintGridInstallInf = nullptr, *BtnGridInstallInfToExcel = nullptr, *BtnCodeTrans = nullptr;
+
+    QLabel *StatusPanel0 = nullptr, *StatusPanel1 = nullptr, *StatusPanel2 = nullptr, *StatusPanel3 = nullptr;
+
+    // ---- handlers
+    void BtnRefreshClick();
+    void BtnRdoStockClick();
+    void BtnFilterClick(QToolButton* sender);
+    // Enter in a filter edit: the look-up of a customer or equipment edit, then a redraw.
+    void EditFilterEnter(QLineEdit* sender);
+    void BtnSearchClick();
+    void PageControlChange();
+    void TabSetStockListClick(QTabBar* sender);
+    void GridInstallInfSelectCell(TStringGrid* sender, int ACol, int ARow);
+    void GridMaintenanceSelectCell(int ACol, int ARow);
+    void GridInstallInfFixedCellClick(TStringGrid* sender, int ACol, int ARow);
+    void GridInstallInfDblClick(TStringGrid* sender);
+    void GridInstallInfMouseMove(const QPoint& pos);
+    void EditJobTypeSelect();
+    void ChkIsFixingClick();
+    void BtnGridInstallInfConfClick(QPushButton* sender);
+    // Panel [2]: the position of the current row of the active list.
+    void ShowPosition(TStringGrid* grid, int row);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Sets isDrawingState and the wait cursor for its lifetime; a nested draw
+    // leaves the outer one's state as it found it.
+    class TDrawing
+    {
+    public:
+        explicit TDrawing(TFormMain* form, bool waitCursor = true);
+        ~TDrawing();
+        TDrawing(const TDrawing&) = delete;
+        TDrawing& operator=(const TDrawing&) = delete;
+
+    private:
+        TFormMain* m_form;
+        bool m_old;
+        bool m_cursor;
+    };
+
+    // layout (MainLayout.cpp)
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    QWidget* CreateFilterBar();
+    QWidget* CreateWarehousePage();
+    QWidget* CreateInstallPage();
+    QWidget* CreateHistoryPanel();
+    QWidget* CreateCurASPage();
+    QWidget* CreateBottomPanel();
+    void CreateStatusBar();
+    void ConnectHandlers();
+    void ConnectGrid(TStringGrid* grid);
+    TStringGrid* NewListGrid(const QString& name, int fixedCols);
+    QAction* NewAction(const QString& name, const QString& caption);
+    QAction* NewMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* linked = nullptr);
+    QToolButton* NewToolButton(const QString& name, const QString& caption, QAction* linked = nullptr);
+
+    // window life (UnitMain.cpp)
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    // A command whose window is not part of this program yet stays disabled.
+    void SetCommandEnabled(QObject* command, bool on);
+    bool CommandReady(QObject* command) const { return !m_notReady.contains(command); }
+    void ShowHomePage();
+    void StartTool(QAction* sender);
+
+    // lists (MainLists.cpp)
+    void AddGroupFilters(TMainListQuery& q, const QString& categoryExpr);
+    void AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
+                             const QString& nameExpr, const QString& prefix);
+    void AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def);
+    void AddCheckedIn(TMainListQuery& q, const QString& expr, const std::vector<std::pair<QCheckBox*, int>>& boxes);
+    // Count, page tabs, page query and grid fill of one list; false on an error (already shown).
+    bool DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
+                  const TMainListQuery& q, bool NewQry);
+    bool FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
+                      const QStringList& excludedFromSearch);
+    // Rows of one record refreshed in place: every row whose keyCol cell equals
+    // the result's keyCol (a row is added when none does).
+    bool DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, const TMainListQuery& base,
+                         const QString& KeyCol, const QString& KeyField, const QString& KeyFieldValue,
+                         const QString& QryGroup = QString());
+    // Status numbers of a list row shown as their names.
+    void ShowStatusNames(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def, int firstRow,
+                         int lastRow);
+    QString OrderBy(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def, bool NewQry);
+    void RebuildTabs(QTabBar* tabs, int pageCount);
+    void RestoreGridWidths(TStringGrid* grid);
+    void ReportError(const QString& text);
+    TStringGrid* ActiveGrid() const;
+    QTabBar* TabSetOf(TStringGrid* grid) const;
+
+    // history and events (MainHistory.cpp)
+    void ApplyInstallStatus(int row);
+
+    QSet<QObject*> m_notReady;
+    // Column widths stored for each list grid, applied once its columns exist.
+    std::map<TStringGrid*, std::vector<int>> m_storedWidths;
+    // Where the mouse last went down on each grid (a double click acts on that cell).
+    std::map<TStringGrid*, QPoint> m_mouseDown;
+    bool m_shownOnce = false;
+    int m_lastInstallRow = -1;
 };
 
 // The main window, created by the program block after a good start.

@@ -1,0 +1,484 @@
+// The main window's lists on a seeded database, driven as a user drives them:
+// page tabs, filters, check boxes, page size, single-row refresh, the history
+// of the selected installation and the window state kept between runs.
+#include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
+#include "core/UnitMy.h"
+#include "platform/StringGrid.h"
+#include "support/TestEnv.h"
+#include "support/WorkSeed.h"
+#include "work/UnitMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QMenu>
+
+#include <memory>
+
+namespace {
+// Page-tab clicks and check-box clicks as the user makes them.
+void ClickTab(QTabBar* bar, int index)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
+
+void ClickBox(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, b->height() / 2));
+}
+
+void Choose(QComboBox* combo, const QString& text)
+{
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+}
+
+class TstFormMain : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TTestEnv> m_env;
+    std::unique_ptr<TMessageRecorder> m_messages;
+    std::unique_ptr<TFormMain> m_form;
+
+    TFormMain& Form() { return *m_form; }
+
+    // Customers C1 (North) and C2 (South), equipment E1 (CatA) and E2 (CatB);
+    // installations I01..I05 normal at C1, I06..I07 under repair at C2, I08
+    // moved (C2), I09 disposed (C1), I10 of the own company; maintenance M1
+    // (under repair, with request 1) and M3 (finished) on I01, M2 (requested,
+    // no request row) on I06; receipts R1 (purchase, S1 S2 in stock), R2
+    // (return, S3 in stock), R3 (production, S4 installed), R4 (other, S5 disposed).
+    void Seed()
+    {
+        TWorkSeed s(DM->DBERP);
+        QVERIFY2(s.Begin(), qPrintable(s.Error()));
+        bool ok = s.Customer("C1", "Alpha Co", "North") && s.Customer("C2", "Beta Ltd", "South")
+                  && s.Customer("V1", "Vendor One", "North", 101) && s.Item("E1", "Printer", "CatA")
+                  && s.Item("E2", "Copier", "CatB") && s.JobType(1, "Repair") && s.JobType(2, "Check");
+        for (int i = 1; i <= 5 && ok; ++i)
+            ok = s.Install(QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0')), "C1", "E1", 1,
+                           QStringLiteral("SN%1").arg(i));
+        ok = ok && s.Install("I06", "C2", "E2", 0, "SN6") && s.Install("I07", "C2", "E2", 0, "SN7")
+             && s.Install("I08", "C2", "E1", 2, "SN8") && s.Install("I09", "C1", "E2", 4, "SN9")
+             && s.Install("I10", "0", "E1", 1, "SN10");
+        ok = ok && s.Recept(1, "I01", "C1", "E1", "M1")
+             && s.Maintenance("M1", "I01", 0, QDate(2024, 3, 5), QDate(2024, 3, 5), "Repair", "Kim", 1)
+             && s.Maintenance("M2", "I06", 1, QDate(2024, 3, 2), QDate(2024, 3, 2), "Check", "Lee", -1, "E2")
+             && s.Maintenance("M3", "I01", 2, QDate(2024, 3, 1), QDate(2024, 3, 3), "Check", "Kim", -1, "E2");
+        ok = ok && s.Receipt("R1", "E1", "V1", 0, {"S1", "S2"}) && s.Receipt("R2", "E2", "V1", 2, {"S3"})
+             && s.Receipt("R3", "E1", "V1", 1, {"S4"}, 1) && s.Receipt("R4", "E1", "V1", 3, {"S5"}, 2);
+        QVERIFY2(ok, qPrintable(s.Error()));
+        QVERIFY2(s.Commit(), qPrintable(s.Error()));
+    }
+
+    void OpenPage(QWidget* page)
+    {
+        ClickTab(Form().PageControl->tabBar(), Form().PageControl->indexOf(page));
+        QCOMPARE(Form().PageControl->currentWidget(), page);
+    }
+
+    QStringList Column(TStringGrid* grid, const QString& field)
+    {
+        QStringList out;
+        const int rows = TMyGrid::GridHasRowData(grid);
+        for (int r = grid->FixedRows(); r < grid->FixedRows() + rows; ++r) out << Form().CellOf(grid, field, r);
+        return out;
+    }
+
+    void NewForm()
+    {
+        m_form = std::make_unique<TFormMain>();
+        FormMain = m_form.get();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void Refresh() { QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton); }
+
+    void SetPageSize(const QString& text)
+    {
+        Form().EditTabSet->clear();
+        QTest::keyClicks(Form().EditTabSet, text);
+    }
+
+private slots:
+    void init()
+    {
+        TTestEnv::TOptions o;
+        o.schema = true;
+        m_env = std::make_unique<TTestEnv>(o);
+        QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
+        My->InitVarAsLanguage(1);
+        My->LoadSharedMessages();
+        My->LoadStatusLists();
+        My->curAuthorize.fill(15);
+        My->curAuthorize[7] = 0;   // no backup when the window closes
+        My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
+        My->curUserID = QStringLiteral("tester");
+        Seed();
+        m_messages = std::make_unique<TMessageRecorder>();
+        NewForm();
+    }
+
+    void cleanup()
+    {
+        if (m_form) {
+            m_form->close();
+            m_form.reset();
+        }
+        FormMain = nullptr;
+        m_messages.reset();
+        m_env.reset();
+    }
+
+    void installList_data()
+    {
+        QTest::addColumn<QString>("uncheck");      // status boxes clicked off
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("equipment");
+        QTest::addColumn<QString>("group1");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("pageSize");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QStringList>("firstPage");
+        const QStringList seven{"I01", "I02", "I03", "I04", "I05", "I06", "I07"};
+        QTest::newRow("normal and under repair") << "" << "" << "" << "" << "" << "" << "1000" << 7 << 1 << seven;
+        QTest::newRow("pages of three") << "" << "" << "" << "" << "" << "" << "3" << 7 << 3 << seven.mid(0, 3);
+        QTest::newRow("count a multiple of the page size gives an empty last page")
+            << "" << "" << "" << "" << "" << "" << "7" << 7 << 2 << seven;
+        QTest::newRow("no status box checked shows every status but the own company's")
+            << "ChkNormal,ChkFixing" << "" << "" << "" << "" << "" << "1000" << 9 << 1
+            << QStringList{"I01", "I02", "I03", "I04", "I05", "I06", "I07", "I08", "I09"};
+        QTest::newRow("customer name contains the text") << "" << "beta" << "" << "" << "" << "" << "1000" << 2 << 1
+                                                         << QStringList{"I06", "I07"};
+        QTest::newRow("quoted code list matches codes exactly") << "" << "" << "'E2'" << "" << "" << "" << "1000" << 2
+                                                                << 1 << QStringList{"I06", "I07"};
+        QTest::newRow("a stray quote becomes no part of the statement") << "" << "Alpha' OR 1=1 --" << "" << "" << ""
+                                                                     << "" << "1000" << 0 << 1 << QStringList();
+        QTest::newRow("group") << "" << "" << "" << "North" << "" << "" << "1000" << 5 << 1 << seven.mid(0, 5);
+        QTest::newRow("category") << "" << "" << "" << "" << "CatB" << "" << "1000" << 2 << 1
+                                  << QStringList{"I06", "I07"};
+        QTest::newRow("free text in any column") << "" << "" << "" << "" << "" << "alpha" << "1000" << 5 << 1
+                                                 << seven.mid(0, 5);
+        QTest::newRow("free text with a quote matches literally")
+            << "" << "" << "" << "" << "" << "O'Neil" << "1000" << 0 << 1 << QStringList();
+        QTest::newRow("none found") << "" << "nobody" << "" << "" << "" << "" << "1000" << 0 << 1 << QStringList();
+    }
+
+    void installList()
+    {
+        QFETCH(QString, uncheck);
+        QFETCH(QString, customer);
+        QFETCH(QString, equipment);
+        QFETCH(QString, group1);
+        QFETCH(QString, category);
+        QFETCH(QString, filter);
+        QFETCH(QString, pageSize);
+        QFETCH(int, count);
+        QFETCH(int, tabs);
+        QFETCH(QStringList, firstPage);
+
+        OpenPage(Form().TabSheetInstallInf);
+        SetPageSize(pageSize);
+        for (const QString& name : uncheck.split(',', Qt::SkipEmptyParts))
+            ClickBox(Form().findChild<QCheckBox*>(name));
+        QTest::keyClicks(Form().EditCustomer, customer);
+        QTest::keyClicks(Form().EditEquipment, equipment);
+        if (!group1.isEmpty()) Choose(Form().EditGroup1, group1);
+        if (!category.isEmpty()) Choose(Form().EditCategory, category);
+        QTest::keyClicks(Form().EditFilter, filter);
+        Refresh();
+
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Form().RecCNT, count);
+        QCOMPARE(Form().TabSetInstallInf->count(), tabs);
+        QCOMPARE(Form().TabSetInstallInf->isVisible(), tabs > 1);
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), firstPage);
+        QVERIFY(Form().StatusPanel2->text().contains(QStringLiteral(" / %1").arg(count)));
+    }
+
+    void pageTabsFetchPagesInTheSortOrder()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        SetPageSize("3");
+        Refresh();
+        ClickTab(Form().TabSetInstallInf, 2);
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), QStringList{"I07"});
+        QCOMPARE(Form().RecCNT, 7);
+        QVERIFY(Form().StatusPanel2->text().startsWith("7 / 7"));
+
+        // Two clicks on a title sort the page descending; the next page fetch orders by that mark.
+        TStringGrid* g = Form().GridInstallInf;
+        const int col = TMyGridConf::GetSeqColOfGrid(Form().GridInstallInfFields, "SERIALNO");
+        emit g->FixedCellClick(col, 0);
+        emit g->FixedCellClick(col, 0);
+        QVERIFY(g->Cells(col, 0).contains(QChar(0x25B2)));
+        ClickTab(Form().TabSetInstallInf, 0);
+        QCOMPARE(Column(g, "SERIALNO"), (QStringList{"SN7", "SN6", "SN5"}));
+        QCOMPARE(Form().TabSetInstallInf->count(), 3);
+    }
+
+    void badPageSizeIsReplacedByTheDefault_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("zeros") << "000";
+    }
+
+    void badPageSizeIsReplacedByTheDefault()
+    {
+        QFETCH(QString, typed);
+        OpenPage(Form().TabSheetInstallInf);
+        SetPageSize(typed);
+        Refresh();
+        QCOMPARE(Form().EditTabSet->text(), QStringLiteral("1000"));
+        QCOMPARE(Form().RecCNT, 7);
+        QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), 7);
+        QVERIFY(m_messages->texts.isEmpty());
+        // A text the box would not take by typing, as a restored setting may hold it.
+        Form().EditTabSet->setText("abc");
+        Refresh();
+        QCOMPARE(Form().EditTabSet->text(), QStringLiteral("1000"));
+    }
+
+    void stockList_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("types");
+        QTest::addColumn<QStringList>("serials");
+        QTest::newRow("in stock") << "BtnRdoStock" << "" << QStringList{"S1", "S2", "S3"};
+        QTest::newRow("in stock, purchases") << "BtnRdoStock" << "ChkstPurchase" << QStringList{"S1", "S2"};
+        QTest::newRow("in stock, purchases and returns") << "BtnRdoStock" << "ChkstPurchase,ChkstReturn"
+                                                         << QStringList{"S1", "S2", "S3"};
+        QTest::newRow("installed") << "BtnRdoInstall" << "" << QStringList{"S4"};
+        QTest::newRow("disposed, other receipts") << "BtnRdoExhaust" << "ChkstEtc" << QStringList{"S5"};
+        QTest::newRow("disabled type boxes still filter") << "BtnRdoInstall" << "ChkstReturn" << QStringList();
+    }
+
+    void stockList()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, types);
+        QFETCH(QStringList, serials);
+        OpenPage(Form().TabSheetWarehouse);
+        // The types are ticked first: a later radio choice disables some of them.
+        for (const QString& name : types.split(',', Qt::SkipEmptyParts)) ClickBox(Form().findChild<QCheckBox*>(name));
+        ClickBox(Form().findChild<QRadioButton*>(radio));
+        QCOMPARE(Form().ChkstPurchase->isEnabled(), radio == "BtnRdoStock");
+        QCOMPARE(Form().ChkstEtc->isEnabled(), true);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Column(Form().GridWarehouse, "SERIALNO"), serials);
+        QCOMPARE(Form().RecCNT, int(serials.size()));
+        if (!serials.isEmpty()) {
+            const int state = radio == "BtnRdoStock" ? 0 : radio == "BtnRdoInstall" ? 1 : 2;
+            QCOMPARE(Form().CellOf(Form().GridWarehouse, "INSTYPE", 1), DM->InsStatusType[size_t(state)]);
+        }
+    }
+
+    void asListShowsRecordsWithAndWithoutRequest()
+    {
+        OpenPage(Form().TabSheetCurAS);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        // Ordered by the day of occurrence: M2 (2nd) before M1 (5th); M3 is finished and not ticked.
+        QCOMPARE(Column(Form().GridCurAS, "MAINTENANCECODE"), (QStringList{"M2", "M1"}));
+        QCOMPARE(Column(Form().GridCurAS, "IINDEX"), (QStringList{"-1", "1"}));
+        QCOMPARE(Column(Form().GridCurAS, "MTSTATUS"), (QStringList{DM->MaintenanceType[1], DM->MaintenanceType[0]}));
+        QCOMPARE(Column(Form().GridCurAS, "ASSTATUS"), (QStringList{"", DM->RptStatusType[1]}));
+        ClickBox(Form().ChkCompleteRepair);
+        QCOMPARE(Column(Form().GridCurAS, "MAINTENANCECODE"), (QStringList{"M3", "M2", "M1"}));
+        Choose(Form().EditASUserName, "Kim");
+        QCOMPARE(Column(Form().GridCurAS, "MAINTENANCECODE"), (QStringList{"M3", "M1"}));
+        Choose(Form().EditASJobType, "Check");
+        QCOMPARE(Column(Form().GridCurAS, "MAINTENANCECODE"), QStringList{"M3"});
+    }
+
+    void applyChangedGridRefreshesOneRow()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        ClickBox(Form().ChkNormal);
+        ClickBox(Form().ChkFixing);   // every status
+        QCOMPARE(Form().RecCNT, 9);
+        QVERIFY(DM->DBERP.Exec("UPDATE INSTALLINF SET CURSTATUS = 4, SETUPLC = 'moved hall' WHERE CODE = 'I03'"));
+        QVERIFY(DM->DBERP.Exec("UPDATE INSTALLINF SET SETUPLC = 'unseen' WHERE CODE = 'I04'"));
+        Form().ApplyChangedGrid("I03", 1);
+        QCOMPARE(Form().CellOf(Form().GridInstallInf, "CURSTATUS", 3), DM->EquStatusType[4]);
+        QCOMPARE(Form().CellOf(Form().GridInstallInf, "SETUPLC", 3), QStringLiteral("moved hall"));
+        QCOMPARE(Form().CellOf(Form().GridInstallInf, "SETUPLC", 4), QStringLiteral("place"));
+        QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), 9);
+        QVERIFY(!Form().isDrawingState);
+
+        // A new installation gets a row of its own.
+        TWorkSeed s(DM->DBERP);
+        QVERIFY(s.Install("I11", "C2", "E1", 1, "SN11"));
+        Form().ApplyChangedGrid("I11", 1);
+        QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), 10);
+        QCOMPARE(Form().CellOf(Form().GridInstallInf, "INSTALLCODE", 10), QStringLiteral("I11"));
+
+        // Another page active: nothing is refreshed.
+        QVERIFY(DM->DBERP.Exec("UPDATE SERIALINFO SET REMARK = 'checked' WHERE SERIALNO = 'S2'"));
+        Form().ApplyChangedGrid("R1", 0);
+        OpenPage(Form().TabSheetWarehouse);
+        QVERIFY(DM->DBERP.Exec("UPDATE SERIALINFO SET REMARK = 'again' WHERE SERIALNO IN ('S1', 'S2')"));
+        Form().ApplyChangedGrid("R1", 0);
+        QCOMPARE(Column(Form().GridWarehouse, "REMARK"), (QStringList{"again", "again", "remark S3"}));
+        QVERIFY(m_messages->texts.isEmpty());
+    }
+
+    void historyFollowsTheSelectedInstallation()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        TStringGrid* list = Form().GridInstallInf;
+        TStringGrid* history = Form().GridMaintenance;
+        // The first row (I01) is selected after the draw.
+        const QStringList records = Column(history, "MAINTENANCECODE");
+        QCOMPARE(records.size(), 2);
+        history->SetRow(int(records.indexOf("M3")) + 1);
+        QCOMPARE(Form().EditOccurDate->text(), QStringLiteral("2024년 3월 1일 ~ 2024년 3월 3일 (3일간)"));
+        QCOMPARE(Form().EditJobName->text(), QStringLiteral("Check"));
+        history->SetRow(int(records.indexOf("M1")) + 1);
+        QCOMPARE(Form().EditOccurDate->text(), QStringLiteral("2024년 3월 5일 (") + DM->EquStatusType[0] + ")");
+
+        // An installation without records: empty history and detail.
+        list->SetRow(2);
+        QCOMPARE(TMyGrid::GridHasRowData(history), 0);
+        QVERIFY(Form().EditOccurDate->text().isEmpty());
+        QVERIFY(!Form().BtnEditMaintenance->isEnabled());
+
+        list->SetRow(6);   // I06, under repair
+        QCOMPARE(Column(history, "MAINTENANCECODE"), QStringList{"M2"});
+        QCOMPARE(Form().EditUserName->text(), QStringLiteral("Lee"));
+        QVERIFY(Form().StatusPanel2->text().startsWith("6 / 7, "));
+
+        // The status filter of the history.
+        list->SetRow(1);
+        Choose(Form().EditIsFixing, DM->MaintenanceType[2]);
+        QCOMPARE(Column(history, "MAINTENANCECODE"), QStringList{"M3"});
+        Choose(Form().EditJobType, "Repair");
+        QCOMPARE(TMyGrid::GridHasRowData(history), 0);
+
+        // The header of the check column marks every row.
+        Choose(Form().EditJobType, My->msgs[0]);
+        Choose(Form().EditIsFixing, My->msgs[0]);
+        emit history->FixedCellClick(0, 0);
+        QCOMPARE(history->Cells(0, 1), QStringLiteral("V"));
+        QCOMPARE(history->Cells(0, 2), QStringLiteral("V"));
+        QVERIFY(m_messages->texts.isEmpty());
+    }
+
+    void statusButtonsFollowTheSelectedInstallation_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<bool>>("enabled");   // BtnNormal, BtnMoveInstall, BtnStop, BtnExhaust, BtnReturn
+        QTest::newRow("under repair") << "I06" << QList<bool>{true, true, true, true, true};
+        QTest::newRow("normal") << "I02" << QList<bool>{false, true, true, true, true};
+        QTest::newRow("moved") << "I08" << QList<bool>{false, false, false, false, false};
+        QTest::newRow("disposed") << "I09" << QList<bool>{false, true, false, false, true};
+    }
+
+    void statusButtonsFollowTheSelectedInstallation()
+    {
+        QFETCH(QString, code);
+        QFETCH(QList<bool>, enabled);
+        OpenPage(Form().TabSheetInstallInf);
+        ClickBox(Form().ChkNormal);
+        ClickBox(Form().ChkFixing);
+        const int row = int(Column(Form().GridInstallInf, "INSTALLCODE").indexOf(code)) + 1;
+        QVERIFY(row > 0);
+        Form().GridInstallInf->SetRow(row == 1 ? 2 : 1);
+        Form().GridInstallInf->SetRow(row);
+        const QList<QPushButton*> buttons{Form().BtnNormal, Form().BtnMoveInstall, Form().BtnStop, Form().BtnExhaust,
+                                          Form().BtnReturn};
+        for (int i = 0; i < buttons.size(); ++i) QCOMPARE(buttons[i]->isEnabled(), enabled[i]);
+    }
+
+    void unknownStatusTextCountsAsNormal()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        const int col = TMyGridConf::GetSeqColOfGrid(Form().GridInstallInfFields, "CURSTATUS");
+        Form().GridInstallInf->SetCells(col, 1, "???");
+        QCOMPARE(Form().GetIsStatus(1), 1);
+        Form().GridInstallInf->SetCells(col, 1, DM->EquStatusType[3]);
+        QCOMPARE(Form().GetIsStatus(1), 3);
+    }
+
+    void columnsHiddenOrMovedBySetupStillFound()
+    {
+        // The user's setup hides the status and puts the customer name first.
+        QVERIFY(FDINI->DBReg.Connect());
+        QVERIFY2(FDINI->DBReg.Exec("INSERT INTO GRIDCONF (IINDEX, GRIDNAME, NAME, BVISIBLE, \"SEQUENCE\") "
+                                   "VALUES (901, 'FormMainGridInstallInf', 'CURSTATUS', 0, 5)"),
+                 qPrintable(FDINI->DBReg.LastError()));
+        QVERIFY(FDINI->DBReg.Exec("INSERT INTO GRIDCONF (IINDEX, GRIDNAME, NAME, BVISIBLE, \"SEQUENCE\") "
+                                  "VALUES (902, 'FormMainGridInstallInf', 'CUSTOMERNAME', 1, 0)"));
+        FDINI->DBReg.Disconnect();
+        OpenPage(Form().TabSheetInstallInf);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        const int statusCol = TMyGridConf::GetSeqColOfGrid(Form().GridInstallInfFields, "CURSTATUS");
+        QVERIFY(Form().GridInstallInf->ColWidths(statusCol) < 0);
+        Form().GridInstallInf->SetRow(6);
+        QCOMPARE(Form().GetIsStatus(6), 0);
+        QVERIFY(Form().BtnNormal->isEnabled());
+        QCOMPARE(Column(Form().GridMaintenance, "MAINTENANCECODE"), QStringList{"M2"});
+    }
+
+    void windowStateIsKept()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        SetPageSize("5");
+        ClickBox(Form().ChkNormal);
+        const int col = TMyGridConf::GetSeqColOfGrid(Form().GridInstallInfFields, "CUSTOMERNAME");
+        Form().GridInstallInf->SetColWidths(col, 177);
+        Form().resize(1100, 720);
+        m_form->close();
+        m_form.reset();
+
+        NewForm();
+        QCOMPARE(Form().EditTabSet->text(), QStringLiteral("5"));
+        QVERIFY(!Form().ChkNormal->isChecked());
+        QCOMPARE(Form().size(), QSize(1100, 720));
+        OpenPage(Form().TabSheetInstallInf);
+        QCOMPARE(Form().RecCNT, 2);   // under repair only
+        QCOMPARE(Form().GridInstallInf->ColWidths(TMyGridConf::GetSeqColOfGrid(Form().GridInstallInfFields, "CUSTOMERNAME")), 177);
+    }
+
+    void featureSwitchesAndRightsHidePages()
+    {
+        m_form->close();
+        m_form.reset();
+        My->usesOption = 512;          // installations only
+        My->curAuthorize[43] = 0;      // ... but no right to read them
+        NewForm();
+        QTabWidget* pages = Form().PageControl;
+        QVERIFY(!pages->isTabVisible(pages->indexOf(Form().TabSheetWarehouse)));
+        QVERIFY(!pages->isTabVisible(pages->indexOf(Form().TabSheetInstallInf)));
+        QVERIFY(!pages->isTabVisible(pages->indexOf(Form().TabSheetCurAS)));
+        QVERIFY(pages->isTabVisible(pages->indexOf(Form().TabSheetHome)));
+        QVERIFY(!Form().ToolBtnWHouse->isVisible());
+        QVERIFY(!Form().SubMenuWhouse->isVisible());
+        QVERIFY(!Form().MenuWorkMng->menuAction()->isVisible());
+        My->curAuthorize[43] = 1;
+        Form().ApplyOption();
+        QVERIFY(pages->isTabVisible(pages->indexOf(Form().TabSheetInstallInf)));
+        QVERIFY(Form().MenuWorkMng->menuAction()->isVisible());
+    }
+};
+
+QTEST_MAIN(TstFormMain)
+#include "tst_formmain.moc"

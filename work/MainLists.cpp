@@ -1,0 +1,778 @@
+// The three lists of the main window: their statements, filters, paging and
+// the refresh of single rows after another window saved a record.
+#include "work/UnitMain.h"
+
+#include "core/Messages.h"
+#include "core/UnitDM.h"
+#include "core/UnitGetCode.h"
+#include "core/UnitMy.h"
+#include "platform/Controls.h"
+#include "platform/StringGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+constexpr int MsgAll = 0;
+
+QString All()
+{
+    return My ? My->msgs[MsgAll] : QStringLiteral("All");
+}
+
+// The codes of a list the multi-select look-up wrote: 'A','B''s' -> A, B's.
+QStringList QuotedCodes(const QString& text)
+{
+    QStringList codes;
+    QString current;
+    bool inQuote = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'')) {
+            if (inQuote && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\'')) {
+                current += c;
+                ++i;
+            } else if (inQuote) {
+                codes << current;
+                current.clear();
+                inQuote = false;
+            } else {
+                inQuote = true;
+            }
+        } else if (inQuote) {
+            current += c;
+        }
+    }
+    return codes;
+}
+
+TMainListColumn Col(const char* alias, const char* expr, TMainListColumn::TNames names = TMainListColumn::None)
+{
+    return {QString::fromLatin1(alias), QString::fromLatin1(expr), names};
+}
+
+QString StatusName(TMainListColumn::TNames names, int n)
+{
+    auto pick = [n](const auto& list) -> QString {
+        return n >= 0 && n < int(list.size()) ? list[size_t(n)] : QString::number(n);
+    };
+    switch (names) {
+    case TMainListColumn::InsStatus: return pick(DM->InsStatusType);
+    case TMainListColumn::WarehouseType: return pick(DM->WarehouseType);
+    case TMainListColumn::EquStatus: return pick(DM->EquStatusType);
+    case TMainListColumn::RptStatus: return pick(DM->RptStatusType);
+    case TMainListColumn::MaintenanceType: return pick(DM->MaintenanceType);
+    case TMainListColumn::ImptDegree: {
+        static const std::array<QString, 3> degrees = {QStringLiteral("Moner"), QStringLiteral("Normal"),
+                                                       QStringLiteral("Critical")};
+        return pick(degrees);
+    }
+    case TMainListColumn::None: break;
+    }
+    return QString::number(n);
+}
+}
+
+// ================================================================ list descriptions
+
+QString TMainListDef::SelectText() const
+{
+    QStringList items;
+    for (const TMainListColumn& c : columns) items << c.expr + QLatin1Char(' ') + c.alias;
+    return items.join(QStringLiteral(", "));
+}
+
+const TMainListColumn* TMainListDef::Find(const QString& alias) const
+{
+    for (const TMainListColumn& c : columns)
+        if (c.alias.compare(alias, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+int TMainListDef::Position(const QString& alias) const
+{
+    for (int i = 0; i < int(columns.size()); ++i)
+        if (columns[size_t(i)].alias.compare(alias, Qt::CaseInsensitive) == 0) return i + 1;
+    return 0;
+}
+
+const TMainListDef& TFormMain::WarehouseList()
+{
+    static const TMainListDef def = [] {
+        TMainListDef d;
+        d.columns = {Col("SERIALNO", "D.SERIALNO"),
+                     Col("INSTYPE", "D.CURSTATUS", TMainListColumn::InsStatus),
+                     Col("WAREHOUSECODE", "W.CODE"),
+                     Col("PURCHASEDATE", "W.DDAY"),
+                     Col("WHDATE", "W.WHDATE"),
+                     Col("CATEGORY", "I.CATEGORY"),
+                     Col("EQUIPMENTCODE", "I.CODE"),
+                     Col("EQUIPMENTNAME", "I.NAME"),
+                     Col("WHTYPE", "W.WHTYPE", TMainListColumn::WarehouseType),
+                     Col("STAFFNAME", "W.STAFFNAME"),
+                     Col("CUSTOMERCODE", "W.CUSTOMERCODE"),
+                     Col("CUSTOMERNAME", "C.NAME"),
+                     Col("LOCATIONCODE", "W.LOCATIONCODE"),
+                     Col("REMARK", "D.REMARK")};
+        // One row per serial number received: the receipt's serial links carry
+        // the receipt's code behind the prefix "WH_".
+        d.from = QStringLiteral(" FROM WAREHOUSE W"
+                                " JOIN SERIALJOIN J ON J.BCCODE = 'WH_' || W.CODE"
+                                " JOIN SERIALINFO D ON D.SERIALNO = J.SERIALNO"
+                                " JOIN ITEM I ON I.CODE = W.ITEMCODE"
+                                " JOIN CUSTOMER C ON C.CODE = W.CUSTOMERCODE");
+        d.fixedOrder = QStringLiteral("W.CODE");
+        d.srcTables = QStringList{"WAREHOUSE", "SERIALINFO", "ITEM"};
+        d.hidden = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE"};
+        d.keys = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE", "SERIALNO", "WAREHOUSECODE", "EQUIPMENTCODE"};
+        d.excluded = QStringList{"INSTYPE", "CODE", "CUSTOMERCODE", "ITEMCODE", "WHTYPE"};
+        return d;
+    }();
+    return def;
+}
+
+const TMainListDef& TFormMain::InstallInfList()
+{
+    static const TMainListDef def = [] {
+        TMainListDef d;
+        d.columns = {Col("INSTALLCODE", "I.CODE"),
+                     Col("CURSTATUS", "I.CURSTATUS", TMainListColumn::EquStatus),
+                     Col("GROUP1", "C.GROUP1"),
+                     Col("CUSTOMERCODE", "C.CODE"),
+                     Col("CUSTOMERNAME", "C.NAME"),
+                     Col("ADDRESS", "C.ADDRESS"),
+                     Col("EQUIPMENTCODE", "E.CODE"),
+                     Col("EQUIPMENTNAME", "E.NAME"),
+                     Col("BARCODE", "E.BARCODE"),
+                     Col("DESCRIPTION", "E.DESCRIPTION"),
+                     Col("SERIALNO", "I.SERIALNO"),
+                     Col("ITYPE", "I.ITYPE"),
+                     Col("SALEDATE", "I.SALEDATE"),
+                     Col("INSTALLDATE", "I.INSTALLDATE"),
+                     Col("SETUPLC", "I.SETUPLC"),
+                     Col("VENDOR", "E.VENDOR"),
+                     Col("INAME", "I.INAME"),
+                     Col("CLIENTSN", "I.CLIENTSN")};
+        d.from = QStringLiteral(" FROM INSTALLINF I"
+                                " JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"
+                                " JOIN ITEM E ON E.CODE = I.ITEMCODE");
+        d.fixedOrder = QStringLiteral("I.CODE");
+        d.srcTables = QStringList{"INSTALLINF", "EQUIPMENT", "CUSTOMER", "ITEM"};
+        d.hidden = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE"};
+        d.keys = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE", "SERIALNO", "CURSTATUS"};
+        d.excluded = QStringList{"CURSTATUS"};
+        return d;
+    }();
+    return def;
+}
+
+const TMainListDef& TFormMain::CurASList()
+{
+    static const TMainListDef def = [] {
+        TMainListDef d;
+        d.columns = {Col("IINDEX", "COALESCE(R.IINDEX, -1)"),
+                     Col("INSTALLCODE", "M.INSTALLCODE"),
+                     Col("MAINTENANCECODE", "M.CODE"),
+                     Col("JOBTYPE", "M.JOBTYPE"),
+                     Col("USERNAME", "M.USERNAME"),
+                     Col("WORKERNAME", "M.WORKERNAME"),
+                     Col("OCCURDATE", "M.OCCURDATE"),
+                     Col("RDATE", "R.RDATE"),
+                     Col("RNAME", "R.RNAME"),
+                     Col("CUSTOMERCODE", "I.CUSTOMERCODE"),
+                     Col("CUSTOMERNAME", "C.NAME"),
+                     Col("CATEGORY", "E.CATEGORY"),
+                     Col("EQUIPMENTCODE", "I.ITEMCODE"),
+                     Col("EQUIPMENTNAME", "E.NAME"),
+                     Col("ERRORCODE", "M.ERRORCODE"),
+                     Col("JOBTITLE", "M.JOBTITLE"),
+                     Col("PRICE", "M.PRICE"),
+                     Col("ASSTATUS", "R.STATUS", TMainListColumn::RptStatus),
+                     Col("MTSTATUS", "M.STATUS", TMainListColumn::MaintenanceType),
+                     Col("IMPTDEGREE", "M.IMPTDEGREE", TMainListColumn::ImptDegree),
+                     Col("WRITEDATE", "M.WRDATE")};
+        // A maintenance record shows with or without the A/S request it came from.
+        d.from = QStringLiteral(" FROM MAINTENANCE M"
+                                " LEFT JOIN RECEPT R ON M.RECEPTIONNO = R.IINDEX"
+                                " JOIN INSTALLINF I ON M.INSTALLCODE = I.CODE"
+                                " JOIN ITEM E ON I.ITEMCODE = E.CODE"
+                                " JOIN CUSTOMER C ON I.CUSTOMERCODE = C.CODE");
+        d.fixedOrder = QStringLiteral("M.OCCURDATE");
+        d.srcTables = QStringList{"MAINTENANCE", "RECEPT", "ITEM", "CUSTOMER"};
+        d.hidden = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE"};
+        d.keys = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE", "PRICE", "EQUIPMENTCODE"};
+        d.excluded = QStringList{"MAINTENANCECODE", "INSTALLCODE", "CUSTOMERCODE", "ITEMCODE", "IINDEX",
+                                 "ASSTATUS",        "MTSTATUS",    "IMPTDEGREE"};
+        return d;
+    }();
+    return def;
+}
+
+// ================================================================ conditions
+
+void TFormMain::AddCheckedIn(TMainListQuery& q, const QString& expr,
+                             const std::vector<std::pair<QCheckBox*, int>>& boxes)
+{
+    QStringList numbers;
+    for (const auto& b : boxes)
+        if (b.first->isChecked()) numbers << QString::number(b.second);
+    // With no box checked every status shows.
+    if (numbers.isEmpty()) return;
+    TMyTables::SetQryWhere(q.where, expr + QStringLiteral(" IN (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')'),
+                           QStringLiteral(" AND "));
+}
+
+void TFormMain::AddGroupFilters(TMainListQuery& q, const QString& categoryExpr)
+{
+    const QString all = All();
+    const std::pair<QComboBox*, QString> groups[] = {{EditGroup1, QStringLiteral("C.GROUP1 = :Group1")},
+                                                     {EditGroup2, QStringLiteral("C.GROUP2 = :Group2")},
+                                                     {EditCategory, categoryExpr + QStringLiteral(" = :Category")}};
+    const char* params[] = {":Group1", ":Group2", ":Category"};
+    for (int i = 0; i < 3; ++i) {
+        const QString text = groups[i].first->currentText();
+        if (text == all) continue;
+        TMyTables::SetQryWhere(q.where, groups[i].second, QStringLiteral(" AND "));
+        q.params.push_back({QString::fromLatin1(params[i]), TMyTables::TextParam(text)});
+    }
+}
+
+void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
+                                    const QString& nameExpr, const QString& prefix)
+{
+    if (text.isEmpty()) return;
+    if (text.contains(QLatin1Char('\''))) {
+        // The quoted list of codes chosen in the multi-select look-up: exact codes.
+        const QStringList codes = QuotedCodes(text);
+        QStringList parts;
+        for (const TInList& chunk : TMyTables::InListChunks(codes, prefix)) {
+            parts << codeExpr + QStringLiteral(" IN (") + chunk.placeholders + QLatin1Char(')');
+            q.params.insert(q.params.end(), chunk.params.begin(), chunk.params.end());
+        }
+        TMyTables::SetQryWhere(q.where, parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR ")),
+                               QStringLiteral(" AND "));
+        return;
+    }
+    const QString name = QLatin1Char(':') + prefix + QStringLiteral("NAME");
+    TMyTables::SetQryWhere(q.where, nameExpr + QStringLiteral(" CONTAINING ") + name, QStringLiteral(" AND "));
+    q.params.push_back({name, TMyTables::TextParam(text)});
+}
+
+void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
+{
+    const QString text = EditFilter->text();
+    if (text.trimmed().isEmpty()) return;
+    // The column chosen in EditSelFilter, or every listed column for "All".
+    QStringList names;
+    if (EditSelFilter->currentIndex() <= 0) {
+        for (int i = 1; i < EditSelFilter->count(); ++i) names << EditSelFilter->itemData(i).toString();
+    } else {
+        names << EditSelFilter->itemData(EditSelFilter->currentIndex()).toString();
+    }
+    QString sep = My->Deliminater.isEmpty() ? QStringLiteral(" ") : My->Deliminater;
+    QStringList words;
+    for (const QString& w : text.split(sep))
+        if (!w.trimmed().isEmpty()) words << w.trimmed();
+    QStringList clauses;
+    int n = 0;
+    for (const QString& name : names) {
+        const TMainListColumn* c = def.Find(name);
+        // Only plain columns of this list are searched; status numbers have no text to search.
+        if (!c || c->names != TMainListColumn::None || def.excluded.contains(c->alias, Qt::CaseInsensitive)) continue;
+        for (const QString& w : words) {
+            const QString p = QStringLiteral(":FLT%1").arg(n++);
+            clauses << QStringLiteral("%1 CONTAINING %2").arg(c->expr, p);
+            q.params.push_back({p, w});
+        }
+    }
+    if (!clauses.isEmpty()) TMyTables::SetQryWhere(q.where, clauses.join(QStringLiteral(" OR ")), QStringLiteral(" AND "));
+}
+
+TMainListQuery TFormMain::WarehouseQuery()
+{
+    const TMainListDef& def = WarehouseList();
+    TMainListQuery q{def.SelectText(), def.from, QString(), {}};
+    const int state = BtnRdoInstall->isChecked() ? 1 : BtnRdoExhaust->isChecked() ? 2 : 0;
+    TMyTables::SetQryWhere(q.where, QStringLiteral("D.CURSTATUS = %1").arg(state), QStringLiteral(" AND "));
+    AddCheckedIn(q, QStringLiteral("W.WHTYPE"), {{ChkstPurchase, 0}, {ChkstProduct, 1}, {ChkstReturn, 2}, {ChkstEtc, 3}});
+    AddGroupFilters(q, QStringLiteral("I.CATEGORY"));
+    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("C.CODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.CODE"), QStringLiteral("I.NAME"), QStringLiteral("EQU"));
+    AddFreeTextFilter(q, def);
+    return q;
+}
+
+TMainListQuery TFormMain::InstallInfQuery()
+{
+    const TMainListDef& def = InstallInfList();
+    TMainListQuery q{def.SelectText(), def.from, QString(), {}};
+    // The own company's installations never show.
+    TMyTables::SetQryWhere(q.where, QStringLiteral("C.CODE <> '0'"), QStringLiteral(" AND "));
+    AddCheckedIn(q, QStringLiteral("I.CURSTATUS"),
+                 {{ChkNormal, 1}, {ChkTrans, 2}, {ChkPause, 3}, {ChkExhaust, 4}, {ChkReturn, 5}, {ChkFixing, 0}});
+    AddGroupFilters(q, QStringLiteral("E.CATEGORY"));
+    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("C.CODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("E.CODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    AddFreeTextFilter(q, def);
+    return q;
+}
+
+TMainListQuery TFormMain::CurASQuery()
+{
+    const TMainListDef& def = CurASList();
+    TMainListQuery q{def.SelectText(), def.from, QString(), {}};
+    AddCheckedIn(q, QStringLiteral("M.STATUS"), {{ChkUnderRepair, 0}, {ChkRequestRepair, 1}, {ChkCompleteRepair, 2}});
+    const QString all = All();
+    if (EditASJobType->currentText() != all) {
+        TMyTables::SetQryWhere(q.where, QStringLiteral("M.JOBTYPE = :JobType"), QStringLiteral(" AND "));
+        q.params.push_back({QStringLiteral(":JobType"), TMyTables::TextParam(EditASJobType->currentText())});
+    }
+    if (EditASUserName->currentText() != all) {
+        TMyTables::SetQryWhere(q.where, QStringLiteral("M.USERNAME = :UserName"), QStringLiteral(" AND "));
+        q.params.push_back({QStringLiteral(":UserName"), TMyTables::TextParam(EditASUserName->currentText())});
+    }
+    AddGroupFilters(q, QStringLiteral("E.CATEGORY"));
+    AddFreeTextFilter(q, def);
+    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("C.CODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("E.CODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    return q;
+}
+
+// ================================================================ paging
+
+int TFormMain::PageSize()
+{
+    const int size = TMyGrid::StrToIntLocal(EditTabSet->text().trimmed(), 0);
+    if (size > 0) return size;
+    // A page size that does not read as a positive number would page nothing;
+    // the default takes its place, visibly.
+    EditTabSet->setText(QString::number(DefaultPageSize));
+    return DefaultPageSize;
+}
+
+void TFormMain::RebuildTabs(QTabBar* tabs, int pageCount)
+{
+    const bool blocked = tabs->blockSignals(true);
+    while (tabs->count() > pageCount) tabs->removeTab(tabs->count() - 1);
+    while (tabs->count() < pageCount) tabs->addTab(QString::number(tabs->count() + 1));
+    tabs->setCurrentIndex(0);
+    tabs->blockSignals(blocked);
+    tabs->setVisible(pageCount > 1);
+}
+
+QString TFormMain::OrderBy(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def, bool NewQry)
+{
+    const QString fixed = QStringLiteral(" ORDER BY ") + def.fixedOrder;
+    if (NewQry) return fixed;
+    const QString mark = TMyGridConf::GetSetGridSortField(grid, fields, QString()).trimmed();
+    if (mark.isEmpty()) return fixed;
+    const bool desc = mark.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive);
+    const QString field = desc ? mark.left(mark.size() - 5).trimmed() : mark;
+    // The sort mark names a column of the grid; the statement orders by its
+    // place in the select list, so no alias can be taken for another table's column.
+    const int pos = def.Position(field);
+    if (pos <= 0) return fixed;
+    return QStringLiteral(" ORDER BY %1%2").arg(pos).arg(desc ? QStringLiteral(" DESC") : QString());
+}
+
+void TFormMain::ReportError(const QString& text)
+{
+    TMessages::ShowError(QStringLiteral("EDatabaseError"), text, this);
+}
+
+void TFormMain::ShowStatusNames(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def,
+                                int firstRow, int lastRow)
+{
+    if (!DM) return;
+    for (const TMyGridTitle& t : fields) {
+        const TMainListColumn* c = def.Find(t.sFieldName);
+        if (!c || c->names == TMainListColumn::None) continue;
+        if (t.iSequence < 0 || t.iSequence >= grid->ColCount()) continue;
+        for (int r = firstRow; r <= lastRow && r < grid->RowCount(); ++r) {
+            bool ok = false;
+            const int n = grid->Cells(t.iSequence, r).trimmed().toInt(&ok);
+            if (ok) grid->SetCells(t.iSequence, r, StatusName(c->names, n));
+        }
+    }
+}
+
+void TFormMain::RestoreGridWidths(TStringGrid* grid)
+{
+    auto it = m_storedWidths.find(grid);
+    if (it == m_storedWidths.end()) return;
+    const std::vector<int> widths = it->second;
+    m_storedWidths.erase(it);
+    // Only the widths of columns shown now: what the setup hides stays hidden,
+    // what it shows is never hidden by an older width.
+    for (int c = grid->FixedCols(); c < grid->ColCount() && c < int(widths.size()); ++c)
+        if (widths[size_t(c)] > 0 && grid->ColWidths(c) > 0) grid->SetColWidths(c, widths[size_t(c)]);
+}
+
+bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
+                             const QStringList& excludedFromSearch)
+{
+    fields.assign(size_t(query.record().count()), TMyGridTitle());
+    My->GridFieldsInit(grid, fields);
+    QString error;
+    My->DrawGridNewTitle(this, grid, query, fields, def.srcTables, def.hidden, def.keys, &error);
+    if (!error.isEmpty()) {
+        ReportError(error);
+        return false;
+    }
+    // Status columns arrive as numbers and show as the names of the user's language.
+    for (TMyGridTitle& t : fields) {
+        const TMainListColumn* c = def.Find(t.sFieldName);
+        if (c && c->names != TMainListColumn::None) t.iDataType = TMyGridConf::dkText;
+    }
+    My->ApplyGridData(grid, fields, query, true, true);
+    ShowStatusNames(grid, fields, def, grid->FixedRows(), grid->RowCount() - 1);
+    // The history has no search column list of its own.
+    if (grid != GridMaintenance)
+        TMyTables::SelFilter(EditSelFilter, fields, excludedFromSearch, All());
+    RestoreGridWidths(grid);
+    return true;
+}
+
+bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
+                         const TMainListQuery& q, bool NewQry)
+{
+    TDatabase* db = My ? TMyTables::MainDb() : nullptr;
+    if (!db) {
+        ReportError(My && My->DBTov ? My->DBTov->LastError() : QStringLiteral("the main database is not set"));
+        return false;
+    }
+    const qint64 size = PageSize();
+    QString error;
+    if (NewQry) {
+        const QVariant count =
+            db->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + q.from + q.where, q.params, &error, QVariant());
+        if (!error.isEmpty()) {
+            ReportError(error);
+            return false;
+        }
+        RecCNT = TDatabase::Int(count);
+        RebuildTabs(tabs, int(RecCNT / size) + 1);
+    }
+    const qint64 skip = size * std::max(0, tabs->currentIndex());
+    QString sql = QStringLiteral("SELECT FIRST %1").arg(size);
+    if (skip > 0) sql += QStringLiteral(" SKIP %1").arg(skip);
+    sql += QLatin1Char(' ') + q.select + q.from + q.where + OrderBy(grid, fields, def, NewQry);
+    // The header's sort mark names the order of the page; it stays on the new page.
+    QString markedField;
+    QChar mark;
+    for (int c = grid->FixedCols(); !NewQry && c < grid->ColCount() && grid->RowCount() > 0; ++c) {
+        const QString header = grid->Cells(c, 0);
+        for (const QChar m : {QChar(0x25BC), QChar(0x25B2)}) {
+            if (!header.contains(m)) continue;
+            markedField = TMyGridConf::GetFieldName(fields, c);
+            mark = m;
+        }
+        if (!markedField.isEmpty()) break;
+    }
+    QSqlQuery query = db->NewQuery();
+    if (!db->Exec(query, sql, q.params, &error)) {
+        ReportError(error);
+        return false;
+    }
+    if (!FillListGrid(grid, fields, def, query, def.excluded)) return false;
+    const int markedCol = markedField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, markedField);
+    if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
+    return true;
+}
+
+bool TFormMain::DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, const TMainListQuery& base,
+                                const QString& KeyCol, const QString& KeyField, const QString& KeyFieldValue,
+                                const QString& QryGroup)
+{
+    TMyGridTitles* fields = FieldsOf(sGrid);
+    // A list never drawn has no rows to refresh; it is drawn whole when it shows.
+    if (!fields || fields->empty()) return true;
+    const int keyCol = TMyGridConf::GetSeqColOfGrid(*fields, KeyCol);
+    if (keyCol < 0) return true;
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return false;
+    QSqlQuery q = db->NewQuery();
+    QString error;
+    const QString sql = QStringLiteral("SELECT ") + base.select + base.from + QStringLiteral(" WHERE ") + KeyField
+                        + QStringLiteral(" = :KEYVALUE") + QryGroup;
+    if (!db->Exec(q, sql, {{QStringLiteral(":KEYVALUE"), KeyFieldValue}}, &error)) {
+        ReportError(error);
+        return false;
+    }
+    const int keyValueIndex = q.record().indexOf(KeyCol);
+    while (q.next()) {
+        const QString rowKey = TDatabase::Text(q.value(keyValueIndex)).trimmed();
+        int row = -1;
+        for (int r = sGrid->FixedRows(); r < sGrid->RowCount(); ++r) {
+            if (sGrid->Cells(keyCol, r) == rowKey) {
+                row = r;
+                break;
+            }
+        }
+        if (row < 0) {
+            const int keep = sGrid->Row();
+            row = TMyGrid::GridInsertRow(sGrid, true, sGrid->RowCount() - 1);
+            if (keep >= sGrid->FixedRows() && keep < sGrid->RowCount() && keep != row) sGrid->SetRow(keep);
+        }
+        My->GridAddRowData(sGrid, *fields, q, row, true);
+        ShowStatusNames(sGrid, *fields, def, row, row);
+    }
+    return true;
+}
+
+// ================================================================ the three lists
+
+void TFormMain::DrawGridWarehouse(bool NewQry, const QString& KeyValue)
+{
+    TDrawing guard(this);
+    const TMainListQuery q = WarehouseQuery();
+    if (!KeyValue.isEmpty()) {
+        // A receipt has one row per serial number: every one of them is refreshed.
+        DrawGridOneLine(GridWarehouse, WarehouseList(), q, QStringLiteral("SERIALNO"), QStringLiteral("W.CODE"),
+                        KeyValue);
+        return;
+    }
+    DrawList(GridWarehouse, TabSetStockList, GridWarehouseFields, WarehouseList(), q, NewQry);
+}
+
+void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
+{
+    {
+        TDrawing guard(this);
+        const TMainListQuery q = InstallInfQuery();
+        if (!KeyValue.isEmpty()) {
+            DrawGridOneLine(GridInstallInf, InstallInfList(), q, QStringLiteral("INSTALLCODE"), QStringLiteral("I.CODE"),
+                            KeyValue);
+            // A changed status changes what may be done with the selected installation.
+            if (CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")) == KeyValue) ApplyInstallStatus(GridInstallInf->Row());
+            return;
+        }
+        if (!DrawList(GridInstallInf, TabSetInstallInf, GridInstallInfFields, InstallInfList(), q, NewQry)) return;
+    }
+    m_lastInstallRow = GridInstallInf->Row();
+    DrawGridMaintenance(CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")));
+    ApplyInstallStatus(GridInstallInf->Row());
+    const bool hasRows = TMyGrid::GridHasRowData(GridInstallInf) > 0;
+    if (!hasRows) {
+        SetCommandEnabled(BtnMoveInstall, false);
+        SetCommandEnabled(BtnReturn, false);
+    }
+}
+
+void TFormMain::DrawGridCurAS(bool NewQry, const QString& KeyValue)
+{
+    TDrawing guard(this);
+    const TMainListQuery q = CurASQuery();
+    if (!KeyValue.isEmpty()) {
+        DrawGridOneLine(GridCurAS, CurASList(), q, QStringLiteral("MAINTENANCECODE"), QStringLiteral("M.CODE"), KeyValue);
+        return;
+    }
+    if (!DrawList(GridCurAS, TabSetCurAS, GridCurASFields, CurASList(), q, NewQry)) return;
+    bool ok = false;
+    const int index = CellOf(GridCurAS, QStringLiteral("IINDEX")).toInt(&ok);
+    SetCommandEnabled(BtnEditRecept, ok && index >= 0);
+}
+
+void TFormMain::ApplyChangedGrid(const QString& KeyValue, int WorkType)
+{
+    TDrawing guard(this, false);
+    QWidget* page = PageControl->currentWidget();
+    if (WorkType == 1 && page == TabSheetInstallInf) DrawGridInstallInf(false, KeyValue);
+    else if (WorkType == 0 && page == TabSheetWarehouse) DrawGridWarehouse(false, KeyValue);
+    else if (WorkType == 3 && page == TabSheetCurAS) DrawGridCurAS(false, KeyValue);
+}
+
+// ================================================================ the window's list side
+
+TMyGridTitles& TFormMain::GridMainFields()
+{
+    QWidget* page = PageControl->currentWidget();
+    if (page == TabSheetWarehouse) return GridWarehouseFields;
+    if (page == TabSheetCurAS) return GridCurASFields;
+    return GridInstallInfFields;
+}
+
+TMyGridTitles* TFormMain::FieldsOf(TStringGrid* grid)
+{
+    if (grid == GridWarehouse) return &GridWarehouseFields;
+    if (grid == GridInstallInf) return &GridInstallInfFields;
+    if (grid == GridCurAS) return &GridCurASFields;
+    if (grid == GridMaintenance) return &GridMaintenanceFields;
+    return nullptr;
+}
+
+TStringGrid* TFormMain::ActiveGrid() const
+{
+    QWidget* page = PageControl->currentWidget();
+    if (page == TabSheetWarehouse) return GridWarehouse;
+    if (page == TabSheetInstallInf) return GridInstallInf;
+    if (page == TabSheetCurAS) return GridCurAS;
+    return nullptr;
+}
+
+QTabBar* TFormMain::TabSetOf(TStringGrid* grid) const
+{
+    if (grid == GridWarehouse) return TabSetStockList;
+    if (grid == GridInstallInf) return TabSetInstallInf;
+    if (grid == GridCurAS) return TabSetCurAS;
+    return nullptr;
+}
+
+QString TFormMain::CellOf(TStringGrid* grid, const QString& field, int row)
+{
+    const TMyGridTitles* fields = FieldsOf(grid);
+    if (!fields) return QString();
+    const int col = TMyGridConf::GetSeqColOfGrid(*fields, field);
+    if (row < 0) row = grid->Row();
+    if (col < 0 || row < grid->FixedRows() || row >= grid->RowCount()) return QString();
+    return grid->Cells(col, row).trimmed();
+}
+
+int TFormMain::GetIsStatus(int Line)
+{
+    const QString text = CellOf(GridInstallInf, QStringLiteral("CURSTATUS"), Line);
+    if (!DM) return 1;
+    for (int i = 0; i < int(DM->EquStatusType.size()); ++i)
+        if (text == DM->EquStatusType[size_t(i)].trimmed()) return i;
+    return 1;
+}
+
+void TFormMain::ShowPosition(TStringGrid* grid, int row)
+{
+    QTabBar* tabs = TabSetOf(grid);
+    if (!tabs) return;
+    const qint64 position = qint64(PageSize()) * std::max(0, tabs->currentIndex()) + row;
+    QString text = QStringLiteral("%1 / %2").arg(position).arg(RecCNT);
+    if (grid == GridInstallInf)
+        text += QStringLiteral(", %1 / %2").arg(GridMaintenance->Row()).arg(TMyGrid::GridHasRowData(GridMaintenance));
+    StatusPanel2->setText(text);
+}
+
+void TFormMain::DrawGrid()
+{
+    QWidget* page = PageControl->currentWidget();
+    SetCommandEnabled(ActionMaintenance, page == TabSheetInstallInf);
+    SetCommandEnabled(ActionPrintEHC, page == TabSheetInstallInf);
+    if (page == TabSheetInstallInf) {
+        DrawGridInstallInf(true);
+        ShowPosition(GridInstallInf, GridInstallInf->Row());
+        const int status = GetIsStatus(GridInstallInf->Row());
+        SetCommandEnabled(ToolBtnMaintenance, status == 0 || status == 1);
+        SetCommandEnabled(SubMenuMaintenance, status == 0 || status == 1);
+    } else if (page == TabSheetWarehouse) {
+        DrawGridWarehouse(true);
+        ShowPosition(GridWarehouse, GridWarehouse->Row());
+    } else if (page == TabSheetCurAS) {
+        DrawGridCurAS(true);
+        ShowPosition(GridCurAS, GridCurAS->Row());
+    } else {
+        StatusPanel2->clear();
+        ShowHomePage();
+    }
+    StatusPanel1->setText(PageControl->tabText(PageControl->currentIndex()));
+}
+
+void TFormMain::BtnRefreshClick()
+{
+    if (!isDrawingState) DrawGrid();
+}
+
+void TFormMain::BtnRdoStockClick()
+{
+    // The receipt types still filter while they cannot be changed.
+    const bool stock = BtnRdoStock->isChecked();
+    for (QCheckBox* b : {ChkstReturn, ChkstPurchase, ChkstProduct}) b->setEnabled(stock);
+    BtnRefreshClick();
+}
+
+void TFormMain::FillComboBox()
+{
+    if (!My) return;
+    TDrawing guard(this, false);
+    QWidget* page = PageControl->currentWidget();
+    const QString all = All();
+    QString error;
+    bool ok = true;
+    // The group lists are filled on the home page, and whenever they are still empty.
+    if (page == TabSheetHome || EditGroup1->count() == 0 || EditGroup2->count() == 0) {
+        const QString vendorsAndCustomers = QStringLiteral("COMPTYPE IN (101, 102)");
+        ok = My->FillComboBox(EditGroup1, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP1"), all, vendorsAndCustomers, &error)
+             && My->FillComboBox(EditGroup2, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP2"), all, vendorsAndCustomers, &error);
+    }
+    if (ok)
+        ok = My->FillComboBox(EditCategory, QStringLiteral("ITEM"), QStringLiteral("CATEGORY"), all,
+                              page == TabSheetHome ? QString() : QStringLiteral("TYPE = 50"), &error);
+    if (ok && (page == TabSheetInstallInf || EditJobType->count() == 0)) {
+        ok = My->FillComboBox(EditJobType, QStringLiteral("FIELDITEMS"), QStringLiteral("TYPENAME"), all,
+                              QStringLiteral("WHATKINDOF = 1"), &error)
+             && My->FillComboBox(EditErrorCode, QStringLiteral("MAINTENANCE"), QStringLiteral("ERRORCODE"), all, QString(), &error);
+    }
+    if (ok && (page == TabSheetCurAS || EditASJobType->count() == 0)) {
+        ok = My->FillComboBox(EditASJobType, QStringLiteral("FIELDITEMS"), QStringLiteral("TYPENAME"), all,
+                              QStringLiteral("WHATKINDOF = 1"), &error)
+             && My->FillComboBox(EditASUserName, QStringLiteral("MAINTENANCE"), QStringLiteral("USERNAME"), all, QString(), &error);
+    }
+    if (!ok) ReportError(error);
+    BtnReportPrint->setVisible(page == TabSheetInstallInf);
+    PanelBottom->setVisible(page != TabSheetHome);
+}
+
+void TFormMain::PageControlChange()
+{
+    const QString caption = PageControl->tabText(PageControl->currentIndex());
+    if (StatusPanel1->text() == caption) return;
+    StatusPanel1->setText(caption);
+    FillComboBox();
+    if (PageControl->currentWidget() != TabSheetHome) DrawGrid();
+    else {
+        StatusPanel2->clear();
+        ShowHomePage();
+    }
+}
+
+void TFormMain::TabSetStockListClick(QTabBar* sender)
+{
+    if (isDrawingState) return;
+    if (sender == TabSetStockList) {
+        DrawGridWarehouse(false);
+        ShowPosition(GridWarehouse, GridWarehouse->Row());
+    } else if (sender == TabSetInstallInf) {
+        DrawGridInstallInf(false);
+        ShowPosition(GridInstallInf, GridInstallInf->Row());
+    } else if (sender == TabSetCurAS) {
+        DrawGridCurAS(false);
+        ShowPosition(GridCurAS, GridCurAS->Row());
+    }
+}
+
+void TFormMain::BtnFilterClick(QToolButton* sender)
+{
+    const bool customer = sender == BtnCustomer;
+    QLineEdit* edit = customer ? EditCustomer : EditEquipment;
+    const int kind = customer ? (PageControl->currentWidget() == TabSheetWarehouse ? 1 : 24) : 21;
+    if (MultiSelectCode(edit, kind)) BtnRefreshClick();
+}
+
+void TFormMain::EditFilterEnter(QLineEdit* sender)
+{
+    if (sender == EditCustomer || sender == EditEquipment) {
+        const bool customer = sender == EditCustomer;
+        const int kind = customer ? (PageControl->currentWidget() == TabSheetWarehouse ? 1 : 24) : 21;
+        MultiSelectCode(sender, kind);
+    }
+    BtnRefreshClick();
+}
+
+void TFormMain::BtnSearchClick()
+{
+    TStringGrid* grid = ActiveGrid();
+    if (grid && DM) DM->SearchToGrid(grid, EditSearch->text(), false);
+}
