@@ -7,11 +7,11 @@
 #include "core/UnitSetCode.h"
 #include "platform/StringGrid.h"
 
-#include <QAbstractItemDelegate>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTime>
@@ -665,8 +665,13 @@ bool TMyGridConf::sGridKeyPress(TStringGrid* Sender, int Key)
     if (!Sender) return false;
     if (Sender->EditorMode() && Sender->Options().testFlag(goEditing)) {
         if (Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == 13) {
-            if (Sender->Row() < Sender->RowCount() - 1) Sender->SetRow(Sender->Row() + 1);
-            else Sender->SetEditorMode(false);
+            // The cell editor stores its text first; then the next row.
+            QPointer<TStringGrid> grid = Sender;
+            QTimer::singleShot(0, Sender, [grid] {
+                if (!grid) return;
+                if (grid->Row() < grid->RowCount() - 1) grid->SetRow(grid->Row() + 1);
+                else grid->SetEditorMode(false);
+            });
             return true;
         }
         if (Key == Qt::Key_Escape || Key == 27) {
@@ -683,18 +688,11 @@ bool TMyGridConf::sGridKeyPress(TStringGrid* Sender, int Key)
 void TMyGridConf::HookGridKeyPress(TStringGrid* Sender)
 {
     if (!Sender) return;
+    // The cell editor leaves Enter to the grid; Escape it handles itself,
+    // leaving the cell as it was.
     Sender->SetKeyHook(QStringLiteral("sGridKeyPress"), [this](TStringGrid* grid, QKeyEvent* event) {
         return sGridKeyPress(grid, event->key());
     });
-    // The cell editor takes Enter and Escape itself: Escape leaves the cell as
-    // it was; after Enter the next row becomes current.
-    QObject::connect(Sender->itemDelegate(), &QAbstractItemDelegate::closeEditor, Sender,
-                     [Sender](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                         if (hint != QAbstractItemDelegate::SubmitModelCache) return;
-                         QTimer::singleShot(0, Sender, [Sender] {
-                             if (Sender->Row() < Sender->RowCount() - 1) Sender->SetRow(Sender->Row() + 1);
-                         });
-                     });
 }
 
 // ================================================================ the setup dialog

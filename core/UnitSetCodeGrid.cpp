@@ -86,6 +86,14 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption)
     return l;
 }
 
+// Hiding a choice box that has the focus would hand the focus on like a Tab
+// key, which moves the grid's current cell: the grid takes the focus first.
+void HideChoice(QComboBox* box, QWidget* grid)
+{
+    if (box->hasFocus()) grid->setFocus();
+    box->hide();
+}
+
 QToolButton* NewMoveButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QToolButton(parent);
@@ -379,8 +387,8 @@ void TFormSetCode::LoadTitleRows(QString* error)
 void TFormSetCode::GridSequinceSelectCell(int ACol, int ARow, bool& CanSelect)
 {
     Q_UNUSED(CanSelect);
-    EditVisible->hide();
-    EditSetUnit->hide();
+    HideChoice(EditVisible, GridSequince);
+    HideChoice(EditSetUnit, GridSequince);
     const TGridOptions noEditing = GridSequince->Options() & ~TGridOptions(goEditing);
     if (!isAuthConfig || ARow < GridSequince->FixedRows()) {
         GridSequince->SetOptions(noEditing);
@@ -420,7 +428,7 @@ void TFormSetCode::EditVisibleExit(QComboBox* sender)
     if (!sender || !sender->isVisible()) return;
     if (m_choiceRow >= GridSequince->FixedRows() && m_choiceRow < GridSequince->RowCount())
         GridSequince->SetCells(m_choiceCol, m_choiceRow, sender->currentText());
-    sender->hide();
+    HideChoice(sender, GridSequince);
 }
 
 void TFormSetCode::BtnTopClick(QToolButton* sender)
@@ -614,8 +622,8 @@ void TFormSetCode::SetInitRangeIndex(int index)
 
 void TFormSetCode::ClearSetupGrid()
 {
-    EditVisible->hide();
-    EditSetUnit->hide();
+    HideChoice(EditVisible, GridSequince);
+    HideChoice(EditSetUnit, GridSequince);
     My->GridClearRows(GridSequince, 1);
     GridSequince->SetRowCount(2);
     GridSequince->SetFixedRows(1);
