@@ -2,6 +2,7 @@
 
 #include "core/MyTables.h"
 #include "core/Services.h"
+#include "core/UnitMemoEditer.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
 
@@ -596,4 +597,9 @@ QString TMyStock::GetCodeNameAsBTType(int BT_Code)
     case 10: return QStringLiteral("WORKCODE");
     default: return QString();
     }
+}
+
+void TMyStock::WorkByEditer(QPlainTextEdit* srcMemo)
+{
+    TFormMemoEditer::EditMemo(srcMemo);
 }

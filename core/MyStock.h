@@ -18,9 +18,13 @@ class TStringGrid;
 // equipment at a customer's site. Every change of a quantity goes through
 // SetStock and leaves one STCGLOG line per changed row. The routines run inside
 // the caller's save (a savepoint of its transaction) and never commit it.
+class QPlainTextEdit;
+
 class TMyStock
 {
 public:
+    // Edits a memo's text in the shared memo editor; the text goes back on OK.
+    static void WorkByEditer(QPlainTextEdit* srcMemo);
     // Number of rows a statement built by the program yields.
     int GetRecordCount(const QString& StrQry, const TParams& params = {}, QString* error = nullptr) const;
     // The query has a field of that name (any case).

@@ -5,6 +5,7 @@
 #include "core/UnitMy.h"
 #include "platform/Printpreview.h"
 #include "reports/UnitChart.h"
+#include "reports/UnitGridPrint.h"
 
 #include <QApplication>
 
@@ -24,6 +25,23 @@ void GridSelectionChart(TStringGrid* grid)
     else
         FormChart->show();
     FormChart->DrawChart(grid);
+}
+
+// The grid-print window on a list grid, on its built-in page or on the
+// user-template page.
+void GridPrint(TStringGrid* grid, const QString& header, const QString& footer, const QString& title, bool userMode,
+               bool hideOtherPage)
+{
+    TFormGridPrint form;
+    form.sGrid = grid;
+    form.EditTitle->setText(title);
+    form.EditHeader->setText(header);
+    form.EditFooter->setText(footer);
+    QWidget* page = userMode ? form.TabSheetUserDefine : form.TabSheetPrintGrid;
+    QWidget* other = userMode ? form.TabSheetPrintGrid : form.TabSheetUserDefine;
+    form.PageControl1->setCurrentWidget(page);
+    if (hideOtherPage) form.PageControl1->setTabVisible(form.PageControl1->indexOf(other), false);
+    form.exec();
 }
 
 void FreeReportWindows()
@@ -48,6 +66,7 @@ void ShowPreviewError(QWidget* parent, const QString& text)
 void RegisterReportServices()
 {
     TServices::GridSelectionChart = GridSelectionChart;
+    TServices::GridPrint = GridPrint;
     TPrintpreview::Prepare = PreparePrintpreview;
     TPrintpreview::ShowErrorMessage = ShowPreviewError;
     static bool hooked = false;
