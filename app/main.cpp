@@ -3,10 +3,14 @@
 #include "core/DMStart.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
+#include "core/UnitGetCode.h"
+#include "core/UnitInPutFee.h"
 #include "core/UnitMessage.h"
 #include "core/UnitMy.h"
+#include "core/UnitViewImage.h"
 #include "masterdata/MasterServices.h"
 #include "masterdata/MoreItemsServices.h"
+#include "platform/Printpreview.h"
 #include "reports/ReportServices.h"
 #include "work/UnitMain.h"
 
@@ -76,14 +80,22 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // The shared windows that stay hidden until used.
+    // The shared windows that stay hidden until used, owned by the main window.
+    Printpreview = new TPrintpreview(FormMain);
+    FormViewImage = new TFormViewImage(FormMain);
     FormMessage = new TFormMessage(FormMain);
+    FormInPutFee = new TFormInPutFee(FormMain);
+    FormGetCode = new TFormGetCode(FormMain);
 
     FormMain->show();
     const int rc = app.exec();
     delete FormMain;
     FormMain = nullptr;
+    Printpreview = nullptr;
+    FormViewImage = nullptr;
     FormMessage = nullptr;
+    FormInPutFee = nullptr;
+    FormGetCode = nullptr;
     FreeDataModules();
     return rc;
 }
