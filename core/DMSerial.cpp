@@ -15,25 +15,9 @@ const QString kKey = QStringLiteral(":KEY");
 
 TDatabase* Db(QString* error)
 {
-    if (!DM) {
-        TDatabase::Fail(error, QStringLiteral("The data module is not set."));
-        return nullptr;
-    }
-    if (!DM->DBERP.Connected() && !DM->DBERP.Connect(error)) return nullptr;
-    return &DM->DBERP;
+    return TDM::MainDb(error);
 }
 
-// -1 when there is no row; -2 (with *error) when the database failed.
-int IntOrNone(TDatabase& db, const QString& sql, const TParams& params, QString* error)
-{
-    QString e;
-    const QVariant v = db.Scalar(sql, params, &e);
-    if (!e.isEmpty()) {
-        TDatabase::Fail(error, e);
-        return -2;
-    }
-    return v.isNull() ? -1 : TDatabase::Int(v, -1);
-}
 
 } // namespace
 
@@ -62,7 +46,7 @@ bool TDMSerial::SaveSerialNo(const QString& SerialNo, const QString& ItemCode, c
                               {QStringLiteral(":LOCATIONCODE"), location},
                               {QStringLiteral(":ITEMCODE"), TMyTables::TextParam(ItemCode)},
                               {QStringLiteral(":UNIT"), TMyTables::TextParam(My->DefaultUnit)}};
-    int stockIndex = IntOrNone(*db,
+    int stockIndex = TDatabase::IntOrNone(*db,
                                QStringLiteral("SELECT FIRST 1 IINDEX FROM STOCK WHERE ISINTERNAL = :ISINTERNAL "
                                               "AND PROJECTCODE = '0' AND LOCATIONCODE = :LOCATIONCODE "
                                               "AND ITEMCODE = :ITEMCODE AND SUBCLASS = '' AND UNIT = :UNIT"),
@@ -83,7 +67,7 @@ bool TDMSerial::SaveSerialNo(const QString& SerialNo, const QString& ItemCode, c
 
     const TParams join = {{QStringLiteral(":BCCODE"), TMyTables::TextParam(BCCode)},
                           {QStringLiteral(":SERIALNO"), serial}};
-    const int joinKey = IntOrNone(*db,
+    const int joinKey = TDatabase::IntOrNone(*db,
                                   QStringLiteral("SELECT FIRST 1 IINDEX FROM SERIALJOIN WHERE BCCODE = :BCCODE "
                                                  "AND SERIALNO = :SERIALNO"),
                                   join, error);
@@ -140,7 +124,7 @@ int TDMSerial::GetSerialStatus(const QString& SerialNo, QString* error) const
 {
     TDatabase* db = Db(error);
     if (!db) return -1;
-    const int s = IntOrNone(*db, QStringLiteral("SELECT CURSTATUS FROM SERIALINFO WHERE SERIALNO = :SERIALNO"),
+    const int s = TDatabase::IntOrNone(*db, QStringLiteral("SELECT CURSTATUS FROM SERIALINFO WHERE SERIALNO = :SERIALNO"),
                             {{QStringLiteral(":SERIALNO"), NormalSerialNo(SerialNo)}}, error);
     return s < 0 ? -1 : s;
 }
@@ -177,7 +161,7 @@ bool TDMSerial::DeleteSerialNo(const QString& BCCode, const QString& SerialNo, Q
         if (!db->Exec(QStringLiteral("DELETE FROM SERIALJOIN WHERE BCCODE = :BCCODE AND SERIALNO = :SERIALNO"), p, error))
             return false;
         const TParams s = {{QStringLiteral(":SERIALNO"), serial}};
-        const int left = IntOrNone(*db, QStringLiteral("SELECT COUNT(*) FROM SERIALJOIN WHERE SERIALNO = :SERIALNO"), s,
+        const int left = TDatabase::IntOrNone(*db, QStringLiteral("SELECT COUNT(*) FROM SERIALJOIN WHERE SERIALNO = :SERIALNO"), s,
                                    error);
         if (left == -2) return false;
         if (left > 0) continue;
@@ -192,7 +176,7 @@ int TDMSerial::isAutoInputCode(int CodeType, QString* error) const
 {
     TDatabase* db = Db(error);
     if (!db) return -1;
-    const int v = IntOrNone(*db, QStringLiteral("SELECT FIRST 1 AUTOINPUT FROM CODESET WHERE CODENAME = :CODENAME"),
+    const int v = TDatabase::IntOrNone(*db, QStringLiteral("SELECT FIRST 1 AUTOINPUT FROM CODESET WHERE CODENAME = :CODENAME"),
                             {{QStringLiteral(":CODENAME"), CodeType}}, error);
     return v < 0 ? -1 : v;
 }
@@ -216,7 +200,7 @@ bool TDMSerial::ChangeCodeEverywhere(const QString& objTable, const QString& obj
     TDatabase* db = Db(error);
     if (!db) return false;
     QString e;
-    const int same = IntOrNone(*db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :CODE").arg(objTable, objField),
+    const int same = TDatabase::IntOrNone(*db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :CODE").arg(objTable, objField),
                                {{QStringLiteral(":CODE"), NewCode}}, &e);
     if (same == -2) return TDatabase::Fail(error, e);
     if (same > 0) {

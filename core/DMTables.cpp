@@ -10,12 +10,7 @@ namespace {
 
 TDatabase* Db(QString* error)
 {
-    if (!DM) {
-        TDatabase::Fail(error, QStringLiteral("The data module is not set."));
-        return nullptr;
-    }
-    if (!DM->DBERP.Connected() && !DM->DBERP.Connect(error)) return nullptr;
-    return &DM->DBERP;
+    return TDM::MainDb(error);
 }
 
 bool NotAName(const QString& name, QString* error)

@@ -230,6 +230,17 @@ QVariant TDatabase::Scalar(const QString& sql, const TParams& params, QString* e
     return q.value(0);
 }
 
+int TDatabase::IntOrNone(TDatabase& db, const QString& sql, const TParams& params, QString* error)
+{
+    QString e;
+    const QVariant v = db.Scalar(sql, params, &e);
+    if (!e.isEmpty()) {
+        Fail(error, e);
+        return -2;
+    }
+    return v.isNull() ? -1 : Int(v, -1);
+}
+
 TDbErrorKind TDatabase::Classify(const QSqlError& e)
 {
     if (e.type() == QSqlError::NoError) return TDbErrorKind::None;

@@ -84,6 +84,10 @@ public:
     QVariant Scalar(const QString& sql, const TParams& params = {}, QString* error = nullptr,
                     const QVariant& def = QVariant());
 
+    // An integer read: the first column of the first row; -1 when there is no
+    // row or it is NULL, -2 (with *error) when the statement failed.
+    static int IntOrNone(TDatabase& db, const QString& sql, const TParams& params, QString* error);
+
     QString LastError() const { return m_lastError; }
     TDbErrorKind LastErrorKind() const { return m_lastKind; }
     static TDbErrorKind Classify(const QSqlError& e);

@@ -11,17 +11,6 @@ namespace {
 
 const QString kKey = QStringLiteral(":KEY");
 
-// -1 when there is no row; -2 (with *error) when the database failed.
-int IntOrNone(TDatabase& db, const QString& sql, const TParams& params, QString* error)
-{
-    QString e;
-    const QVariant v = db.Scalar(sql, params, &e);
-    if (!e.isEmpty()) {
-        TDatabase::Fail(error, e);
-        return -2;
-    }
-    return v.isNull() ? -1 : TDatabase::Int(v, -1);
-}
 
 struct TLink
 {
@@ -37,7 +26,7 @@ bool WriteLink(TDatabase& db, const TLink& src, int objTable, int objIndex, cons
                                {QStringLiteral(":SRCINDEX"), src.srcIndex},
                                {QStringLiteral(":OBJTABLE"), objTable},
                                {QStringLiteral(":OBJINDEX"), objIndex}};
-    const int key = IntOrNone(db,
+    const int key = TDatabase::IntOrNone(db,
                               QStringLiteral("SELECT FIRST 1 IINDEX FROM BASECODE WHERE SRCTABLE = :SRCTABLE "
                                              "AND SRCINDEX = :SRCINDEX AND OBJTABLE = :OBJTABLE AND OBJINDEX = :OBJINDEX"),
                               keyParams, error);
@@ -67,7 +56,7 @@ int TMyAccount::GetAccountiIndex(int PSType, const QString& SourceCode, bool isR
     if (!db) return -1;
     // An order's charge may already have become the charge of its purchase or sale.
     if (PSType == 4 || PSType == 5) {
-        const int k = IntOrNone(*db,
+        const int k = TDatabase::IntOrNone(*db,
                                 QStringLiteral("SELECT FIRST 1 IINDEX FROM ACCOUNT WHERE PSTYPE = :PSTYPE "
                                                "AND OLDSRCCODE = :SOURCECODE"),
                                 {{QStringLiteral(":PSTYPE"), PSType == 4 ? 0 : 1},
@@ -76,7 +65,7 @@ int TMyAccount::GetAccountiIndex(int PSType, const QString& SourceCode, bool isR
         if (k == -2) return -1;
         if (k >= 0) return k;
     }
-    const int k = IntOrNone(*db,
+    const int k = TDatabase::IntOrNone(*db,
                             QStringLiteral("SELECT FIRST 1 IINDEX FROM ACCOUNT WHERE PSTYPE = :PSTYPE "
                                            "AND SOURCECODE = :SOURCECODE"),
                             {{QStringLiteral(":PSTYPE"), PSType},
@@ -116,7 +105,7 @@ bool TMyAccount::SetAccStatment(const QString& AccCode, int depiIndex, int iLine
     TDatabase* db = TMyTables::MainDb(error);
     if (!db) return false;
     const bool debit = isPurchase ? (LineType == 0 || LineType == 1 || LineType == 5) : (LineType == 2 || LineType == 4);
-    const int linked = IntOrNone(*db,
+    const int linked = TDatabase::IntOrNone(*db,
                                  QStringLiteral("SELECT FIRST 1 OBJINDEX FROM BASECODE WHERE SRCTABLE = 13 "
                                                 "AND SRCINDEX = :SRCINDEX AND OBJTABLE = 14"),
                                  {{QStringLiteral(":SRCINDEX"), depiIndex}}, error);
@@ -265,7 +254,7 @@ QString TMyAccount::GetIssuedTypes(int srcTable, const QString& srcCode, QString
 int TBillMarks::GetIssueIndex(TDatabase& db, const QString& IssueType, int SrcTable, const QString& SrcCode,
                               QString* error)
 {
-    const int k = IntOrNone(db,
+    const int k = TDatabase::IntOrNone(db,
                             QStringLiteral("SELECT FIRST 1 IINDEX FROM ISSUEOFBILL WHERE ISSUETYPE = :ISSUETYPE "
                                            "AND SRCTABLE = :SRCTABLE AND SRCCODE = :SRCCODE"),
                             {{QStringLiteral(":ISSUETYPE"), TMyTables::TextParam(IssueType)},

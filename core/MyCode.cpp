@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Messages.h"
+#include "core/MyTables.h"
 #include "core/UnitMy.h"
 #include "core/UnitSetCode.h"
 
@@ -45,13 +46,7 @@ struct TCodeRule
 
 TDatabase* MainDb(QString* error)
 {
-    TDatabase* db = My ? My->DBTov : nullptr;
-    if (!db) {
-        TDatabase::Fail(error, QStringLiteral("The main database is not set."));
-        return nullptr;
-    }
-    if (!db->Connected() && !db->Connect(error)) return nullptr;
-    return db;
+    return TMyTables::MainDb(error);
 }
 
 // False on a database error; found says whether the rule exists.

@@ -146,11 +146,14 @@ private:
     bool m_divByZero = false;
 };
 
+} // namespace
+
 // The general number form: the shortest text of `precision` significant
 // digits, in exponent form (at least expDigits exponent digits) only when the
 // whole part is longer than the precision or the value is below 0.00001.
-QString GeneralForm(double v, int precision, int expDigits)
+QString TMyFormat::GeneralForm(double v, int precision, int expDigits)
 {
+    if (!std::isfinite(v)) return QStringLiteral("0");
     if (v == 0) return QStringLiteral("0");
     precision = std::clamp(precision, 1, 17);
     const QString e = QString::number(v, 'e', precision - 1);     // d.ddde±xx
@@ -175,7 +178,6 @@ QString GeneralForm(double v, int precision, int expDigits)
     return mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) + digits;
 }
 
-} // namespace
 
 QString TMyFormat::NumberStyle(const QString& plainDecimal)
 {

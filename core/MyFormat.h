@@ -22,6 +22,10 @@ class QObject;
 class TMyFormat
 {
 public:
+    // The general number form: the shortest text of `precision` significant
+    // digits, in exponent form (at least expDigits exponent digits) only when the
+    // whole part is longer than the precision or the value is below 0.00001.
+    static QString GeneralForm(double v, int precision, int expDigits = 1);
     // Limit 9; above it DecimalTaxPoint (isTax) or DecimalCurrencyPoint.
     QString MyCurrToStr(TMoney CurrValue, int SetUnit, bool isTax = false) const;
     // Limit 9; above it DecimalAmountPoint. No right needed.

@@ -1,5 +1,7 @@
 #include "core/MyGridConf.h"
 
+#include "core/MyFormat.h"
+
 #include "core/Database.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMessage.h"
@@ -57,33 +59,6 @@ bool Contains(const QString& name, const char* part)
     return name.contains(QLatin1String(part));
 }
 
-// The general number form: the shortest text with at most `precision`
-// significant digits, in exponent form only for very large or small values.
-QString GeneralNumber(double v, int precision)
-{
-    if (!std::isfinite(v)) return QStringLiteral("0");
-    if (v == 0) return QStringLiteral("0");
-    precision = std::clamp(precision, 1, 17);
-    const QString e = QString::number(v, 'e', precision - 1);
-    const int ePos = e.indexOf(QLatin1Char('e'));
-    const int exponent = e.mid(ePos + 1).toInt();
-    const double rounded = e.toDouble();
-    if (exponent < precision && std::fabs(rounded) >= 0.00001) {
-        QString s = QString::number(rounded, 'f', std::max(0, precision - 1 - exponent));
-        if (s.contains(QLatin1Char('.'))) {
-            while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-            if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-        }
-        return s;
-    }
-    QString mantissa = e.left(ePos);
-    if (mantissa.contains(QLatin1Char('.'))) {
-        while (mantissa.endsWith(QLatin1Char('0'))) mantissa.chop(1);
-        if (mantissa.endsWith(QLatin1Char('.'))) mantissa.chop(1);
-    }
-    return mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-           + QString::number(std::abs(exponent));
-}
 
 // An amount as plain text without grouping and without trailing zeros ("1234.5").
 QString PlainMoney(TMoney m)
@@ -516,9 +491,9 @@ QString TMyGridConf::GridCellText(const TMyGridTitle& t, const QVariant& value, 
     const QString& name = t.sFieldName;
     if (t.iDataType == dkQuantity) {
         const double d = TDatabase::Float(value);
-        if (hidden) return GeneralNumber(d, 15);
-        if (isDPoint && (Contains(name, "RATIO") || Contains(name, "RATE"))) return GeneralNumber(d, 7);
-        if (isDPoint && Contains(name, "QTY")) return GeneralNumber(d, 14 - My->DecimalAmountPoint);
+        if (hidden) return TMyFormat::GeneralForm(d, 15);
+        if (isDPoint && (Contains(name, "RATIO") || Contains(name, "RATE"))) return TMyFormat::GeneralForm(d, 7);
+        if (isDPoint && Contains(name, "QTY")) return TMyFormat::GeneralForm(d, 14 - My->DecimalAmountPoint);
         if (isDPoint && Contains(name, "TAX")) return My->MyCurrToStrUnit(TMoney::FromDouble(d), t, true);
         return My->MyFloatToStrUnit(d, t);
     }
@@ -528,7 +503,7 @@ QString TMyGridConf::GridCellText(const TMyGridTitle& t, const QVariant& value, 
         // copy of the selection would carry it out.
         if (!TMyFormat::CanSeeMoney()) return QStringLiteral("*");
         if (hidden) return PlainMoney(m);
-        if (isDPoint && (Contains(name, "RATIO") || Contains(name, "RATE"))) return GeneralNumber(m.ToDouble(), 7);
+        if (isDPoint && (Contains(name, "RATIO") || Contains(name, "RATE"))) return TMyFormat::GeneralForm(m.ToDouble(), 7);
         return My->MyCurrToStrUnit(m, t, Contains(name, "TAX"));
     }
     // The grid draws its texts as they are: an "&" stays one "&".

@@ -32,6 +32,9 @@ public:
     ~TDM() override;
 
     TDatabase DBERP;
+    // The data module's main connection, connected when needed; null (with
+    // *error) when there is no data module or the database does not open.
+    static TDatabase* MainDb(QString* error);
 
     bool isAdminUser = false;
     QString curUserComp;
