@@ -65,14 +65,7 @@ bool TDMTables::FillItemField(QComboBox* objComboBox, const QString& Fld_Name, b
                             .arg(Fld_Name, isEquipmentMode ? QStringLiteral("TYPE = 50") : QStringLiteral("TYPE < 50"));
     QSqlQuery q = db->NewQuery();
     if (!db->Exec(q, sql, {}, error)) return false;
-    const QString old = objComboBox->currentText();
-    objComboBox->clear();
-    if (!boolAll.isEmpty()) objComboBox->addItem(boolAll);
-    while (q.next()) {
-        const QString v = TDatabase::Text(q.value(0));
-        if (!v.trimmed().isEmpty()) objComboBox->addItem(v);
-    }
-    TMyTables::Reselect(objComboBox, old);
+    TMyTables::FillItems(objComboBox, q, boolAll);
     return true;
 }
 

@@ -395,14 +395,7 @@ bool TMyTables::FillComboBox(QComboBox* objComboBox, const QString& objDB, const
     sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(objFieldName);
     QSqlQuery q = db->NewQuery();
     if (!db->Exec(q, sql, {}, error)) return false;
-    const QString old = objComboBox->currentText();
-    objComboBox->clear();
-    if (!boolAll.isEmpty()) objComboBox->addItem(boolAll);
-    while (q.next()) {
-        const QString v = TDatabase::Text(q.value(0));
-        if (!v.trimmed().isEmpty()) objComboBox->addItem(v);
-    }
-    Reselect(objComboBox, old);
+    TMyTables::FillItems(objComboBox, q, boolAll);
     return true;
 }
 
@@ -423,17 +416,7 @@ bool TMyTables::FillCustomerBox(QComboBox* objComboBox, const QString& objTable,
     sql += QStringLiteral(" ORDER BY C.NAME");
     QSqlQuery q = db->NewQuery();
     if (!db->Exec(q, sql, params, error)) return false;
-    const QString old = objComboBox->currentText();
-    objComboBox->clear();
-    objArr.clear();
-    if (!BoolAll.isEmpty()) AddKeyItem(objComboBox, objArr, BoolAll, QStringLiteral("0"));
-    while (q.next()) {
-        const QString name = TDatabase::Text(q.value(1));
-        if (name.trimmed().isEmpty()) continue;
-        AddKeyItem(objComboBox, objArr, name, TDatabase::Text(q.value(0)));
-    }
-    objArr.resize(objComboBox->count() + 1);
-    Reselect(objComboBox, old);
+    TMyTables::FillKeyItems(objComboBox, objArr, q, BoolAll);
     return true;
 }
 
@@ -524,17 +507,7 @@ bool TMyTables::FillAuthLocation(QComboBox* objComboBox, TComboBoxArr& objArr, b
     sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     QSqlQuery q = db->NewQuery();
     if (!db->Exec(q, sql, params, error)) return false;
-    const QString old = objComboBox->currentText();
-    objComboBox->clear();
-    objArr.clear();
-    if (!boolAll.isEmpty()) AddKeyItem(objComboBox, objArr, boolAll, QStringLiteral("0"));
-    while (q.next()) {
-        const QString name = TDatabase::Text(q.value(1));
-        if (name.trimmed().isEmpty()) continue;
-        AddKeyItem(objComboBox, objArr, name, TDatabase::Text(q.value(0)));
-    }
-    objArr.resize(objComboBox->count() + 1);
-    Reselect(objComboBox, old);
+    TMyTables::FillKeyItems(objComboBox, objArr, q, boolAll);
     return true;
 }
 
@@ -680,4 +653,31 @@ QString TMyTables::GetFilterStr(const QString& QrySelect, const QStringList& Fie
             clauses << QStringLiteral("(UPPER(%1) LIKE %2)").arg(expr, QuotedStr(QLatin1Char('%') + t + QLatin1Char('%')));
     }
     return clauses.join(QStringLiteral(" OR "));
+}
+
+void TMyTables::FillKeyItems(QComboBox* combo, TComboBoxArr& objArr, QSqlQuery& q, const QString& allText)
+{
+    const QString old = combo->currentText();
+    combo->clear();
+    objArr.clear();
+    if (!allText.isEmpty()) AddKeyItem(combo, objArr, allText, QStringLiteral("0"));
+    while (q.next()) {
+        const QString name = TDatabase::Text(q.value(1));
+        if (name.trimmed().isEmpty()) continue;
+        AddKeyItem(combo, objArr, name, TDatabase::Text(q.value(0)));
+    }
+    objArr.resize(combo->count() + 1);
+    Reselect(combo, old);
+}
+
+void TMyTables::FillItems(QComboBox* combo, QSqlQuery& q, const QString& allText)
+{
+    const QString old = combo->currentText();
+    combo->clear();
+    if (!allText.isEmpty()) combo->addItem(allText);
+    while (q.next()) {
+        const QString v = TDatabase::Text(q.value(0));
+        if (!v.trimmed().isEmpty()) combo->addItem(v);
+    }
+    Reselect(combo, old);
 }

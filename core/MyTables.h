@@ -145,4 +145,9 @@ public:
     static void Reselect(QComboBox* combo, const QString& oldText, int fallback = 0);
     // Adds an item that carries its hidden code, keeping objArr in step.
     static void AddKeyItem(QComboBox* combo, TComboBoxArr& objArr, const QString& text, const QString& key);
+    // Refills a key combo from a query of (code, name) rows, skipping empty
+    // names, with a first entry allText (code "0") when given; the old choice stays.
+    static void FillKeyItems(QComboBox* combo, TComboBoxArr& objArr, QSqlQuery& q, const QString& allText);
+    // Refills a plain combo from a query's first column, skipping empty values.
+    static void FillItems(QComboBox* combo, QSqlQuery& q, const QString& allText);
 };
