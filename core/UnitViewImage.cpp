@@ -51,13 +51,6 @@ constexpr int ColIndex = 0;
 constexpr int ColSubject = 1;
 const QString NewRowMark = QStringLiteral("new");
 
-template <class T>
-T* Named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QString ReportSection()
 {
     return QStringLiteral("Report");

@@ -1,4 +1,5 @@
 #include "masterdata/UnitPreference.h"
+#include "platform/Controls.h"
 
 #include "core/Messages.h"
 #include "core/Services.h"
@@ -37,13 +38,6 @@ constexpr int MsgNotDeleteable = 33;
 constexpr int MsgDefaultStr = 34;
 
 const QString Config = QStringLiteral("Config");
-
-template <class T>
-T* Named(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 // The folder of a data path that names the database file itself.
 QString DataFolder(const QString& path)

@@ -21,6 +21,15 @@ inline void SetTag(QObject* o, int tag)
     if (o) o->setProperty("Tag", tag);
 }
 
+// A control created in code carries its design name as its objectName, by
+// which the language file and the settings store address it.
+template <class T>
+T* Named(T* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
 // A panel: a frame that may carry a caption (shown centred when no child covers it)
 // and an alignment ("alLeft", "alRight", "alTop", "alBottom", "alClient" or "alNone")
 // that decides whether its width or its height is the size kept in the settings.

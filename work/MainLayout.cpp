@@ -30,13 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class T>
-T* Named(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption)
 {
     return Named(new QLabel(caption, parent), name);
