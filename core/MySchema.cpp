@@ -351,6 +351,8 @@ TSchemaWork::TPass TSchemaWork::RunPass()
         m_error = error;
         return TPass::Failed;
     }
+    // Indexes added to the layout later come to databases made before them.
+    if (!CreateSchemaIndexes(0)) return TPass::Failed;
     return TPass::Ok;
 }
 

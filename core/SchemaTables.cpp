@@ -1087,6 +1087,9 @@ const std::vector<TSchemaIndex> kIndexes = {
     {2, "SPECIALPRICE_X", "SPECIALPRICE", "PriceType, ItemCode", false, ""},
     {2, "SERIALJOIN_A", "SERIALJOIN", "BCCode", false, ""},
     {2, "SERIALJOIN_B", "SERIALJOIN", "SerialNo", false, "SERIALJOIN_A"},
+    // The stock list pages through the serial links of receipts in receipt order, from either end.
+    {2, "SERIALJOIN_C", "SERIALJOIN", "BCCode, SerialNo", false, ""},
+    {2, "SERIALJOIN_D", "SERIALJOIN", "BCCode, SerialNo", false, "", true},
     {2, "STOCK_X", "STOCK", "ProjectCode, LocationCode, ItemCode", false, ""},
     {2, "STOCK_Y", "STOCK", "Unit", false, ""},
     {2, "STOCK_Z", "STOCK", "ItemCode", false, ""},
@@ -1127,6 +1130,12 @@ const std::vector<TSchemaIndex> kIndexes = {
     {3, "MAINTENANCE_B", "MAINTENANCE", "JobType", false, ""},
     {3, "MAINTENANCE_C", "MAINTENANCE", "OccurDate, OccurTime", false, ""},
     {3, "MAINTENANCE_D", "MAINTENANCE", "EndDate, EndTime", false, ""},
+    // The main window's lists: counts by status, pages in their fixed order from either end.
+    {3, "INSTALLINF_E", "INSTALLINF", "CurStatus", false, ""},
+    {3, "INSTALLINF_F", "INSTALLINF", "Code", false, "", true},
+    {3, "MAINTENANCE_E", "MAINTENANCE", "Status", false, ""},
+    {3, "MAINTENANCE_F", "MAINTENANCE", "OccurDate, OccurTime, Code", false, ""},
+    {3, "MAINTENANCE_G", "MAINTENANCE", "OccurDate, OccurTime, Code", false, "", true},
     // ---- group 4 (also the indexes on ACCOUNT and DEPOSIT)
     {4, "ACCOUNT_X", "ACCOUNT", "AccDate", false, ""},
     {4, "ACCOUNT_Y", "ACCOUNT", "PSType, SourceCode", false, ""},
@@ -1191,7 +1200,8 @@ QString TSchemaTables::CreateTableSql(const TSchemaTable& table)
 
 QString TSchemaTables::CreateIndexSql(const TSchemaIndex& index)
 {
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(index.name),
+    return QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+             index.descending ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(index.name),
              QString::fromLatin1(index.table), QString::fromLatin1(index.columns));
 }

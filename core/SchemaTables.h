@@ -43,6 +43,8 @@ struct TSchemaIndex
     // Created only together with this index, when that one is being created
     // (SERIALJOIN_B comes with SERIALJOIN_A); empty for an index on its own.
     const char* withIndex;
+    // Kept in descending order: a list read from its end (a last page) walks it forwards.
+    bool descending = false;
 };
 
 class TSchemaTables

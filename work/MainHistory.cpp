@@ -38,7 +38,7 @@ const TMainListDef& HistoryList()
         for (const auto& c : cols) d.columns.push_back({QString::fromLatin1(c.first), QString::fromLatin1(c.second)});
         d.columns[2].names = TMainListColumn::MaintenanceType;
         d.columns[3].names = TMainListColumn::ImptDegree;
-        d.from = QStringLiteral(" FROM MAINTENANCE");
+        d.base = QStringLiteral(" FROM MAINTENANCE");
         d.srcTables = QStringList{"MAINTENANCE"};
         d.hidden = QStringList{"MAINTENANCECODE", "MEMO"};
         d.keys = QStringList{"MAINTENANCECODE", "OCCURDATE", "OCCURTIME", "ENDDATE", "ENDTIME", "PRICE"};
@@ -62,7 +62,7 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
 {
     if (My) {
         TDrawing guard(this, false);
-        TMainListQuery q{HistoryList().SelectText(), HistoryList().from, QString(),
+        TMainListQuery q{HistoryList().SelectText(), HistoryList().base, QString(),
                          {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}}};
         TMyTables::SetQryWhere(q.where, QStringLiteral("INSTALLCODE = :InstallCode"), QStringLiteral(" AND "));
         const QString all = My->msgs[MsgAll];

@@ -407,7 +407,9 @@ QWidget* TFormMain::CreateHistoryPanel()
     LblJobType = NewLabel(PanelMaintenance, QStringLiteral("LblJobType"), QStringLiteral("JobType"));
     EditJobType = NewCombo(PanelMaintenance, QStringLiteral("EditJobType"));
     LblErrorCode = NewLabel(PanelMaintenance, QStringLiteral("LblErrorCode"), QStringLiteral("ErrorCode"));
-    EditErrorCode = NewCombo(PanelMaintenance, QStringLiteral("EditErrorCode"));
+    EditErrorCode = Named(new TLazyComboBox(PanelMaintenance), QStringLiteral("EditErrorCode"));
+    EditErrorCode->setMinimumWidth(110);
+    EditErrorCode->OnFill = [this](TLazyComboBox* c) { FillMaintenanceValues(c); };
     EditIsFixing = NewCombo(PanelMaintenance, QStringLiteral("EditIsFixing"));
     BtnGridMaintenanceConf = NewButton(PanelMaintenance, QStringLiteral("BtnGridMaintenanceConf"), QStringLiteral("..."));
     BtnDeleteMaintenance = NewButton(PanelMaintenance, QStringLiteral("BtnDeleteMaintenance"), QStringLiteral("&Delete"));
@@ -476,7 +478,9 @@ QWidget* TFormMain::CreateCurASPage()
     LblASJobType = NewLabel(TabSheetCurAS, QStringLiteral("LblASJobType"), QStringLiteral("JobType"));
     EditASJobType = NewCombo(TabSheetCurAS, QStringLiteral("EditASJobType"));
     LblASUserName = NewLabel(TabSheetCurAS, QStringLiteral("LblASUserName"), QStringLiteral("UserName"));
-    EditASUserName = NewCombo(TabSheetCurAS, QStringLiteral("EditASUserName"));
+    EditASUserName = Named(new TLazyComboBox(TabSheetCurAS), QStringLiteral("EditASUserName"));
+    EditASUserName->setMinimumWidth(110);
+    EditASUserName->OnFill = [this](TLazyComboBox* c) { FillMaintenanceValues(c); };
     BtnEditRecept = NewButton(TabSheetCurAS, QStringLiteral("BtnEditRecept"), QStringLiteral("접수수정"));
     for (QWidget* w : std::initializer_list<QWidget*>{ChkUnderRepair, ChkRequestRepair, ChkCompleteRepair,
                                                       LblASJobType, EditASJobType, LblASUserName, EditASUserName})
@@ -575,7 +579,7 @@ void TFormMain::ConnectHandlers()
     for (QCheckBox* b : {ChkstPurchase, ChkstProduct, ChkstReturn, ChkstEtc, ChkNormal, ChkTrans, ChkPause, ChkExhaust,
                          ChkReturn, ChkFixing, ChkUnderRepair, ChkRequestRepair, ChkCompleteRepair})
         connect(b, &QCheckBox::clicked, this, &TFormMain::BtnRefreshClick);
-    for (QComboBox* c : {EditASJobType, EditASUserName})
+    for (QComboBox* c : std::initializer_list<QComboBox*>{EditASJobType, EditASUserName})
         connect(c, qOverload<int>(&QComboBox::activated), this, [this](int) { BtnRefreshClick(); });
     for (QRadioButton* r : {BtnRdoStock, BtnRdoInstall, BtnRdoExhaust})
         connect(r, &QRadioButton::clicked, this, &TFormMain::BtnRdoStockClick);
@@ -594,7 +598,7 @@ void TFormMain::ConnectHandlers()
     for (TStringGrid* g : {GridWarehouse, GridInstallInf, GridCurAS, GridMaintenance}) ConnectGrid(g);
     connect(GridInstallInf, &TStringGrid::MouseMove, this,
             [this](Qt::KeyboardModifiers, const QPoint& pos) { GridInstallInfMouseMove(pos); });
-    for (QComboBox* c : {EditJobType, EditErrorCode})
+    for (QComboBox* c : std::initializer_list<QComboBox*>{EditJobType, EditErrorCode})
         connect(c, qOverload<int>(&QComboBox::activated), this, [this](int) { EditJobTypeSelect(); });
     connect(EditIsFixing, qOverload<int>(&QComboBox::activated), this, [this](int) { ChkIsFixingClick(); });
     for (QPushButton* b : {BtnGridInstallInfConf, BtnGridMaintenanceConf})

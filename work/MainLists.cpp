@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
@@ -104,6 +107,42 @@ int TMainListDef::Position(const QString& alias) const
     return 0;
 }
 
+namespace {
+QString InnerSql(const TMainListJoin& j, const QStringList& inner)
+{
+    if (!inner.contains(j.alias) || !j.sql.startsWith(QLatin1String(" LEFT JOIN "))) return j.sql;
+    return QStringLiteral(" JOIN ") + j.sql.mid(11);
+}
+}
+
+QString TMainListDef::From(const QStringList& inner) const
+{
+    QString sql = base;
+    for (const TMainListJoin& j : joins) sql += InnerSql(j, inner);
+    return sql;
+}
+
+QString TMainListDef::CountFrom(const QString& where, const QStringList& inner) const
+{
+    // A lookup join changes no count unless a condition reads it: it joins
+    // one row (its key) or none. Counting without it reads one table less per row.
+    QSet<QString> needed;
+    for (const TMainListJoin& j : joins) {
+        const QRegularExpression used(QStringLiteral("\\b%1\\.").arg(j.alias));
+        if (j.required || inner.contains(j.alias) || where.contains(used)) needed.insert(j.alias);
+    }
+    for (int pass = 0; pass < int(joins.size()); ++pass)
+        for (const TMainListJoin& j : joins)
+            if (needed.contains(j.alias) && !j.dependsOn.isEmpty()) needed.insert(j.dependsOn);
+    QString sql = base;
+    for (const TMainListJoin& j : joins)
+        if (needed.contains(j.alias)) sql += InnerSql(j, inner);
+    return sql;
+}
+
+// Customers, items and installations are looked up with outer joins: a row
+// whose customer or item is gone still shows (with empty names), so the count
+// of the driving table is the count of the list.
 const TMainListDef& TFormMain::WarehouseList()
 {
     static const TMainListDef def = [] {
@@ -114,7 +153,7 @@ const TMainListDef& TFormMain::WarehouseList()
                      Col("PURCHASEDATE", "W.DDAY"),
                      Col("WHDATE", "W.WHDATE"),
                      Col("CATEGORY", "I.CATEGORY"),
-                     Col("EQUIPMENTCODE", "I.CODE"),
+                     Col("EQUIPMENTCODE", "W.ITEMCODE"),
                      Col("EQUIPMENTNAME", "I.NAME"),
                      Col("WHTYPE", "W.WHTYPE", TMainListColumn::WarehouseType),
                      Col("STAFFNAME", "W.STAFFNAME"),
@@ -123,13 +162,15 @@ const TMainListDef& TFormMain::WarehouseList()
                      Col("LOCATIONCODE", "W.LOCATIONCODE"),
                      Col("REMARK", "D.REMARK")};
         // One row per serial number received: the receipt's serial links carry
-        // the receipt's code behind the prefix "WH_".
-        d.from = QStringLiteral(" FROM WAREHOUSE W"
-                                " JOIN SERIALJOIN J ON J.BCCODE = 'WH_' || W.CODE"
-                                " JOIN SERIALINFO D ON D.SERIALNO = J.SERIALNO"
-                                " JOIN ITEM I ON I.CODE = W.ITEMCODE"
-                                " JOIN CUSTOMER C ON C.CODE = W.CUSTOMERCODE");
-        d.fixedOrder = QStringLiteral("W.CODE");
+        // the receipt's code behind the prefix "WH_", in receipt order.
+        d.base = QStringLiteral(" FROM SERIALJOIN J");
+        d.joins = {{QStringLiteral("D"), QStringLiteral(" JOIN SERIALINFO D ON D.SERIALNO = J.SERIALNO"), true, {}},
+                   {QStringLiteral("W"), QStringLiteral(" LEFT JOIN WAREHOUSE W ON W.CODE = SUBSTRING(J.BCCODE FROM 4)"), false, {}},
+                   {QStringLiteral("I"), QStringLiteral(" LEFT JOIN ITEM I ON I.CODE = W.ITEMCODE"), false, QStringLiteral("W")},
+                   {QStringLiteral("C"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = W.CUSTOMERCODE"), false,
+                    QStringLiteral("W")}};
+        d.fixedOrder = QStringLiteral("J.BCCODE, J.SERIALNO");
+        d.reverseOrder = QStringLiteral("J.BCCODE DESC, J.SERIALNO DESC");
         d.srcTables = QStringList{"WAREHOUSE", "SERIALINFO", "ITEM"};
         d.hidden = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE"};
         d.keys = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE", "SERIALNO", "WAREHOUSECODE", "EQUIPMENTCODE"};
@@ -146,10 +187,10 @@ const TMainListDef& TFormMain::InstallInfList()
         d.columns = {Col("INSTALLCODE", "I.CODE"),
                      Col("CURSTATUS", "I.CURSTATUS", TMainListColumn::EquStatus),
                      Col("GROUP1", "C.GROUP1"),
-                     Col("CUSTOMERCODE", "C.CODE"),
+                     Col("CUSTOMERCODE", "I.CUSTOMERCODE"),
                      Col("CUSTOMERNAME", "C.NAME"),
                      Col("ADDRESS", "C.ADDRESS"),
-                     Col("EQUIPMENTCODE", "E.CODE"),
+                     Col("EQUIPMENTCODE", "I.ITEMCODE"),
                      Col("EQUIPMENTNAME", "E.NAME"),
                      Col("BARCODE", "E.BARCODE"),
                      Col("DESCRIPTION", "E.DESCRIPTION"),
@@ -161,10 +202,11 @@ const TMainListDef& TFormMain::InstallInfList()
                      Col("VENDOR", "E.VENDOR"),
                      Col("INAME", "I.INAME"),
                      Col("CLIENTSN", "I.CLIENTSN")};
-        d.from = QStringLiteral(" FROM INSTALLINF I"
-                                " JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"
-                                " JOIN ITEM E ON E.CODE = I.ITEMCODE");
+        d.base = QStringLiteral(" FROM INSTALLINF I");
+        d.joins = {{QStringLiteral("C"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"), false, {}},
+                   {QStringLiteral("E"), QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), false, {}}};
         d.fixedOrder = QStringLiteral("I.CODE");
+        d.reverseOrder = QStringLiteral("I.CODE DESC");
         d.srcTables = QStringList{"INSTALLINF", "EQUIPMENT", "CUSTOMER", "ITEM"};
         d.hidden = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE"};
         d.keys = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE", "SERIALNO", "CURSTATUS"};
@@ -200,12 +242,15 @@ const TMainListDef& TFormMain::CurASList()
                      Col("IMPTDEGREE", "M.IMPTDEGREE", TMainListColumn::ImptDegree),
                      Col("WRITEDATE", "M.WRDATE")};
         // A maintenance record shows with or without the A/S request it came from.
-        d.from = QStringLiteral(" FROM MAINTENANCE M"
-                                " LEFT JOIN RECEPT R ON M.RECEPTIONNO = R.IINDEX"
-                                " JOIN INSTALLINF I ON M.INSTALLCODE = I.CODE"
-                                " JOIN ITEM E ON I.ITEMCODE = E.CODE"
-                                " JOIN CUSTOMER C ON I.CUSTOMERCODE = C.CODE");
-        d.fixedOrder = QStringLiteral("M.OCCURDATE");
+        d.base = QStringLiteral(" FROM MAINTENANCE M");
+        d.joins = {{QStringLiteral("I"), QStringLiteral(" LEFT JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE"), false, {}},
+                   {QStringLiteral("E"), QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), false, QStringLiteral("I")},
+                   {QStringLiteral("C"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"), false,
+                    QStringLiteral("I")},
+                   {QStringLiteral("R"), QStringLiteral(" LEFT JOIN RECEPT R ON R.IINDEX = M.RECEPTIONNO"), false, {}}};
+        // Records of one day keep their time and code order, so the pages never overlap.
+        d.fixedOrder = QStringLiteral("M.OCCURDATE, M.OCCURTIME, M.CODE");
+        d.reverseOrder = QStringLiteral("M.OCCURDATE DESC, M.OCCURTIME DESC, M.CODE DESC");
         d.srcTables = QStringList{"MAINTENANCE", "RECEPT", "ITEM", "CUSTOMER"};
         d.hidden = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE"};
         d.keys = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE", "PRICE", "EQUIPMENTCODE"};
@@ -242,6 +287,8 @@ void TFormMain::AddGroupFilters(TMainListQuery& q, const QString& categoryExpr)
         if (text == all) continue;
         TMyTables::SetQryWhere(q.where, groups[i].second, QStringLiteral(" AND "));
         q.params.push_back({QString::fromLatin1(params[i]), TMyTables::TextParam(text)});
+        // Only a row with that customer or item can match.
+        q.inner << groups[i].second.section(QLatin1Char('.'), 0, 0);
     }
 }
 
@@ -264,6 +311,7 @@ void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
     const QString name = QLatin1Char(':') + prefix + QStringLiteral("NAME");
     TMyTables::SetQryWhere(q.where, nameExpr + QStringLiteral(" CONTAINING ") + name, QStringLiteral(" AND "));
     q.params.push_back({name, TMyTables::TextParam(text)});
+    q.inner << nameExpr.section(QLatin1Char('.'), 0, 0);
 }
 
 void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
@@ -296,39 +344,49 @@ void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
     if (!clauses.isEmpty()) TMyTables::SetQryWhere(q.where, clauses.join(QStringLiteral(" OR ")), QStringLiteral(" AND "));
 }
 
+void TFormMain::Finish(TMainListQuery& q, const TMainListDef& def)
+{
+    q.inner.removeDuplicates();
+    q.from = def.From(q.inner);
+    q.countFrom = def.CountFrom(q.where, q.inner);
+}
+
 TMainListQuery TFormMain::WarehouseQuery()
 {
     const TMainListDef& def = WarehouseList();
-    TMainListQuery q{def.SelectText(), def.from, QString(), {}};
+    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}};
+    TMyTables::SetQryWhere(q.where, QStringLiteral("J.BCCODE STARTING WITH 'WH_'"), QStringLiteral(" AND "));
     const int state = BtnRdoInstall->isChecked() ? 1 : BtnRdoExhaust->isChecked() ? 2 : 0;
     TMyTables::SetQryWhere(q.where, QStringLiteral("D.CURSTATUS = %1").arg(state), QStringLiteral(" AND "));
     AddCheckedIn(q, QStringLiteral("W.WHTYPE"), {{ChkstPurchase, 0}, {ChkstProduct, 1}, {ChkstReturn, 2}, {ChkstEtc, 3}});
     AddGroupFilters(q, QStringLiteral("I.CATEGORY"));
-    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("C.CODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.CODE"), QStringLiteral("I.NAME"), QStringLiteral("EQU"));
+    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("W.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("W.ITEMCODE"), QStringLiteral("I.NAME"), QStringLiteral("EQU"));
     AddFreeTextFilter(q, def);
+    Finish(q, def);
     return q;
 }
 
 TMainListQuery TFormMain::InstallInfQuery()
 {
     const TMainListDef& def = InstallInfList();
-    TMainListQuery q{def.SelectText(), def.from, QString(), {}};
+    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}};
     // The own company's installations never show.
-    TMyTables::SetQryWhere(q.where, QStringLiteral("C.CODE <> '0'"), QStringLiteral(" AND "));
+    TMyTables::SetQryWhere(q.where, QStringLiteral("I.CUSTOMERCODE <> '0'"), QStringLiteral(" AND "));
     AddCheckedIn(q, QStringLiteral("I.CURSTATUS"),
                  {{ChkNormal, 1}, {ChkTrans, 2}, {ChkPause, 3}, {ChkExhaust, 4}, {ChkReturn, 5}, {ChkFixing, 0}});
     AddGroupFilters(q, QStringLiteral("E.CATEGORY"));
-    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("C.CODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("E.CODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
     AddFreeTextFilter(q, def);
+    Finish(q, def);
     return q;
 }
 
 TMainListQuery TFormMain::CurASQuery()
 {
     const TMainListDef& def = CurASList();
-    TMainListQuery q{def.SelectText(), def.from, QString(), {}};
+    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}};
     AddCheckedIn(q, QStringLiteral("M.STATUS"), {{ChkUnderRepair, 0}, {ChkRequestRepair, 1}, {ChkCompleteRepair, 2}});
     const QString all = All();
     if (EditASJobType->currentText() != all) {
@@ -341,8 +399,12 @@ TMainListQuery TFormMain::CurASQuery()
     }
     AddGroupFilters(q, QStringLiteral("E.CATEGORY"));
     AddFreeTextFilter(q, def);
-    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("C.CODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("E.CODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    // A customer or equipment condition reads the installation behind the record.
+    for (const QString& a : {QStringLiteral("C"), QStringLiteral("E")})
+        if (q.inner.contains(a)) q.inner << QStringLiteral("I");
+    Finish(q, def);
     return q;
 }
 
@@ -453,18 +515,15 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
     QString error;
     if (NewQry) {
         const QVariant count =
-            db->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + q.from + q.where, q.params, &error, QVariant());
+            db->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + q.countFrom + q.where, q.params, &error, QVariant());
         if (!error.isEmpty()) {
             ReportError(error);
             return false;
         }
         RecCNT = TDatabase::Int(count);
+        m_listCount[grid] = RecCNT;
         RebuildTabs(tabs, int(RecCNT / size) + 1);
     }
-    const qint64 skip = size * std::max(0, tabs->currentIndex());
-    QString sql = QStringLiteral("SELECT FIRST %1").arg(size);
-    if (skip > 0) sql += QStringLiteral(" SKIP %1").arg(skip);
-    sql += QLatin1Char(' ') + q.select + q.from + q.where + OrderBy(grid, fields, def, NewQry);
     // The header's sort mark names the order of the page; it stays on the new page.
     QString markedField;
     QChar mark;
@@ -477,12 +536,34 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         }
         if (!markedField.isEmpty()) break;
     }
+    const qint64 skip = size * std::max(0, tabs->currentIndex());
+    const qint64 count = m_listCount.count(grid) ? m_listCount[grid] : RecCNT;
+    // A page in the back half of a list in its fixed order is read from the
+    // end, along the reversed order, instead of stepping over every row before it.
+    const bool fromEnd = !NewQry && markedField.isEmpty() && !def.reverseOrder.isEmpty() && skip > 0 && 2 * skip > count;
+    qint64 first = size, offset = skip;
+    QString order = OrderBy(grid, fields, def, NewQry);
+    if (fromEnd) {
+        first = std::clamp<qint64>(count - skip, 0, size);
+        offset = std::max<qint64>(0, count - skip - first);
+        order = QStringLiteral(" ORDER BY ") + def.reverseOrder;
+    }
+    QString sql = QStringLiteral("SELECT FIRST %1").arg(first);
+    if (offset > 0) sql += QStringLiteral(" SKIP %1").arg(offset);
+    sql += QLatin1Char(' ') + q.select + q.from + q.where + order;
     QSqlQuery query = db->NewQuery();
     if (!db->Exec(query, sql, q.params, &error)) {
         ReportError(error);
         return false;
     }
     if (!FillListGrid(grid, fields, def, query, def.excluded)) return false;
+    if (fromEnd) {
+        const int rows = TMyGrid::GridHasRowData(grid);
+        std::vector<int> reversed;
+        for (int i = rows - 1; i >= 0; --i) reversed.push_back(i);
+        if (rows > 1) grid->PermuteRows(grid->FixedRows(), reversed);
+        grid->SetRow(grid->FixedRows());
+    }
     const int markedCol = markedField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, markedField);
     if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
     return true;
@@ -658,6 +739,7 @@ void TFormMain::ShowPosition(TStringGrid* grid, int row)
 
 void TFormMain::DrawGrid()
 {
+    TDrawing guard(this);
     QWidget* page = PageControl->currentWidget();
     SetCommandEnabled(ActionMaintenance, page == TabSheetInstallInf);
     SetCommandEnabled(ActionPrintEHC, page == TabSheetInstallInf);
@@ -713,20 +795,39 @@ void TFormMain::FillComboBox()
     if (ok && (page == TabSheetInstallInf || EditJobType->count() == 0)) {
         ok = My->FillComboBox(EditJobType, QStringLiteral("FIELDITEMS"), QStringLiteral("TYPENAME"), all,
                               QStringLiteral("WHATKINDOF = 1"), &error)
-             && My->FillComboBox(EditErrorCode, QStringLiteral("MAINTENANCE"), QStringLiteral("ERRORCODE"), all, QString(), &error);
+;
+        PrepareMaintenanceValues(EditErrorCode);
     }
     if (ok && (page == TabSheetCurAS || EditASJobType->count() == 0)) {
         ok = My->FillComboBox(EditASJobType, QStringLiteral("FIELDITEMS"), QStringLiteral("TYPENAME"), all,
                               QStringLiteral("WHATKINDOF = 1"), &error)
-             && My->FillComboBox(EditASUserName, QStringLiteral("MAINTENANCE"), QStringLiteral("USERNAME"), all, QString(), &error);
+;
+        PrepareMaintenanceValues(EditASUserName);
     }
     if (!ok) ReportError(error);
     BtnReportPrint->setVisible(page == TabSheetInstallInf);
     PanelBottom->setVisible(page != TabSheetHome);
 }
 
+void TFormMain::PrepareMaintenanceValues(TLazyComboBox* combo)
+{
+    // The values of every maintenance record are read when the list is opened,
+    // not each time a page shows: the choice made stays, and "All" is always there.
+    if (combo->count() == 0) combo->addItem(All());
+    combo->MarkStale();
+}
+
+void TFormMain::FillMaintenanceValues(TLazyComboBox* combo)
+{
+    const QString column = combo == EditErrorCode ? QStringLiteral("ERRORCODE") : QStringLiteral("USERNAME");
+    QString error;
+    if (!My->FillComboBox(combo, QStringLiteral("MAINTENANCE"), column, All(), QString(), &error)) ReportError(error);
+}
+
 void TFormMain::PageControlChange()
 {
+    // Before the window first shows, its show draws the page chosen by then.
+    if (!m_shownOnce) return;
     const QString caption = PageControl->tabText(PageControl->currentIndex());
     if (StatusPanel1->text() == caption) return;
     StatusPanel1->setText(caption);

@@ -65,12 +65,19 @@ TFormMain::TDrawing::TDrawing(TFormMain* form, bool waitCursor)
 {
     m_form->isDrawingState = true;
     if (m_cursor) QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The grid layer reads each grid's setup from the settings store: one
+    // connection serves every grid the drawing fills.
+    if (!m_old && FDINI && !FDINI->DBReg.Connected()) m_form->m_regOpened = FDINI->DBReg.Connect();
 }
 
 TFormMain::TDrawing::~TDrawing()
 {
     m_form->isDrawingState = m_old;
     if (m_cursor) QApplication::restoreOverrideCursor();
+    if (!m_old && m_form->m_regOpened) {
+        m_form->m_regOpened = false;
+        if (FDINI) FDINI->DBReg.Disconnect();
+    }
 }
 
 // ================================================================ creation
@@ -226,7 +233,7 @@ void TFormMain::FormClose()
         FDINI->SetForm(this);
         FDINI->WriteIniData(Section(), EditTabSet->objectName(), EditTabSet->text());
         for (QCheckBox* b : findChildren<QCheckBox*>()) FDINI->SetCheckBox(this, b);
-        for (QComboBox* c : {EditGroup1, EditGroup2, EditCategory, EditIsFixing, EditSelFilter, EditJobType,
+        for (QComboBox* c : std::initializer_list<QComboBox*>{EditGroup1, EditGroup2, EditCategory, EditIsFixing, EditSelFilter, EditJobType,
                              EditErrorCode, EditASJobType, EditASUserName})
             FDINI->WriteIniData(Section(), c->objectName(), c->currentText());
         if (opened) FDINI->DBReg.Disconnect();

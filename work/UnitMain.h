@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/MyGridConf.h"
 
+#include <QComboBox>
 #include <QMainWindow>
 #include <QPoint>
 #include <QSet>
@@ -10,12 +11,12 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -42,14 +43,33 @@ struct TMainListColumn
     TNames names = None;
 };
 
+// A table joined to a list's driving table: the rows a list shows are those
+// of its driving table and its required joins; the others only look values up.
+struct TMainListJoin
+{
+    QString alias;
+    QString sql;             // " LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"
+    bool required = false;   // an inner join that defines the rows
+    QString dependsOn;       // the alias this join's condition reads
+};
+
 // What one list of the main window selects, from where, and which of its
 // columns the grid layer hides, always fills and leaves out of the search.
 struct TMainListDef
 {
     std::vector<TMainListColumn> columns;
-    QString from;
+    QString base;                    // " FROM INSTALLINF I"
+    std::vector<TMainListJoin> joins;
     QString fixedOrder;
+    // The fixed order turned round (a total order, so pages read from the end
+    // are the same rows); empty when the list is read from its start only.
+    QString reverseOrder;
     QStringList srcTables, hidden, keys, excluded;
+    // The FROM clause with every join; inner: the aliases whose joins must
+    // match (a condition on them can only hold for a row that has them).
+    QString From(const QStringList& inner = {}) const;
+    // The driving table with only the joins that the condition needs.
+    QString CountFrom(const QString& where, const QStringList& inner) const;
     // The select list as SQL text ("EXPR ALIAS, ...").
     QString SelectText() const;
     // The column of that name (any case), or nullptr.
@@ -65,6 +85,34 @@ struct TMainListQuery
     QString from;     // " FROM ..."
     QString where;    // " WHERE (...) AND (...)", or empty
     TParams params;
+    QString countFrom;
+    QStringList inner;   // joins a condition turned into inner joins
+};
+
+// A drop-down whose entries are read when it opens (and again after
+// MarkStale), for lists whose values take long to gather.
+class TLazyComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    std::function<void(TLazyComboBox*)> OnFill;
+    void MarkStale() { m_filled = false; }
+    // Reads the entries now unless they are current.
+    void EnsureFilled()
+    {
+        if (m_filled || !OnFill) return;
+        m_filled = true;
+        OnFill(this);
+    }
+    void showPopup() override
+    {
+        EnsureFilled();
+        QComboBox::showPopup();
+    }
+
+private:
+    bool m_filled = false;
 };
 
 // The main window: the hub from which the program's windows open. Its pages
@@ -196,7 +244,8 @@ public:
     TPanel* PanelMaintenance = nullptr;
     QLabel *LblGridMaintenanceTitle = nullptr, *LblJobType = nullptr, *LblErrorCode = nullptr;
     TStringGrid* GridMaintenance = nullptr;
-    QComboBox *EditJobType = nullptr, *EditErrorCode = nullptr, *EditIsFixing = nullptr;
+    QComboBox *EditJobType = nullptr, *EditIsFixing = nullptr;
+    TLazyComboBox* EditErrorCode = nullptr;
     QPushButton *BtnGridMaintenanceConf = nullptr, *BtnDeleteMaintenance = nullptr, *BtnMaintenanceImage = nullptr,
                 *BtnPrintGridMaintenance = nullptr, *BtnGridMaintenanceToExcel = nullptr;
     QSplitter* SplitterMaintenance = nullptr;
@@ -210,7 +259,8 @@ public:
 
     TStringGrid* GridCurAS = nullptr;
     QCheckBox *ChkUnderRepair = nullptr, *ChkRequestRepair = nullptr, *ChkCompleteRepair = nullptr;
-    QComboBox *EditASJobType = nullptr, *EditASUserName = nullptr;
+    QComboBox* EditASJobType = nullptr;
+    TLazyComboBox* EditASUserName = nullptr;
     QLabel *LblASJobType = nullptr, *LblASUserName = nullptr;
     QPushButton* BtnEditRecept = nullptr;
     QTabBar* TabSetCurAS = nullptr;
@@ -299,6 +349,9 @@ private:
     void AddGroupFilters(TMainListQuery& q, const QString& categoryExpr);
     void AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
                              const QString& nameExpr, const QString& prefix);
+    static void Finish(TMainListQuery& q, const TMainListDef& def);
+    void PrepareMaintenanceValues(TLazyComboBox* combo);
+    void FillMaintenanceValues(TLazyComboBox* combo);
     void AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def);
     void AddCheckedIn(TMainListQuery& q, const QString& expr, const std::vector<std::pair<QCheckBox*, int>>& boxes);
     // Count, page tabs, page query and grid fill of one list; false on an error (already shown).
@@ -327,6 +380,10 @@ private:
     QSet<QObject*> m_notReady;
     // Column widths stored for each list grid, applied once its columns exist.
     std::map<TStringGrid*, std::vector<int>> m_storedWidths;
+    // The count of each list's last new query (RecCNT is that of the list drawn last).
+    std::map<TStringGrid*, int> m_listCount;
+    // The settings store stays open while one drawing runs.
+    bool m_regOpened = false;
     // Where the mouse last went down on each grid (a double click acts on that cell).
     std::map<TStringGrid*, QPoint> m_mouseDown;
     bool m_shownOnce = false;

@@ -38,6 +38,11 @@ void ClickBox(QAbstractButton* b)
 
 void Choose(QComboBox* combo, const QString& text)
 {
+    // A list read when it opens is opened first, as the user does.
+    if (auto* lazy = qobject_cast<TLazyComboBox*>(combo)) {
+        lazy->showPopup();
+        lazy->hidePopup();
+    }
     const int i = combo->findText(text);
     QVERIFY2(i >= 0, qPrintable(text));
     combo->setCurrentIndex(i);
@@ -218,10 +223,13 @@ private slots:
         OpenPage(Form().TabSheetInstallInf);
         SetPageSize("3");
         Refresh();
+        // The last page is read from the end of the list, the middle one from its start.
         ClickTab(Form().TabSetInstallInf, 2);
         QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), QStringList{"I07"});
         QCOMPARE(Form().RecCNT, 7);
         QVERIFY(Form().StatusPanel2->text().startsWith("7 / 7"));
+        ClickTab(Form().TabSetInstallInf, 1);
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), (QStringList{"I04", "I05", "I06"}));
 
         // Two clicks on a title sort the page descending; the next page fetch orders by that mark.
         TStringGrid* g = Form().GridInstallInf;
@@ -232,6 +240,30 @@ private slots:
         ClickTab(Form().TabSetInstallInf, 0);
         QCOMPARE(Column(g, "SERIALNO"), (QStringList{"SN7", "SN6", "SN5"}));
         QCOMPARE(Form().TabSetInstallInf->count(), 3);
+    }
+
+    void emptyLastPageAndRecordsWithoutTheirCustomer()
+    {
+        // A count that is a multiple of the page size leaves an empty last page.
+        OpenPage(Form().TabSheetInstallInf);
+        SetPageSize("7");
+        Refresh();
+        ClickTab(Form().TabSetInstallInf, 1);
+        QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), 0);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+
+        // An installation whose customer row is gone still shows, and counts.
+        TWorkSeed s(DM->DBERP);
+        QVERIFY(s.Install("I12", "GONE", "E1", 1, "SN12"));
+        SetPageSize("1000");
+        Refresh();
+        QCOMPARE(Form().RecCNT, 8);
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE").last(), QStringLiteral("I12"));
+        QCOMPARE(Form().CellOf(Form().GridInstallInf, "CUSTOMERNAME", 8), QString());
+        // ... but not for a condition on the customer.
+        QTest::keyClicks(Form().EditCustomer, "Co");
+        Refresh();
+        QCOMPARE(Form().RecCNT, 5);
     }
 
     void badPageSizeIsReplacedByTheDefault_data()
@@ -456,6 +488,22 @@ private slots:
         OpenPage(Form().TabSheetInstallInf);
         QCOMPARE(Form().RecCNT, 2);   // under repair only
         QCOMPARE(Form().GridInstallInf->ColWidths(TMyGridConf::GetSeqColOfGrid(Form().GridInstallInfFields, "CUSTOMERNAME")), 177);
+    }
+
+    void listIndexesComeToOlderDatabases()
+    {
+        // A database made before the lists' indexes gets them at the next start.
+        m_form->close();
+        m_form.reset();
+        QVERIFY(DM->DBERP.Exec("DROP INDEX INSTALLINF_F"));
+        QVERIFY(DM->DBERP.Exec("DROP INDEX MAINTENANCE_G"));
+        DM->DBERP.Disconnect();
+        QString error;
+        QVERIFY2(My->DataOpenClose(&error), qPrintable(error));
+        QVERIFY(DM->DBERP.Connect());
+        const QVariant n = DM->DBERP.Scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                                            "('INSTALLINF_F', 'MAINTENANCE_G') AND RDB$INDEX_TYPE = 1");
+        QCOMPARE(TDatabase::Int(n), 2);
     }
 
     void featureSwitchesAndRightsHidePages()

@@ -1,0 +1,273 @@
+// Times the main window's lists on a large embedded database: for each size
+// (installations; as many serial numbers in stock; three maintenance records
+// an installation) the window's first list page after the login, the turn to
+// the last page and filtered searches, on the installation, stock and A/S
+// pages. Run: build/benchbin/bench_formmain [installations ...]
+// (default 10000 100000; offscreen is fine). Seeding 100,000 installations
+// takes about half a minute; TOV_BENCH_KEEP=file keeps the seeded database,
+// TOV_BENCH_DB=file starts from such a copy instead of seeding.
+#include "core/DMStart.h"
+#include "core/MySchema.h"
+#include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
+#include "core/UnitMy.h"
+#include "core/MyTables.h"
+#include "platform/StringGrid.h"
+#include "tests/support/WorkSeed.h"
+#include "work/UnitMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+void Report(const char* what, double ms, const QString& extra = QString())
+{
+    std::printf("  %-44s %8.1f ms %s\n", what, ms, qPrintable(extra));
+    std::fflush(stdout);
+}
+
+double Ms(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+QString Code(const char* prefix, int n, int width)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+// Customers a tenth of the installations, 200 equipment models, the receipts
+// five serial numbers each, maintenance records spread over three years.
+bool SeedDatabase(TDatabase& db, int installs, QString* error)
+{
+    TWorkSeed s(db);
+    if (!s.Begin()) return TDatabase::Fail(error, s.Error());
+    const int customers = std::max(10, installs / 10);
+    const int items = 200;
+    bool ok = true;
+    for (int i = 1; i <= customers && ok; ++i)
+        ok = s.Customer(Code("C", i, 6), QStringLiteral("Customer %1").arg(i), QStringLiteral("G%1").arg(i % 7),
+                        i % 20 == 0 ? 101 : 102);
+    for (int i = 1; i <= items && ok; ++i)
+        ok = s.Item(Code("E", i, 4), QStringLiteral("Model %1").arg(i), QStringLiteral("Cat%1").arg(i % 5));
+    for (int i = 1; i <= 3 && ok; ++i) ok = s.JobType(i, QStringLiteral("Job %1").arg(i));
+    // Installation statuses: mostly in operation, some under repair, a few ended.
+    static const int statuses[10] = {1, 1, 1, 1, 1, 1, 1, 0, 3, 4};
+    for (int i = 1; i <= installs && ok; ++i)
+        ok = s.Install(Code("I", i, 7), Code("C", 1 + i % customers, 6), Code("E", 1 + i % items, 4),
+                       statuses[i % 10], Code("SN", i, 7), QDate(2021, 1, 1).addDays(i % 1000));
+    const int receipts = installs / 5;
+    for (int r = 1; r <= receipts && ok; ++r) {
+        QStringList serials;
+        for (int k = 0; k < 5; ++k) serials << Code("ST", (r - 1) * 5 + k + 1, 7);
+        ok = s.Receipt(Code("W", r, 7), Code("E", 1 + r % items, 4), Code("C", 20 * (1 + r % (customers / 20)), 6),
+                       r % 4, serials, 0, QDate(2022, 1, 1).addDays(r % 700));
+    }
+    int recept = 0;
+    // Finished repairs are most of the records; a third came with an A/S request.
+    for (int m = 1; m <= 3 * installs && ok; ++m) {
+        const int install = int(1 + (qint64(m) * 7919) % installs);
+        const int status = m % 10 == 0 ? 0 : m % 10 == 1 ? 1 : 2;
+        const QDate occur = QDate(2021, 1, 1).addDays((m * 37) % 1095);
+        int receptNo = -1;
+        if (m % 3 == 0) {
+            receptNo = ++recept;
+            ok = s.Recept(receptNo, Code("I", install, 7), Code("C", 1 + install % customers, 6),
+                          Code("E", 1 + install % items, 4), Code("M", m, 7), status == 2 ? 2 : 1);
+        }
+        ok = ok && s.Maintenance(Code("M", m, 7), Code("I", install, 7), status, occur, occur.addDays(m % 4),
+                                 QStringLiteral("Job %1").arg(1 + m % 3), QStringLiteral("User %1").arg(m % 9),
+                                 receptNo, QStringLiteral("E%1").arg(m % 30));
+    }
+    if (!ok) return TDatabase::Fail(error, s.Error());
+    return s.Commit() || TDatabase::Fail(error, s.Error());
+}
+
+// Clicks the page tab of a list page and waits for its first page.
+double OpenPage(TFormMain& form, QWidget* page)
+{
+    QElapsedTimer t;
+    t.start();
+    form.PageControl->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+    return Ms(t);
+}
+
+double Refresh(TFormMain& form)
+{
+    QElapsedTimer t;
+    t.start();
+    form.BtnRefresh->click();
+    QCoreApplication::processEvents();
+    return Ms(t);
+}
+
+double LastPage(TFormMain& form, QTabBar* tabs)
+{
+    QElapsedTimer t;
+    t.start();
+    // The last page that holds rows (a count that is a multiple of the page size ends in an empty one).
+    const int size = form.EditTabSet->text().toInt();
+    tabs->setCurrentIndex(size > 0 && form.RecCNT > 0 ? (form.RecCNT - 1) / size : 0);
+    QCoreApplication::processEvents();
+    return Ms(t);
+}
+
+QString Rows(TFormMain& form, TStringGrid* grid)
+{
+    return QStringLiteral("(%1 of %2 rows)").arg(TMyGrid::GridHasRowData(grid)).arg(form.RecCNT);
+}
+
+// Runs one step, then reports its time with the rows it left in the grid.
+template <class TStep>
+void Timed(const char* what, TStep step, TFormMain& form, TStringGrid* grid)
+{
+    const double ms = step();
+    Report(what, ms, Rows(form, grid));
+}
+
+// The statements alone, without the grid: the count, and a page fetched to
+// its last row (from the end of the list for the last page, as the window does).
+void SqlAlone(const char* what, const TMainListQuery& q, const TMainListDef& def, bool last)
+{
+    TDatabase* db = TMyTables::MainDb();
+    QElapsedTimer t;
+    t.start();
+    const int count = TDatabase::Int(db->Scalar(QStringLiteral("SELECT COUNT(*)") + q.countFrom + q.where, q.params));
+    const double countMs = Ms(t);
+    t.restart();
+    QSqlQuery query = db->NewQuery();
+    db->Exec(query, QStringLiteral("SELECT FIRST 1000 ") + q.select + q.from + q.where + QStringLiteral(" ORDER BY ")
+                        + (last ? def.reverseOrder : def.fixedOrder),
+             q.params);
+    int rows = 0;
+    while (query.next()) ++rows;
+    std::printf("  %-44s count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, countMs, Ms(t), rows, count);
+}
+
+bool RunSize(int installs)
+{
+    QTemporaryDir home;
+    qputenv("TOV_RIX_HOME", QFile::encodeName(home.path()));
+    const QString lng = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TOV_RIX.LNG"));
+    QFile::copy(lng, QDir(home.path()).filePath(QStringLiteral("TOV_RIX.LNG")));
+
+    My = new TMy;
+    My->secrets = TDbSecrets::Load(My->currentDir);
+    FDINI = new TFDINI;
+    FDINI->SetRegCfgParams();
+    DM = new TDM;
+    My->DBTov = &DM->DBERP;
+    QString error;
+    bool ok = FDINI->CreateRegCfgWhenMissing(&error) && DM->RegCfgOpenClose(&error);
+    QDir(home.path()).mkpath(QStringLiteral("data"));
+    My->DBPath = QDir(home.path()).filePath(QStringLiteral("data"));
+    const QString file = TMySchema::MainDatabaseFile(My->DBPath);
+    My->curUserID = QStringLiteral("Admin");
+    DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
+    // TOV_BENCH_DB names a database seeded before (kept with TOV_BENCH_KEEP): it is copied instead.
+    const QString seeded = qEnvironmentVariable("TOV_BENCH_DB");
+    ok = ok && (seeded.isEmpty() ? TDatabase::CreateDatabaseFile(file, My->secrets.mainUser, My->secrets.mainPassword, &error)
+                                 : QFile::copy(seeded, file))
+         && DM->DBERP.Connect(&error) && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
+    My->InitVarAsLanguage(1);
+    My->LoadSharedMessages();
+    My->LoadStatusLists();
+    My->curAuthorize.fill(15);
+    My->curAuthorize[7] = 0;
+    My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
+
+    QElapsedTimer t;
+    t.start();
+    ok = ok && (!seeded.isEmpty() || SeedDatabase(DM->DBERP, installs, &error));
+    if (!ok) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
+        return false;
+    }
+    std::printf("%d installations, %d serial numbers in stock, %d maintenance records (seeded in %.1f s)\n", installs,
+                installs, 3 * installs, Ms(t) / 1000);
+    DM->DBERP.Disconnect();
+    if (!qEnvironmentVariableIsEmpty("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
+    {
+        t.restart();
+        TFormMain form;
+        Report("window created (before the login)", Ms(t));
+        form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
+        form.resize(1280, 900);
+        t.restart();
+        form.show();
+        QCoreApplication::processEvents();
+        const double first = Ms(t);
+        Report("login to first page: installed equipment", first, Rows(form, form.GridInstallInf));
+        Timed("  same list again (count and page)", [&] { return Refresh(form); }, form, form.GridInstallInf);
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf);
+        form.EditCustomer->setText(QStringLiteral("Customer 77"));
+        Timed("  customer name filter", [&] { return Refresh(form); }, form, form.GridInstallInf);
+        form.EditCustomer->clear();
+        form.EditFilter->setText(QStringLiteral("SN00123"));
+        Timed("  free-text search in every column", [&] { return Refresh(form); }, form, form.GridInstallInf);
+        form.EditFilter->clear();
+        for (QCheckBox* b : {form.ChkNormal, form.ChkFixing}) b->setChecked(false);
+        Timed("  every status", [&] { return Refresh(form); }, form, form.GridInstallInf);
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf);
+
+        Timed("stock page: first page", [&] { return OpenPage(form, form.TabSheetWarehouse); }, form, form.GridWarehouse);
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetStockList); }, form, form.GridWarehouse);
+        form.EditFilter->setText(QStringLiteral("ST00123"));
+        Timed("  free-text search in every column", [&] { return Refresh(form); }, form, form.GridWarehouse);
+        form.EditFilter->clear();
+
+        Timed("A/S page: first page", [&] { return OpenPage(form, form.TabSheetCurAS); }, form, form.GridCurAS);
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetCurAS); }, form, form.GridCurAS);
+        form.ChkCompleteRepair->setChecked(true);
+        Timed("  with finished repairs", [&] { return Refresh(form); }, form, form.GridCurAS);
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetCurAS); }, form, form.GridCurAS);
+        form.EditCustomer->setText(QStringLiteral("Customer 77"));
+        Timed("  customer name filter", [&] { return Refresh(form); }, form, form.GridCurAS);
+        form.EditCustomer->clear();
+        form.ChkCompleteRepair->setChecked(false);
+        std::printf("the statements alone:\n");
+        form.ChkNormal->setChecked(true);
+        form.ChkFixing->setChecked(true);
+        SqlAlone("installations, first page", form.InstallInfQuery(), TFormMain::InstallInfList(), false);
+        SqlAlone("installations, last page", form.InstallInfQuery(), TFormMain::InstallInfList(), true);
+        SqlAlone("stock, first page", form.WarehouseQuery(), TFormMain::WarehouseList(), false);
+        SqlAlone("stock, last page", form.WarehouseQuery(), TFormMain::WarehouseList(), true);
+        SqlAlone("A/S, first page", form.CurASQuery(), TFormMain::CurASList(), false);
+        SqlAlone("A/S, last page", form.CurASQuery(), TFormMain::CurASList(), true);
+        form.hide();
+    }
+    delete DM;
+    DM = nullptr;
+    delete FDINI;
+    FDINI = nullptr;
+    delete My;
+    My = nullptr;
+    return true;
+}
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir locks;
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+    QApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (sizes.isEmpty()) sizes = {10000, 100000};
+    for (int n : sizes)
+        if (n > 0 && !RunSize(n)) return 1;
+    return 0;
+}
