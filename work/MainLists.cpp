@@ -25,6 +25,8 @@
 
 namespace {
 constexpr int MsgAll = 0;
+// Above this many customers or items of a name, the name is compared on every row.
+constexpr int kMaxNameCodes = 3000;
 
 QString All()
 {
@@ -306,8 +308,33 @@ void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
         }
         TMyTables::SetQryWhere(q.where, parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR ")),
                                QStringLiteral(" AND "));
+        q.inner << codeExpr.section(QLatin1Char('.'), 0, 0);
         return;
     }
+    // The customers or items whose name holds the text are few beside the
+    // records: their codes are found first and the records by their code's index.
+    const bool customer = prefix == QLatin1String("CUS");
+    TDatabase* db = TMyTables::MainDb();
+    QSqlQuery names = db ? db->NewQuery() : QSqlQuery();
+    QStringList codes;
+    bool found = db && db->Exec(names,
+                                QStringLiteral("SELECT FIRST %1 CODE FROM %2 WHERE NAME CONTAINING :NAME")
+                                    .arg(kMaxNameCodes + 1)
+                                    .arg(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM")),
+                                {{QStringLiteral(":NAME"), text}});
+    while (found && names.next()) codes << TDatabase::Text(names.value(0)).trimmed();
+    if (found && codes.size() <= kMaxNameCodes) {
+        QStringList parts;
+        for (const TInList& chunk : TMyTables::InListChunks(codes, prefix)) {
+            parts << codeExpr + QStringLiteral(" IN (") + chunk.placeholders + QLatin1Char(')');
+            q.params.insert(q.params.end(), chunk.params.begin(), chunk.params.end());
+        }
+        TMyTables::SetQryWhere(q.where, parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR ")),
+                               QStringLiteral(" AND "));
+        q.inner << codeExpr.section(QLatin1Char('.'), 0, 0);
+        return;
+    }
+    // So many names match that the list itself is read, with the condition on each row.
     const QString name = QLatin1Char(':') + prefix + QStringLiteral("NAME");
     TMyTables::SetQryWhere(q.where, nameExpr + QStringLiteral(" CONTAINING ") + name, QStringLiteral(" AND "));
     q.params.push_back({name, TMyTables::TextParam(text)});
