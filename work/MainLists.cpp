@@ -406,6 +406,10 @@ TMainListQuery TFormMain::InstallInfQuery()
     AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
     AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
     AddFreeTextFilter(q, def);
+    // Chosen customers or equipment narrow the list far more than the statuses:
+    // the statement then finds the rows by the codes' index, not the statuses'.
+    if (q.where.contains(QLatin1String(" IN (:CUS")) || q.where.contains(QLatin1String(" IN (:EQU")))
+        q.where.replace(QStringLiteral("I.CURSTATUS IN ("), QStringLiteral("I.CURSTATUS + 0 IN ("));
     Finish(q, def);
     return q;
 }
