@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-ibase qt6-charts-dev qt6-svg-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
-  libquazip1-qt6-dev libxlsxwriter-dev libfreexl-dev libzint-dev
+  libquazip1-qt6-dev libfreexl-dev libzint-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   fonts-noto-cjk xvfb xauth
 )
