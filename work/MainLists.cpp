@@ -27,6 +27,9 @@ namespace {
 constexpr int MsgAll = 0;
 // Above this many customers or items of a name, the name is compared on every row.
 constexpr int kMaxNameCodes = 3000;
+// Above this many installations of the chosen customers or items, the
+// maintenance records are found through the installations' join.
+constexpr int kMaxInstallCodes = 6000;
 
 QString All()
 {
@@ -294,43 +297,65 @@ void TFormMain::AddGroupFilters(TMainListQuery& q, const QString& categoryExpr)
     }
 }
 
+namespace {
+// "expr IN (...) OR expr IN (...)" over bound placeholders, a list of at most
+// 1500 a chunk; each chunk has its own placeholder names. No codes match no row.
+void AddInCodes(TMainListQuery& q, const QString& expr, const QStringList& codes, const QString& prefix)
+{
+    QStringList parts;
+    for (int start = 0, k = 0; start < codes.size(); start += TMyTables::MaxInList, ++k) {
+        // Letters name the chunk (A, B, ..., BA, ...): no chunk reuses another's names.
+        QString letters;
+        for (int n = k; letters.isEmpty() || n > 0; n /= 26) letters.prepend(QLatin1Char(char('A' + n % 26)));
+        const QString chunkPrefix = prefix + letters;
+        for (const TInList& chunk : TMyTables::InListChunks(codes.mid(start, TMyTables::MaxInList), chunkPrefix)) {
+            parts << expr + QStringLiteral(" IN (") + chunk.placeholders + QLatin1Char(')');
+            q.params.insert(q.params.end(), chunk.params.begin(), chunk.params.end());
+        }
+    }
+    TMyTables::SetQryWhere(q.where, parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR ")),
+                           QStringLiteral(" AND "));
+}
+
+// Reads the first column of a statement into codes; false on an error or
+// when more than limit rows come.
+bool ReadCodes(const QString& sql, const TParams& params, int limit, QStringList* codes)
+{
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return false;
+    QSqlQuery query = db->NewQuery();
+    if (!db->Exec(query, sql, params)) return false;
+    while (query.next()) {
+        *codes << TDatabase::Text(query.value(0)).trimmed();
+        if (codes->size() > limit) return false;
+    }
+    return true;
+}
+}
+
+bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStringList* codes)
+{
+    // The quoted list of codes chosen in the multi-select look-up: exact codes.
+    if (text.contains(QLatin1Char('\''))) {
+        *codes = QuotedCodes(text);
+        return true;
+    }
+    // The customers or items whose name holds the text are few beside the records.
+    const bool customer = prefix == QLatin1String("CUS");
+    return ReadCodes(QStringLiteral("SELECT FIRST %1 CODE FROM %2 WHERE NAME CONTAINING :NAME")
+                         .arg(kMaxNameCodes + 1)
+                         .arg(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM")),
+                     {{QStringLiteral(":NAME"), text}}, kMaxNameCodes, codes);
+}
+
 void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
                                     const QString& nameExpr, const QString& prefix)
 {
     if (text.isEmpty()) return;
-    if (text.contains(QLatin1Char('\''))) {
-        // The quoted list of codes chosen in the multi-select look-up: exact codes.
-        const QStringList codes = QuotedCodes(text);
-        QStringList parts;
-        for (const TInList& chunk : TMyTables::InListChunks(codes, prefix)) {
-            parts << codeExpr + QStringLiteral(" IN (") + chunk.placeholders + QLatin1Char(')');
-            q.params.insert(q.params.end(), chunk.params.begin(), chunk.params.end());
-        }
-        TMyTables::SetQryWhere(q.where, parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR ")),
-                               QStringLiteral(" AND "));
-        q.inner << codeExpr.section(QLatin1Char('.'), 0, 0);
-        return;
-    }
-    // The customers or items whose name holds the text are few beside the
-    // records: their codes are found first and the records by their code's index.
-    const bool customer = prefix == QLatin1String("CUS");
-    TDatabase* db = TMyTables::MainDb();
-    QSqlQuery names = db ? db->NewQuery() : QSqlQuery();
     QStringList codes;
-    bool found = db && db->Exec(names,
-                                QStringLiteral("SELECT FIRST %1 CODE FROM %2 WHERE NAME CONTAINING :NAME")
-                                    .arg(kMaxNameCodes + 1)
-                                    .arg(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM")),
-                                {{QStringLiteral(":NAME"), text}});
-    while (found && names.next()) codes << TDatabase::Text(names.value(0)).trimmed();
-    if (found && codes.size() <= kMaxNameCodes) {
-        QStringList parts;
-        for (const TInList& chunk : TMyTables::InListChunks(codes, prefix)) {
-            parts << codeExpr + QStringLiteral(" IN (") + chunk.placeholders + QLatin1Char(')');
-            q.params.insert(q.params.end(), chunk.params.begin(), chunk.params.end());
-        }
-        TMyTables::SetQryWhere(q.where, parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR ")),
-                               QStringLiteral(" AND "));
+    // Their codes are found first and the records by their code's index.
+    if (MatchingCodes(text, prefix, &codes)) {
+        AddInCodes(q, codeExpr, codes, prefix);
         q.inner << codeExpr.section(QLatin1Char('.'), 0, 0);
         return;
     }
@@ -339,6 +364,27 @@ void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
     TMyTables::SetQryWhere(q.where, nameExpr + QStringLiteral(" CONTAINING ") + name, QStringLiteral(" AND "));
     q.params.push_back({name, TMyTables::TextParam(text)});
     q.inner << nameExpr.section(QLatin1Char('.'), 0, 0);
+}
+
+void TFormMain::AddInstallFilter(TMainListQuery& q, const QString& text, const QString& installColumn,
+                                 const QString& nameExpr, const QString& prefix)
+{
+    if (text.isEmpty()) return;
+    // The maintenance records of a customer or an equipment model are reached
+    // through its installations: their codes are found first, then the records
+    // by the installation code's index, not by reading every record.
+    QStringList codes;
+    QStringList installs;
+    if (MatchingCodes(text, prefix, &codes)) {
+        TMainListQuery sub;
+        AddInCodes(sub, QStringLiteral("I.") + installColumn, codes, prefix);
+        if (ReadCodes(QStringLiteral("SELECT FIRST %1 I.CODE FROM INSTALLINF I").arg(kMaxInstallCodes + 1) + sub.where,
+                      sub.params, kMaxInstallCodes, &installs)) {
+            AddInCodes(q, QStringLiteral("M.INSTALLCODE"), installs, prefix + QStringLiteral("I"));
+            return;
+        }
+    }
+    AddCodeOrNameFilter(q, text, QStringLiteral("I.") + installColumn, nameExpr, prefix);
 }
 
 void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
@@ -430,8 +476,13 @@ TMainListQuery TFormMain::CurASQuery()
     }
     AddGroupFilters(q, QStringLiteral("E.CATEGORY"));
     AddFreeTextFilter(q, def);
-    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    AddInstallFilter(q, EditCustomer->text(), QStringLiteral("CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    AddInstallFilter(q, EditEquipment->text(), QStringLiteral("ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    // The installations' codes narrow the records far more than the statuses:
+    // the statement then finds them by the installation code's index alone (an
+    // index on the status as well makes the engine compare every code on every row).
+    if (q.where.contains(QLatin1String(" IN (:CUSIA")) || q.where.contains(QLatin1String(" IN (:EQUIA")))
+        q.where.replace(QStringLiteral("M.STATUS IN ("), QStringLiteral("M.STATUS + 0 IN ("));
     // A customer or equipment condition reads the installation behind the record.
     for (const QString& a : {QStringLiteral("C"), QStringLiteral("E")})
         if (q.inner.contains(a)) q.inner << QStringLiteral("I");
