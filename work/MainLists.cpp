@@ -27,9 +27,6 @@ namespace {
 constexpr int MsgAll = 0;
 // Above this many customers or items of a name, the name is compared on every row.
 constexpr int kMaxNameCodes = 3000;
-// Above this many installations of the chosen customers or items, the
-// maintenance records are found through the installations' join.
-constexpr int kMaxInstallCodes = 6000;
 
 QString All()
 {
@@ -366,27 +363,6 @@ void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
     q.inner << nameExpr.section(QLatin1Char('.'), 0, 0);
 }
 
-void TFormMain::AddInstallFilter(TMainListQuery& q, const QString& text, const QString& installColumn,
-                                 const QString& nameExpr, const QString& prefix)
-{
-    if (text.isEmpty()) return;
-    // The maintenance records of a customer or an equipment model are reached
-    // through its installations: their codes are found first, then the records
-    // by the installation code's index, not by reading every record.
-    QStringList codes;
-    QStringList installs;
-    if (MatchingCodes(text, prefix, &codes)) {
-        TMainListQuery sub;
-        AddInCodes(sub, QStringLiteral("I.") + installColumn, codes, prefix);
-        if (ReadCodes(QStringLiteral("SELECT FIRST %1 I.CODE FROM INSTALLINF I").arg(kMaxInstallCodes + 1) + sub.where,
-                      sub.params, kMaxInstallCodes, &installs)) {
-            AddInCodes(q, QStringLiteral("M.INSTALLCODE"), installs, prefix + QStringLiteral("I"));
-            return;
-        }
-    }
-    AddCodeOrNameFilter(q, text, QStringLiteral("I.") + installColumn, nameExpr, prefix);
-}
-
 void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
 {
     const QString text = EditFilter->text();
@@ -476,17 +452,24 @@ TMainListQuery TFormMain::CurASQuery()
     }
     AddGroupFilters(q, QStringLiteral("E.CATEGORY"));
     AddFreeTextFilter(q, def);
-    AddInstallFilter(q, EditCustomer->text(), QStringLiteral("CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddInstallFilter(q, EditEquipment->text(), QStringLiteral("ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
-    // The installations' codes narrow the records far more than the statuses:
-    // the statement then finds them by the installation code's index alone (an
-    // index on the status as well makes the engine compare every code on every row).
-    if (q.where.contains(QLatin1String(" IN (:CUSIA")) || q.where.contains(QLatin1String(" IN (:EQUIA")))
-        q.where.replace(QStringLiteral("M.STATUS IN ("), QStringLiteral("M.STATUS + 0 IN ("));
+    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
     // A customer or equipment condition reads the installation behind the record.
     for (const QString& a : {QStringLiteral("C"), QStringLiteral("E")})
         if (q.inner.contains(a)) q.inner << QStringLiteral("I");
     Finish(q, def);
+    // Chosen customers or equipment narrow the records far more than the
+    // statuses: the statement then starts from their installations (by the
+    // codes' index) and reaches the records by the installation code's index.
+    // The installation cannot be looked up from the record, so the engine
+    // cannot start from the records instead.
+    if (q.where.contains(QLatin1String(" IN (:CUS")) || q.where.contains(QLatin1String(" IN (:EQU"))) {
+        q.where.replace(QStringLiteral("M.STATUS IN ("), QStringLiteral("M.STATUS + 0 IN ("));
+        const QString byRecord = QStringLiteral(" JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE");
+        const QString byInstall = QStringLiteral(" JOIN INSTALLINF I ON M.INSTALLCODE = I.CODE || ''");
+        q.from.replace(byRecord, byInstall);
+        q.countFrom.replace(byRecord, byInstall);
+    }
     return q;
 }
 

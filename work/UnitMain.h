@@ -349,9 +349,6 @@ private:
     void AddGroupFilters(TMainListQuery& q, const QString& categoryExpr);
     void AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
                              const QString& nameExpr, const QString& prefix);
-    // The A/S list's customer or equipment condition as the codes of the matching installations.
-    void AddInstallFilter(TMainListQuery& q, const QString& text, const QString& installColumn,
-                          const QString& nameExpr, const QString& prefix);
     // The codes a customer or equipment field names; false when too many names match.
     static bool MatchingCodes(const QString& text, const QString& prefix, QStringList* codes);
     static void Finish(TMainListQuery& q, const TMainListDef& def);

@@ -341,6 +341,39 @@ private slots:
         QCOMPARE(Column(Form().GridCurAS, "MAINTENANCECODE"), QStringList{"M3"});
     }
 
+    void asListCustomerAndEquipmentFilters_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("equipment");
+        QTest::addColumn<QStringList>("records");
+        QStringList many;
+        for (int i = 0; i < 1600; ++i) many << QStringLiteral("'X%1'").arg(i);
+        QTest::newRow("customer name") << "Alpha" << "" << QStringList{"M3", "M1"};
+        QTest::newRow("other customer") << "Beta" << "" << QStringList{"M2"};
+        QTest::newRow("equipment name") << "" << "Copier" << QStringList{"M2"};
+        QTest::newRow("customer and equipment") << "Alpha" << "Copier" << QStringList();
+        QTest::newRow("chosen codes") << "'C2'" << "" << QStringList{"M2"};
+        // More codes than one list of placeholders holds: the second list's
+        // placeholders never take the place of the first list's codes.
+        QTest::newRow("chosen codes over two lists") << ("'C1'," + many.join(',')) << "" << QStringList{"M3", "M1"};
+        QTest::newRow("no such customer") << "nobody" << "" << QStringList();
+    }
+
+    void asListCustomerAndEquipmentFilters()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, equipment);
+        QFETCH(QStringList, records);
+        OpenPage(Form().TabSheetCurAS);
+        ClickBox(Form().ChkCompleteRepair);
+        Form().EditCustomer->setText(customer);
+        Form().EditEquipment->setText(equipment);
+        Refresh();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Column(Form().GridCurAS, "MAINTENANCECODE"), records);
+        QCOMPARE(Form().RecCNT, int(records.size()));
+    }
+
     void applyChangedGridRefreshesOneRow()
     {
         OpenPage(Form().TabSheetInstallInf);
