@@ -246,6 +246,10 @@ bool RunSize(int installs)
         SqlAlone("stock, last page", form.WarehouseQuery(), TFormMain::WarehouseList(), true);
         SqlAlone("A/S, first page", form.CurASQuery(), TFormMain::CurASList(), false);
         SqlAlone("A/S, last page", form.CurASQuery(), TFormMain::CurASList(), true);
+        form.ChkCompleteRepair->setChecked(true);
+        form.EditCustomer->setText(QStringLiteral("Customer 77"));
+        SqlAlone("A/S, customer name filter", form.CurASQuery(), TFormMain::CurASList(), false);
+        form.EditCustomer->clear();
         form.hide();
     }
     delete DM;
