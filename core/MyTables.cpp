@@ -62,7 +62,8 @@ std::vector<TInList> TMyTables::InListChunks(const QStringList& values, const QS
         QStringList names;
         const int end = std::min<int>(values.size(), start + chunkSize);
         for (int i = start; i < end; ++i) {
-            const QString name = QStringLiteral(":%1%2").arg(prefix).arg(i - start);
+            // Names run on across chunks, so that chunks joined into one statement never collide.
+            const QString name = QStringLiteral(":%1%2").arg(prefix).arg(i);
             names << name;
             chunk.params.emplace_back(name, values.at(i));
         }
