@@ -13,17 +13,10 @@
 #include <memory>
 
 namespace {
-constexpr int MsgNoAuthorize = 7;
-constexpr int MsgSelBackFolder = 8;
-constexpr int MsgOptimizComplete = 26;
-constexpr int MsgOptimizFail = 27;
-constexpr int MsgBackupComplete = 28;
-constexpr int MsgBackupFail = 29;
-
 bool RefusedWithoutBackupRight()
 {
     if (TMyData::HasBackupRight()) return false;
-    TMessages::Show(My->curUserID + QStringLiteral(": ") + My->msgs[MsgNoAuthorize], TMsgKind::Warning);
+    TMessages::Show(My->curUserID + QStringLiteral(": ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning);
     return true;
 }
 }
@@ -92,22 +85,22 @@ void TDMData::RunOptimization()
     }
     wait->hide();
     wait.reset();
-    if (ok) TMessages::Show(My->msgs[MsgOptimizComplete]);
-    else TMessages::Show(My->msgs[MsgOptimizFail] + QStringLiteral("\n\n") + error, TMsgKind::Warning);
+    if (ok) TMessages::Show(My->msgs[TSharedMsg::OptimizComplete]);
+    else TMessages::Show(My->msgs[TSharedMsg::OptimizFail] + QStringLiteral("\n\n") + error, TMsgKind::Warning);
 }
 
 void TDMData::RunBackup()
 {
     if (RefusedWithoutBackupRight()) return;
     QString folder = TMyData::BackupFolder();
-    if (!My->MySelectDirectory(My->msgs[MsgSelBackFolder], folder)) return;
+    if (!My->MySelectDirectory(My->msgs[TSharedMsg::SelBackFolder], folder)) return;
     const QString file = QDir(folder).filePath(
         TMyData::BackupFileName(TMyData::ManualBackupPrefix(), TMyCode::Now().date()));
     QString error;
     if (My->DataBackup(file, &error))
-        TMessages::Show(My->msgs[MsgBackupComplete] + QStringLiteral("\n") + QDir::toNativeSeparators(file));
+        TMessages::Show(My->msgs[TSharedMsg::BackupComplete] + QStringLiteral("\n") + QDir::toNativeSeparators(file));
     else
-        TMessages::Show(My->msgs[MsgBackupFail] + QStringLiteral("\n\n") + error, TMsgKind::Warning);
+        TMessages::Show(My->msgs[TSharedMsg::BackupFail] + QStringLiteral("\n\n") + error, TMsgKind::Warning);
 }
 
 void TDMData::RunRestore()

@@ -23,10 +23,6 @@ bool LoginAtStart()
 }
 
 namespace {
-// Shared messages used here.
-constexpr int MsgNoAuthorize = 7;
-constexpr int MsgInvalidPW = 10;
-
 QWidget* DialogParent()
 {
     return QApplication::activeWindow();
@@ -196,13 +192,13 @@ bool TDMStart::CheckUserIDPW(int DBIndex)
             continue;
         }
         if (!found || row.password != TMyRights::MD5String(dlg.EditPassword->text())) {
-            TMessages::Show(My->msgs[MsgInvalidPW], TMsgKind::Warning, &dlg);
+            TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, &dlg);
             continue;
         }
         const bool admin = row.code == QLatin1String("0");
         const bool allowed = (row.status == 0 || row.status == 1 || row.status == 10) && row.regUser == 1;
         if (!admin && !allowed) {
-            TMessages::Show(My->msgs[MsgNoAuthorize], TMsgKind::Warning, &dlg);
+            TMessages::Show(My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, &dlg);
             continue;
         }
         AcceptUser(row, true, row.name);
@@ -233,7 +229,7 @@ bool TDMStart::CheckUserPW(const QString& curUser, int DBIndex)
             continue;
         }
         if (!q.next()) {
-            TMessages::Show(My->msgs[MsgInvalidPW], TMsgKind::Warning, &dlg);
+            TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, &dlg);
             continue;
         }
         TStaffRow row;
@@ -242,7 +238,7 @@ bool TDMStart::CheckUserPW(const QString& curUser, int DBIndex)
         row.customerCode = TDatabase::Text(q.value(2));
         row.status = TDatabase::Int(q.value(3));
         if (row.status != 0 && row.status != 10) {
-            TMessages::Show(My->msgs[MsgNoAuthorize], TMsgKind::Warning, &dlg);
+            TMessages::Show(My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, &dlg);
             continue;
         }
         AcceptUser(row, false, name);

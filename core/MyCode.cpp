@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int MsgInCorrectCode = 23;
-
 std::function<QDateTime()>& ClockFunction()
 {
     static std::function<QDateTime()> clock;
@@ -337,7 +335,7 @@ bool TMyCode::CheckCorrectCode(int CodeType, const QString& SetCode, const QDate
             if (!passed && WorkDay != today) passed = matches(today);
         }
     }
-    if (!passed) TMessages::Show(My->msgs[MsgInCorrectCode], TMsgKind::Warning);
+    if (!passed) TMessages::Show(My->msgs[TSharedMsg::InCorrectCode], TMsgKind::Warning);
     return passed;
 }
 

@@ -21,6 +21,23 @@ using TLabelCaption = std::vector<std::pair<QString, QWidget*>>;
 // The texts come from TOV_RIX.LNG beside the program (UTF-8, read whole on
 // every call, so a changed file shows at the next window). The column labels
 // come from the same file and from SETFIELD, where users rename them.
+// Indexes of the shared messages in My->msgs, named by their language-file keys.
+namespace TSharedMsg {
+enum : int {
+    All, Select, NoSelect, Worker, DBPath, FailDataOpen,
+    Permission, NoAuthorize, SelBackFolder, Restore, InvalidPW, CustomerInfo,
+    ItemInfo, NoAuthDelete, NoAuthWrite, rightFind, FindYesNo, FinishSearch,
+    AskDelete, FailFileOpen, DataLoading, FailOfSave, CorrectCode, InCorrectCode,
+    DuplicateCode, NotDuplicate, OptimizComplete, OptimizFail, BackupComplete, BackupFail,
+    CanNotDelete, NeedSave, InputTitle, notDeleteable, DefaultStr, InRequiredItem,
+    AuthFirstSetInfo, Copy, Paste, Clear, Addup, Chart,
+    AutoWidth, goTop, goBottom, NoInfoField, NonTaxable, mustBalanceIs0,
+    HasPicture, InputCode, QustionUsesAcc, ChangeAll, RtTax, RtCash,
+    ImportExcel, Monday, Tuesday, Wednesday, Thursday, Friday,
+    Saturday, Sunday, RequiredModule, EquipmentUsed,
+};
+}
+
 class TMyLanguage
 {
 public:

@@ -10,9 +10,6 @@
 
 namespace {
 // Shared messages of the refusals.
-constexpr int MsgNoAuthorize = 7;
-constexpr int MsgNoAuthDelete = 13;
-constexpr int MsgNoAuthWrite = 14;
 
 // The tables whose rows carry a WRITER that isMyData may look at.
 const QStringList& WriterTables()
@@ -70,21 +67,21 @@ bool TMyRights::beAuthorizeWrite(int Auth_Function, bool Msg_View) const
 {
     const qint32 c = Cell(Auth_Function);
     if (GetAuthorize(2, c) || GetAuthorize(4, c)) return true;
-    if (Msg_View) ShowRefusal(MsgNoAuthWrite);
+    if (Msg_View) ShowRefusal(TSharedMsg::NoAuthWrite);
     return false;
 }
 
 bool TMyRights::beAuthorizeDelete(int Auth_Function, bool Msg_View) const
 {
     if (GetAuthorize(4, Cell(Auth_Function))) return true;
-    if (Msg_View) ShowRefusal(MsgNoAuthDelete);
+    if (Msg_View) ShowRefusal(TSharedMsg::NoAuthDelete);
     return false;
 }
 
 bool TMyRights::beAuthorizeOutput(int Auth_Function, bool Msg_View) const
 {
     if (GetAuthorize(8, Cell(Auth_Function))) return true;
-    if (Msg_View) ShowRefusal(MsgNoAuthorize);
+    if (Msg_View) ShowRefusal(TSharedMsg::NoAuthorize);
     return false;
 }
 
@@ -117,6 +114,6 @@ bool TMyRights::isMyData(const QString& TblName, const QString& Code, bool ByInd
             }
         }
     }
-    if (!mine && Msg_View) ShowRefusal(MsgNoAuthDelete);
+    if (!mine && Msg_View) ShowRefusal(TSharedMsg::NoAuthDelete);
     return mine;
 }

@@ -17,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int MsgNoAuthorize = 7;
-
 QCheckBox* Box(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QCheckBox(caption, parent);
@@ -127,7 +125,7 @@ int TFormAuthority::SettinStaffAuthority(const QString& pUserCode)
     if (pUserCode.isEmpty()) return 2;
     // Rights are the administrator's to give.
     if (!My->isAdminUser) {
-        TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[MsgNoAuthorize], TMsgKind::Warning, this);
+        TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
         return 2;
     }
     UserCode = pUserCode;

@@ -12,8 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int MsgInvalidPW = 10;
-
 TLabeledEdit* PasswordEdit(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* e = new TLabeledEdit(parent);
@@ -119,7 +117,7 @@ bool TFormChangePW::SavePassword()
         return false;
     }
     if (stored.isNull() || TDatabase::Text(stored) != TMyRights::MD5String(EditCurrentPW->text())) {
-        TMessages::Show(My->msgs[MsgInvalidPW], TMsgKind::Warning, this);
+        TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, this);
         return false;
     }
     TDatabase::TTransaction tx(db);

@@ -38,7 +38,6 @@
 TFDINI* FDINI = nullptr;
 
 namespace {
-
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 const QString kUpsertIni = QStringLiteral(
@@ -46,7 +45,6 @@ const QString kUpsertIni = QStringLiteral(
     "MATCHING (IFKEY, IFVALUE)");
 
 // Shared message: the grid has no code column for the info menu items.
-constexpr int MsgNoInfoField = 45;
 
 QString NextConnectionName()
 {
@@ -1170,7 +1168,7 @@ void TFDINI::ShowInfoColumn(TStringGrid* grid, const QString& table, const QStri
         const QString header = WithoutSortMark(grid->Cells(c, 0));
         if (header == field || header == label) return;
     }
-    const QString text = My ? My->msgs[MsgNoInfoField] : QString();
+    const QString text = My ? My->msgs[TSharedMsg::NoInfoField] : QString();
     TMessages::Show(FormatMessage(text.isEmpty() ? QStringLiteral("NoInfoField") : text, label), TMsgKind::Information,
                     grid->window());
 }

@@ -306,7 +306,7 @@ void TFormGetCode::SwitchWidthSet(int set)
 
 void TFormGetCode::ShowCustomerCombos()
 {
-    const QString all = My ? My->msgs[0] : QStringLiteral("All");
+    const QString all = My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
     QString e;
     My->FillComboBox(EditFilterType, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP2"), all, QString(), &e);
     My->FillComboBox(EditLocation, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP1"), all, QString(), &e);
@@ -318,7 +318,7 @@ void TFormGetCode::ShowCustomerCombos()
 
 void TFormGetCode::ShowItemCombos(const QString& LocationCode)
 {
-    const QString all = My ? My->msgs[0] : QStringLiteral("All");
+    const QString all = My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
     QString e;
     My->FillComboBox(EditFilterType, QStringLiteral("ITEM"), QStringLiteral("CATEGORY"), all, QString(), &e);
     EditFilterType->setCurrentIndex(0);

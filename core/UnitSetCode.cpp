@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int MsgFailOfSave = 21;
-
 // The rules the code page offers, in their order, with the column whose label names them.
 const std::vector<std::pair<int, QString>>& CodeKinds()
 {
@@ -443,7 +441,7 @@ bool TFormSetCode::SaveCodeSet()
     // Values written before a failure stay written: the opener must reread them.
     isChange = true;
     if (!ok) {
-        const QString text = My ? My->msgs[MsgFailOfSave] : QStringLiteral("FailOfSave");
+        const QString text = My ? My->msgs[TSharedMsg::FailOfSave] : QStringLiteral("FailOfSave");
         TMessages::Show(error.isEmpty() ? text : text + QLatin1Char('\n') + error, TMsgKind::Error, this);
     }
     return ok;

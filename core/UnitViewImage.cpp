@@ -44,9 +44,6 @@
 TFormViewImage* FormViewImage = nullptr;
 
 namespace {
-constexpr int MsgAskDelete = 18;
-constexpr int MsgInputTitle = 32;
-constexpr int MsgClear = 39;
 constexpr int ColIndex = 0;
 constexpr int ColSubject = 1;
 const QString NewRowMark = QStringLiteral("new");
@@ -224,7 +221,7 @@ void TFormViewImage::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (My) {
         My->SetCommonLabelCaption(this);
-        const QString clear = My->msgs[MsgClear];
+        const QString clear = My->msgs[TSharedMsg::Clear];
         if (!clear.isEmpty() && clear != QLatin1String("Clear")) BtnClear->setText(clear);
     }
     SetStayOnTop(BtnStayOnTop->isChecked());
@@ -368,7 +365,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         QInputDialog input(this);
         input.setObjectName(QStringLiteral("InputSubject"));
         input.setWindowTitle(QApplication::applicationDisplayName());
-        input.setLabelText(My->msgs[MsgInputTitle]);
+        input.setLabelText(My->msgs[TSharedMsg::InputTitle]);
         input.setInputMode(QInputDialog::TextInput);
         // The subject column holds 40 characters; the dialog makes its edit when shown.
         QTimer::singleShot(0, &input, [&input] {
@@ -390,7 +387,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         bool ok = false;
         const int index = GridTitle->Cells(ColIndex, row).toInt(&ok);
         if (!ok) return;
-        if (!TMessages::AskYesNo(My->msgs[MsgAskDelete], this)) return;
+        if (!TMessages::AskYesNo(My->msgs[TSharedMsg::AskDelete], this)) return;
         if (!IsNewRow(row)) {
             TDatabase& db = DM->DBERP;
             TDatabase::TTransaction tx(db);

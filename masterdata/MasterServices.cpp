@@ -9,8 +9,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr int MsgAuthFirstSetInfo = 36;
-
 int ShowPreference(TServices::TPreferenceCall call, const QString& caption, QWidget* parent)
 {
     TFormPreference form(parent);
@@ -22,7 +20,7 @@ int ShowPreference(TServices::TPreferenceCall call, const QString& caption, QWid
         form.Status_NotDBOpen = true;
         break;
     case TServices::TPreferenceCall::FirstSetup:
-        form.LblHelp11->setText(My->msgs[MsgAuthFirstSetInfo]);
+        form.LblHelp11->setText(My->msgs[TSharedMsg::AuthFirstSetInfo]);
         form.BtnUserManage->hide();
         form.isFirstSetup = true;
         form.SetActivePage(form.TabSheetMore);

@@ -29,14 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Shared messages used here.
-constexpr int MsgFailDataOpen = 5;
-constexpr int MsgNoAuthorize = 7;
-constexpr int MsgSelBackFolder = 8;
-constexpr int MsgInputTitle = 32;
-constexpr int MsgNotDeleteable = 33;
-constexpr int MsgDefaultStr = 34;
-
 const QString Config = QStringLiteral("Config");
 
 // The folder of a data path that names the database file itself.
@@ -246,7 +238,7 @@ void TFormPreference::FormShow()
     ChkAutobackup->setChecked(FDINI->ReadIniBool(Config, QStringLiteral("AutoBackup"), true));
     EditBackupPath->setText(
         FDINI->ReadIniData(Config, QStringLiteral("BackupDir"), QDir(My->currentDir).filePath(QStringLiteral("Backup"))));
-    FDINI->FillKeyDataBase(EditSelectDatabase, DatabaseArr, My->msgs[MsgDefaultStr]);
+    FDINI->FillKeyDataBase(EditSelectDatabase, DatabaseArr, My->msgs[TSharedMsg::DefaultStr]);
     if (!Status_NotDBOpen) {
         if (EditSelectDatabase->count() > 0) {
             EditSelectDatabase->setCurrentIndex(0);
@@ -280,7 +272,7 @@ void TFormPreference::EditSelectDatabaseSelect(int index)
 void TFormPreference::DatabaseNameClick(bool isNew)
 {
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QApplication::applicationDisplayName(), My->msgs[MsgInputTitle],
+    const QString name = QInputDialog::getText(this, QApplication::applicationDisplayName(), My->msgs[TSharedMsg::InputTitle],
                                                QLineEdit::Normal, QString(), &ok)
                              .trimmed();
     if (!ok || name.isEmpty()) return;
@@ -308,7 +300,7 @@ void TFormPreference::BtnRemoveDBClick()
     const int i = EditSelectDatabase->currentIndex();
     if (i < 0 || i >= DatabaseArr.size()) return;
     if (DatabaseArr.at(i) == 0) {
-        TMessages::Show(My->msgs[MsgNotDeleteable], TMsgKind::Warning, this);
+        TMessages::Show(My->msgs[TSharedMsg::notDeleteable], TMsgKind::Warning, this);
         return;
     }
     DeleteiIndexNo << QString::number(DatabaseArr.at(i));
@@ -329,7 +321,7 @@ void TFormPreference::BtnGetDirClick()
 
 void TFormPreference::BtnGetBackupPathClick()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, My->msgs[MsgSelBackFolder], EditBackupPath->text());
+    const QString dir = QFileDialog::getExistingDirectory(this, My->msgs[TSharedMsg::SelBackFolder], EditBackupPath->text());
     if (!dir.isEmpty()) EditBackupPath->setText(dir);
 }
 
@@ -338,7 +330,7 @@ bool TFormPreference::AdminMayChange()
     // The feature switches and the database in use are the administrator's to
     // change once somebody is logged in; the start-up's own calls come before any login.
     if (Status_NotDBOpen || isFirstSetup || My->isAdminUser) return true;
-    TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[MsgNoAuthorize], TMsgKind::Warning, this);
+    TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
     return false;
 }
 
@@ -384,7 +376,7 @@ bool TFormPreference::SaveDatapathPage()
                               My->secrets.mainPassword);
     QString error;
     if (!DM->OpenMainDatabase(false, &error)) {
-        TMessages::Show(My->msgs[MsgFailDataOpen], TMsgKind::Warning, this);
+        TMessages::Show(My->msgs[TSharedMsg::FailDataOpen], TMsgKind::Warning, this);
     } else if (DM->CheckUserIDPW(index)) {
         My->HostName = host;
         My->DBPath = folder;

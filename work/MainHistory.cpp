@@ -22,8 +22,6 @@
 #include <QToolButton>
 
 namespace {
-constexpr int MsgAll = 0;
-
 const TMainListDef& HistoryList()
 {
     static const TMainListDef def = [] {
@@ -65,7 +63,7 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
         TMainListQuery q{HistoryList().SelectText(), HistoryList().base, QString(),
                          {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}}};
         TMyTables::SetQryWhere(q.where, QStringLiteral("INSTALLCODE = :InstallCode"), QStringLiteral(" AND "));
-        const QString all = My->msgs[MsgAll];
+        const QString all = My->msgs[TSharedMsg::All];
         if (EditJobType->currentText() != all) {
             TMyTables::SetQryWhere(q.where, QStringLiteral("JOBTYPE = :JobType"), QStringLiteral(" AND "));
             q.params.push_back({QStringLiteral(":JobType"), TMyTables::TextParam(EditJobType->currentText())});

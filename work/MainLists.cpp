@@ -24,13 +24,12 @@
 #include <QToolButton>
 
 namespace {
-constexpr int MsgAll = 0;
 // Above this many customers or items of a name, the name is compared on every row.
 constexpr int kMaxNameCodes = 3000;
 
 QString All()
 {
-    return My ? My->msgs[MsgAll] : QStringLiteral("All");
+    return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
 }
 
 // The codes of a list the multi-select look-up wrote: 'A','B''s' -> A, B's.

@@ -39,9 +39,6 @@
 TFormMain* FormMain = nullptr;
 
 namespace {
-constexpr int MsgAll = 0;
-constexpr int MsgWorker = 3;
-constexpr int MsgDBPath = 4;
 // Columns per list grid whose stored widths are read when the window opens.
 constexpr int kStoredWidthColumns = 64;
 
@@ -208,7 +205,7 @@ void TFormMain::FormShow()
     if (DM) {
         QStringList names;
         for (const QString& n : DM->MaintenanceType) names << n;
-        TDMTables::FillStatusBox(EditIsFixing, names, 0, My->msgs[MsgAll]);
+        TDMTables::FillStatusBox(EditIsFixing, names, 0, My->msgs[TSharedMsg::All]);
     }
     FillComboBox();
     if (FDINI) {
@@ -303,14 +300,14 @@ void TFormMain::ApplyOption()
 void TFormMain::ShowWorker()
 {
     if (!My) return;
-    StatusPanel0->setText(My->msgs[MsgWorker] + QStringLiteral(" : ") + My->curUserID);
+    StatusPanel0->setText(My->msgs[TSharedMsg::Worker] + QStringLiteral(" : ") + My->curUserID);
 }
 
 void TFormMain::ShowDataPath()
 {
     if (!My) return;
     const QString path = My->HostName.isEmpty() ? My->DBPath : My->HostName + QStringLiteral("//") + My->DBPath;
-    StatusPanel3->setText(My->msgs[MsgDBPath] + QStringLiteral(" : ") + path);
+    StatusPanel3->setText(My->msgs[TSharedMsg::DBPath] + QStringLiteral(" : ") + path);
 }
 
 void TFormMain::StartTool(QAction* sender)
