@@ -111,7 +111,7 @@ void TDMData::RunRestore()
                            + TMyData::AutoBackupPrefix() + QStringLiteral(".* ") + TMyData::ManualBackupPrefix()
                            + QStringLiteral(".*)");
     QString file;
-    if (!TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, My->msgs[9], TMyData::BackupFolder(), filter, file)
+    if (!TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, My->msgs[TSharedMsg::Restore], TMyData::BackupFolder(), filter, file)
         || file.isEmpty())
         return;
     QString restored, error;

@@ -186,7 +186,7 @@ bool TDMSerial::TransfomationCode(const QString& objTable, const QString& objFie
 {
     bool ok = false;
     const QString newCode = QInputDialog::getText(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                                                  My->msgs[49], QLineEdit::Normal, QString(), &ok);
+                                                  My->msgs[TSharedMsg::InputCode], QLineEdit::Normal, QString(), &ok);
     if (!ok || newCode.isEmpty()) return false;
     return ChangeCodeEverywhere(objTable, objField, subField, CodeValue, newCode, error);
 }
@@ -204,8 +204,8 @@ bool TDMSerial::ChangeCodeEverywhere(const QString& objTable, const QString& obj
                                {{QStringLiteral(":CODE"), NewCode}}, &e);
     if (same == -2) return TDatabase::Fail(error, e);
     if (same > 0) {
-        TMessages::Show(My->msgs[24], TMsgKind::Warning);
-        return TDatabase::Fail(error, My->msgs[24]);
+        TMessages::Show(My->msgs[TSharedMsg::DuplicateCode], TMsgKind::Warning);
+        return TDatabase::Fail(error, My->msgs[TSharedMsg::DuplicateCode]);
     }
 
     TDatabase::TTransaction tx(*db);

@@ -379,7 +379,7 @@ void TDMStart::DataModuleCreate()
     isStartOK = true;
 
     if (!opened) {
-        TMessages::Show(My->msgs[19], TMsgKind::Warning);
+        TMessages::Show(My->msgs[TSharedMsg::FailFileOpen], TMsgKind::Warning);
         const int result = TServices::ShowPreference
                                ? TServices::ShowPreference(TServices::TPreferenceCall::NotDBOpen, QString(), nullptr)
                                : 2;

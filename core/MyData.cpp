@@ -294,7 +294,7 @@ bool TMyData::AutoBackupAtClose(QString* backupFile)
     if (backupFile) *backupFile = file;
     QString error;
     if (DataBackup(file, &error)) return true;
-    TMessages::Show(My->msgs[29] + QStringLiteral("\n\n") + error, TMsgKind::Warning);
+    TMessages::Show(My->msgs[TSharedMsg::BackupFail] + QStringLiteral("\n\n") + error, TMsgKind::Warning);
     return false;
 }
 
@@ -524,13 +524,13 @@ bool TMyData::SearchToGrid(TStringGrid* objGrid, const QString& SearchStr, bool 
         for (int row = 1; row < objGrid->RowCount(); ++row) {
             if (!objGrid->Cells(col, row).toUpper().contains(wanted)) continue;
             objGrid->SetCurrent(col, row);
-            if (noMsg || TMessages::AskYesNo(My->msgs[15] + QStringLiteral("\r\r") + My->msgs[16], objGrid)) {
+            if (noMsg || TMessages::AskYesNo(My->msgs[TSharedMsg::rightFind] + QStringLiteral("\r\r") + My->msgs[TSharedMsg::FindYesNo], objGrid)) {
                 objGrid->setFocus();
                 return true;
             }
         }
     }
-    if (!noMsg) TMessages::Show(My->msgs[17], TMsgKind::Information, objGrid);
+    if (!noMsg) TMessages::Show(My->msgs[TSharedMsg::FinishSearch], TMsgKind::Information, objGrid);
     return false;
 }
 

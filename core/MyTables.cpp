@@ -39,7 +39,7 @@ QString Trimmed(const QVariant& v)
 
 QString AllKey(const QString& boolAll)
 {
-    return boolAll == My->msgs[0] ? QStringLiteral("-1") : QStringLiteral("0");
+    return boolAll == My->msgs[TSharedMsg::All] ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
 } // namespace

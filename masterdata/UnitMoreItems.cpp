@@ -207,7 +207,7 @@ bool TFormMoreItems::SaveData(QString* error)
     for (int r = first; r < GridMoreItems->RowCount(); ++r) {
         if (!GridMoreItems->Cells(ColValue, r).trimmed().isEmpty()
             && GridMoreItems->Cells(ColSubject, r).trimmed().isEmpty()) {
-            TMessages::Show(My->msgs[35], TMsgKind::Warning, this);
+            TMessages::Show(My->msgs[TSharedMsg::InRequiredItem], TMsgKind::Warning, this);
             return false;
         }
     }
@@ -324,8 +324,8 @@ void TFormMoreItems::DeleteField(bool allRecords)
 {
     const int row = GridMoreItems->Row();
     if (row < GridMoreItems->FixedRows() || row >= GridMoreItems->RowCount()) return;
-    const QString question = allRecords ? My->msgs[18] + QStringLiteral(" (") + My->msgs[0] + QStringLiteral(")")
-                                        : My->msgs[18];
+    const QString question = allRecords ? My->msgs[TSharedMsg::AskDelete] + QStringLiteral(" (") + My->msgs[TSharedMsg::All] + QStringLiteral(")")
+                                        : My->msgs[TSharedMsg::AskDelete];
     if (!TMessages::AskYesNo(question, this)) return;
     const int field = CellInt(ColIndex, row);
     const int vindex = CellInt(ColVIndex, row);
