@@ -210,6 +210,13 @@ bool RunSize(int installs)
         QCoreApplication::processEvents();
         const double first = Ms(t);
         Report("login to first page: installed equipment", first, Rows(form, form.GridInstallInf));
+        // TOV_BENCH_PROFILE=n turns pages n times and stops: a steady load for a profiler.
+        const int profileTurns = qEnvironmentVariableIntValue("TOV_BENCH_PROFILE");
+        for (int i = 0; i < profileTurns; ++i) {
+            form.TabSetInstallInf->setCurrentIndex(i % 2 ? 0 : 79);
+            QCoreApplication::processEvents();
+        }
+        if (profileTurns > 0) return true;
         Timed("  same list again (count and page)", [&] { return Refresh(form); }, form, form.GridInstallInf);
         Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf);
         form.EditCustomer->setText(QStringLiteral("Customer 77"));

@@ -24,9 +24,6 @@
 #include <QToolButton>
 
 namespace {
-// Above this many customers or items of a name, the name is compared on every row.
-constexpr int kMaxNameCodes = 3000;
-
 QString All()
 {
     return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
@@ -61,6 +58,14 @@ QStringList QuotedCodes(const QString& text)
 TMainListColumn Col(const char* alias, const char* expr, TMainListColumn::TNames names = TMainListColumn::None)
 {
     return {QString::fromLatin1(alias), QString::fromLatin1(expr), names};
+}
+
+TMainListJoin Join(const char* alias, const char* sql, bool required, const char* dependsOn, const char* table,
+                   const char* key, const char* source, const char* sourcePrefix = "")
+{
+    return {QString::fromLatin1(alias),  QString::fromLatin1(sql), required,
+            QString::fromLatin1(dependsOn), QString::fromLatin1(table), QString::fromLatin1(key),
+            QString::fromLatin1(source), QString::fromLatin1(sourcePrefix)};
 }
 
 QString StatusName(TMainListColumn::TNames names, int n)
@@ -165,11 +170,13 @@ const TMainListDef& TFormMain::WarehouseList()
         // One row per serial number received: the receipt's serial links carry
         // the receipt's code behind the prefix "WH_", in receipt order.
         d.base = QStringLiteral(" FROM SERIALJOIN J");
-        d.joins = {{QStringLiteral("D"), QStringLiteral(" JOIN SERIALINFO D ON D.SERIALNO = J.SERIALNO"), true, {}},
-                   {QStringLiteral("W"), QStringLiteral(" LEFT JOIN WAREHOUSE W ON W.CODE = SUBSTRING(J.BCCODE FROM 4)"), false, {}},
-                   {QStringLiteral("I"), QStringLiteral(" LEFT JOIN ITEM I ON I.CODE = W.ITEMCODE"), false, QStringLiteral("W")},
-                   {QStringLiteral("C"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = W.CUSTOMERCODE"), false,
-                    QStringLiteral("W")}};
+        d.joins = {Join("D", " JOIN SERIALINFO D ON D.SERIALNO = J.SERIALNO", true, "", "SERIALINFO", "SERIALNO",
+                        "J.SERIALNO"),
+                   Join("W", " LEFT JOIN WAREHOUSE W ON W.CODE = SUBSTRING(J.BCCODE FROM 4)", false, "", "WAREHOUSE",
+                        "CODE", "J.BCCODE", "WH_"),
+                   Join("I", " LEFT JOIN ITEM I ON I.CODE = W.ITEMCODE", false, "W", "ITEM", "CODE", "W.ITEMCODE"),
+                   Join("C", " LEFT JOIN CUSTOMER C ON C.CODE = W.CUSTOMERCODE", false, "W", "CUSTOMER", "CODE",
+                        "W.CUSTOMERCODE")};
         d.fixedOrder = QStringLiteral("J.BCCODE, J.SERIALNO");
         d.reverseOrder = QStringLiteral("J.BCCODE DESC, J.SERIALNO DESC");
         d.srcTables = QStringList{"WAREHOUSE", "SERIALINFO", "ITEM"};
@@ -204,8 +211,9 @@ const TMainListDef& TFormMain::InstallInfList()
                      Col("INAME", "I.INAME"),
                      Col("CLIENTSN", "I.CLIENTSN")};
         d.base = QStringLiteral(" FROM INSTALLINF I");
-        d.joins = {{QStringLiteral("C"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"), false, {}},
-                   {QStringLiteral("E"), QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), false, {}}};
+        d.joins = {Join("C", " LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE", false, "", "CUSTOMER", "CODE",
+                        "I.CUSTOMERCODE"),
+                   Join("E", " LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE", false, "", "ITEM", "CODE", "I.ITEMCODE")};
         d.fixedOrder = QStringLiteral("I.CODE");
         d.reverseOrder = QStringLiteral("I.CODE DESC");
         d.srcTables = QStringList{"INSTALLINF", "EQUIPMENT", "CUSTOMER", "ITEM"};
@@ -244,11 +252,13 @@ const TMainListDef& TFormMain::CurASList()
                      Col("WRITEDATE", "M.WRDATE")};
         // A maintenance record shows with or without the A/S request it came from.
         d.base = QStringLiteral(" FROM MAINTENANCE M");
-        d.joins = {{QStringLiteral("I"), QStringLiteral(" LEFT JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE"), false, {}},
-                   {QStringLiteral("E"), QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), false, QStringLiteral("I")},
-                   {QStringLiteral("C"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"), false,
-                    QStringLiteral("I")},
-                   {QStringLiteral("R"), QStringLiteral(" LEFT JOIN RECEPT R ON R.IINDEX = M.RECEPTIONNO"), false, {}}};
+        d.joins = {Join("I", " LEFT JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE", false, "", "INSTALLINF", "CODE",
+                        "M.INSTALLCODE"),
+                   Join("E", " LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE", false, "I", "ITEM", "CODE", "I.ITEMCODE"),
+                   Join("C", " LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE", false, "I", "CUSTOMER", "CODE",
+                        "I.CUSTOMERCODE"),
+                   // No index on the record's request number: a search reads the request of each record.
+                   Join("R", " LEFT JOIN RECEPT R ON R.IINDEX = M.RECEPTIONNO", false, "", "", "", "")};
         // Records of one day keep their time and code order, so the pages never overlap.
         d.fixedOrder = QStringLiteral("M.OCCURDATE, M.OCCURTIME, M.CODE");
         d.reverseOrder = QStringLiteral("M.OCCURDATE DESC, M.OCCURTIME DESC, M.CODE DESC");
@@ -293,10 +303,8 @@ void TFormMain::AddGroupFilters(TMainListQuery& q, const QString& categoryExpr)
     }
 }
 
-namespace {
-// "expr IN (...) OR expr IN (...)" over bound placeholders, a list of at most
-// 1500 a chunk; each chunk has its own placeholder names. No codes match no row.
-void AddInCodes(TMainListQuery& q, const QString& expr, const QStringList& codes, const QString& prefix)
+QString TMainListSql::InCodesCondition(TParams& params, const QString& expr, const QStringList& codes,
+                                   const QString& prefix)
 {
     QStringList parts;
     for (int start = 0, k = 0; start < codes.size(); start += TMyTables::MaxInList, ++k) {
@@ -306,16 +314,13 @@ void AddInCodes(TMainListQuery& q, const QString& expr, const QStringList& codes
         const QString chunkPrefix = prefix + letters;
         for (const TInList& chunk : TMyTables::InListChunks(codes.mid(start, TMyTables::MaxInList), chunkPrefix)) {
             parts << expr + QStringLiteral(" IN (") + chunk.placeholders + QLatin1Char(')');
-            q.params.insert(q.params.end(), chunk.params.begin(), chunk.params.end());
+            params.insert(params.end(), chunk.params.begin(), chunk.params.end());
         }
     }
-    TMyTables::SetQryWhere(q.where, parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR ")),
-                           QStringLiteral(" AND "));
+    return parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR "));
 }
 
-// Reads the first column of a statement into codes; false on an error or
-// when more than limit rows come.
-bool ReadCodes(const QString& sql, const TParams& params, int limit, QStringList* codes)
+bool TMainListSql::ReadCodes(const QString& sql, const TParams& params, int limit, QStringList* codes)
 {
     TDatabase* db = TMyTables::MainDb();
     if (!db) return false;
@@ -327,7 +332,6 @@ bool ReadCodes(const QString& sql, const TParams& params, int limit, QStringList
     }
     return true;
 }
-}
 
 bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStringList* codes)
 {
@@ -338,10 +342,10 @@ bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStrin
     }
     // The customers or items whose name holds the text are few beside the records.
     const bool customer = prefix == QLatin1String("CUS");
-    return ReadCodes(QStringLiteral("SELECT FIRST %1 CODE FROM %2 WHERE NAME CONTAINING :NAME")
-                         .arg(kMaxNameCodes + 1)
+    return TMainListSql::ReadCodes(QStringLiteral("SELECT FIRST %1 CODE FROM %2 WHERE NAME CONTAINING :NAME")
+                         .arg(TMainListSql::MaxLookupCodes + 1)
                          .arg(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM")),
-                     {{QStringLiteral(":NAME"), text}}, kMaxNameCodes, codes);
+                     {{QStringLiteral(":NAME"), text}}, TMainListSql::MaxLookupCodes, codes);
 }
 
 void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
@@ -351,7 +355,7 @@ void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
     QStringList codes;
     // Their codes are found first and the records by their code's index.
     if (MatchingCodes(text, prefix, &codes)) {
-        AddInCodes(q, codeExpr, codes, prefix);
+        TMyTables::SetQryWhere(q.where, TMainListSql::InCodesCondition(q.params, codeExpr, codes, prefix), QStringLiteral(" AND "));
         q.inner << codeExpr.section(QLatin1Char('.'), 0, 0);
         return;
     }
@@ -360,36 +364,6 @@ void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
     TMyTables::SetQryWhere(q.where, nameExpr + QStringLiteral(" CONTAINING ") + name, QStringLiteral(" AND "));
     q.params.push_back({name, TMyTables::TextParam(text)});
     q.inner << nameExpr.section(QLatin1Char('.'), 0, 0);
-}
-
-void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
-{
-    const QString text = EditFilter->text();
-    if (text.trimmed().isEmpty()) return;
-    // The column chosen in EditSelFilter, or every listed column for "All".
-    QStringList names;
-    if (EditSelFilter->currentIndex() <= 0) {
-        for (int i = 1; i < EditSelFilter->count(); ++i) names << EditSelFilter->itemData(i).toString();
-    } else {
-        names << EditSelFilter->itemData(EditSelFilter->currentIndex()).toString();
-    }
-    QString sep = My->Deliminater.isEmpty() ? QStringLiteral(" ") : My->Deliminater;
-    QStringList words;
-    for (const QString& w : text.split(sep))
-        if (!w.trimmed().isEmpty()) words << w.trimmed();
-    QStringList clauses;
-    int n = 0;
-    for (const QString& name : names) {
-        const TMainListColumn* c = def.Find(name);
-        // Only plain columns of this list are searched; status numbers have no text to search.
-        if (!c || c->names != TMainListColumn::None || def.excluded.contains(c->alias, Qt::CaseInsensitive)) continue;
-        for (const QString& w : words) {
-            const QString p = QStringLiteral(":FLT%1").arg(n++);
-            clauses << QStringLiteral("%1 CONTAINING %2").arg(c->expr, p);
-            q.params.push_back({p, w});
-        }
-    }
-    if (!clauses.isEmpty()) TMyTables::SetQryWhere(q.where, clauses.join(QStringLiteral(" OR ")), QStringLiteral(" AND "));
 }
 
 void TFormMain::Finish(TMainListQuery& q, const TMainListDef& def)
@@ -402,7 +376,7 @@ void TFormMain::Finish(TMainListQuery& q, const TMainListDef& def)
 TMainListQuery TFormMain::WarehouseQuery()
 {
     const TMainListDef& def = WarehouseList();
-    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}};
+    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}, false};
     TMyTables::SetQryWhere(q.where, QStringLiteral("J.BCCODE STARTING WITH 'WH_'"), QStringLiteral(" AND "));
     const int state = BtnRdoInstall->isChecked() ? 1 : BtnRdoExhaust->isChecked() ? 2 : 0;
     TMyTables::SetQryWhere(q.where, QStringLiteral("D.CURSTATUS = %1").arg(state), QStringLiteral(" AND "));
@@ -411,6 +385,10 @@ TMainListQuery TFormMain::WarehouseQuery()
     AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("W.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
     AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("W.ITEMCODE"), QStringLiteral("I.NAME"), QStringLiteral("EQU"));
     AddFreeTextFilter(q, def);
+    // The searched serial numbers or receipts are few: they, not the prefix
+    // that every receipt's links share, lead the statement to its rows.
+    if (q.keyed)
+        q.where.replace(QStringLiteral("J.BCCODE STARTING WITH"), QStringLiteral("J.BCCODE || '' STARTING WITH"));
     Finish(q, def);
     return q;
 }
@@ -418,7 +396,7 @@ TMainListQuery TFormMain::WarehouseQuery()
 TMainListQuery TFormMain::InstallInfQuery()
 {
     const TMainListDef& def = InstallInfList();
-    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}};
+    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}, false};
     // The own company's installations never show.
     TMyTables::SetQryWhere(q.where, QStringLiteral("I.CUSTOMERCODE <> '0'"), QStringLiteral(" AND "));
     AddCheckedIn(q, QStringLiteral("I.CURSTATUS"),
@@ -429,7 +407,7 @@ TMainListQuery TFormMain::InstallInfQuery()
     AddFreeTextFilter(q, def);
     // Chosen customers or equipment narrow the list far more than the statuses:
     // the statement then finds the rows by the codes' index, not the statuses'.
-    if (q.where.contains(QLatin1String(" IN (:CUS")) || q.where.contains(QLatin1String(" IN (:EQU")))
+    if (q.keyed || q.where.contains(QLatin1String(" IN (:CUS")) || q.where.contains(QLatin1String(" IN (:EQU")))
         q.where.replace(QStringLiteral("I.CURSTATUS IN ("), QStringLiteral("I.CURSTATUS + 0 IN ("));
     Finish(q, def);
     return q;
@@ -438,7 +416,7 @@ TMainListQuery TFormMain::InstallInfQuery()
 TMainListQuery TFormMain::CurASQuery()
 {
     const TMainListDef& def = CurASList();
-    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}};
+    TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}, false};
     AddCheckedIn(q, QStringLiteral("M.STATUS"), {{ChkUnderRepair, 0}, {ChkRequestRepair, 1}, {ChkCompleteRepair, 2}});
     const QString all = All();
     if (EditASJobType->currentText() != all) {
@@ -453,6 +431,7 @@ TMainListQuery TFormMain::CurASQuery()
     AddFreeTextFilter(q, def);
     AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
     AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    if (q.keyed) q.where.replace(QStringLiteral("M.STATUS IN ("), QStringLiteral("M.STATUS + 0 IN ("));
     // A customer or equipment condition reads the installation behind the record.
     for (const QString& a : {QStringLiteral("C"), QStringLiteral("E")})
         if (q.inner.contains(a)) q.inner << QStringLiteral("I");
@@ -567,6 +546,28 @@ bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMa
     return true;
 }
 
+bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size)
+{
+    // A first page that is not full holds the whole list: its rows are the
+    // count, and the list is read once (a search seldom fills a page).
+    const int rows = TMyGrid::GridHasRowData(grid);
+    if (rows < size) {
+        RecCNT = rows;
+    } else {
+        QString error;
+        const QVariant count = TMyTables::MainDb()->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + q.countFrom + q.where,
+                                                           q.params, &error, QVariant());
+        if (!error.isEmpty()) {
+            ReportError(error);
+            return false;
+        }
+        RecCNT = TDatabase::Int(count);
+    }
+    m_listCount[grid] = RecCNT;
+    RebuildTabs(tabs, int(RecCNT / size) + 1);
+    return true;
+}
+
 bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
                          const TMainListQuery& q, bool NewQry)
 {
@@ -577,17 +578,6 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
     }
     const qint64 size = PageSize();
     QString error;
-    if (NewQry) {
-        const QVariant count =
-            db->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + q.countFrom + q.where, q.params, &error, QVariant());
-        if (!error.isEmpty()) {
-            ReportError(error);
-            return false;
-        }
-        RecCNT = TDatabase::Int(count);
-        m_listCount[grid] = RecCNT;
-        RebuildTabs(tabs, int(RecCNT / size) + 1);
-    }
     // The header's sort mark names the order of the page; it stays on the new page.
     QString markedField;
     QChar mark;
@@ -600,7 +590,7 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         }
         if (!markedField.isEmpty()) break;
     }
-    const qint64 skip = size * std::max(0, tabs->currentIndex());
+    const qint64 skip = NewQry ? 0 : size * std::max(0, tabs->currentIndex());
     const qint64 count = m_listCount.count(grid) ? m_listCount[grid] : RecCNT;
     // A page in the back half of a list in its fixed order is read from the
     // end, along the reversed order, instead of stepping over every row before it.
@@ -621,6 +611,7 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         return false;
     }
     if (!FillListGrid(grid, fields, def, query, def.excluded)) return false;
+    if (NewQry && !CountList(grid, tabs, q, size)) return false;
     if (fromEnd) {
         const int rows = TMyGrid::GridHasRowData(grid);
         std::vector<int> reversed;

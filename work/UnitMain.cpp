@@ -183,6 +183,8 @@ void TFormMain::showEvent(QShowEvent* event)
 void TFormMain::FormShow()
 {
     if (!My) return;
+    // One connection to the settings serves the whole show.
+    TDrawing guard(this, false);
     ShowWorker();
     StatusPanel1->setText(PageControl->tabText(PageControl->currentIndex()));
     ShowDataPath();

@@ -51,6 +51,14 @@ struct TMainListJoin
     QString sql;             // " LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"
     bool required = false;   // an inner join that defines the rows
     QString dependsOn;       // the alias this join's condition reads
+    // The joined table's key and the column it is matched with, so that a
+    // search in its columns can find the keys first: the row of key K is the
+    // one where source = sourcePrefix + K. Empty when the source column has
+    // no index (the joined rows are then searched row by row).
+    QString table;           // "CUSTOMER"
+    QString key;             // "CODE"
+    QString source;          // "I.CUSTOMERCODE"
+    QString sourcePrefix;    // "WH_" for a receipt's serial links
 };
 
 // What one list of the main window selects, from where, and which of its
@@ -87,7 +95,22 @@ struct TMainListQuery
     TParams params;
     QString countFrom;
     QStringList inner;   // joins a condition turned into inner joins
+    // The search found its rows as lists of the driving table's keys: the
+    // statement should reach them by those keys' indexes, not by the others.
+    bool keyed = false;
 };
+
+// Pieces of the lists' statements shared by the list and search units.
+namespace TMainListSql {
+// Above this many keys of a joined table, its condition is tested on every row instead.
+constexpr int MaxLookupCodes = 3000;
+// "expr IN (...) OR expr IN (...)" over bound placeholders, at most 1500
+// a chunk, each chunk with its own names; no codes give "1 = 0".
+QString InCodesCondition(TParams& params, const QString& expr, const QStringList& codes, const QString& prefix);
+// The first column of a statement into codes; false on an error or when
+// more than limit rows come.
+bool ReadCodes(const QString& sql, const TParams& params, int limit, QStringList* codes);
+}
 
 // A drop-down whose entries are read when it opens (and again after
 // MarkStale), for lists whose values take long to gather.
@@ -354,11 +377,14 @@ private:
     static void Finish(TMainListQuery& q, const TMainListDef& def);
     void PrepareMaintenanceValues(TLazyComboBox* combo);
     void FillMaintenanceValues(TLazyComboBox* combo);
+    // search (MainSearch.cpp)
     void AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def);
     void AddCheckedIn(TMainListQuery& q, const QString& expr, const std::vector<std::pair<QCheckBox*, int>>& boxes);
     // Count, page tabs, page query and grid fill of one list; false on an error (already shown).
     bool DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
                   const TMainListQuery& q, bool NewQry);
+    // RecCNT and the page tabs after the first page of a new query was filled.
+    bool CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
     bool FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
                       const QStringList& excludedFromSearch);
     // Rows of one record refreshed in place: every row whose keyCol cell equals

@@ -184,6 +184,19 @@ private slots:
         QTest::newRow("free text with a quote matches literally")
             << "" << "" << "" << "" << "" << "O'Neil" << "1000" << 0 << 1 << QStringList();
         QTest::newRow("none found") << "" << "nobody" << "" << "" << "" << "" << "1000" << 0 << 1 << QStringList();
+        QTest::newRow("free text in the equipment's columns") << "" << "" << "" << "" << "" << "copier" << "1000" << 2
+                                                              << 1 << QStringList{"I06", "I07"};
+        QTest::newRow("free text: any of the words") << "" << "" << "" << "" << "" << "copier SN3" << "1000" << 3
+                                                     << 1 << QStringList{"I03", "I06", "I07"};
+        // Words without letters are compared as patterns: their wildcards must stay literal.
+        QTest::newRow("free text: a percent sign is no wildcard")
+            << "" << "" << "" << "" << "" << "%" << "1000" << 0 << 1 << QStringList();
+        QTest::newRow("free text: an underscore is no wildcard")
+            << "" << "" << "" << "" << "" << "_" << "1000" << 0 << 1 << QStringList();
+        QTest::newRow("free text: digits") << "" << "" << "" << "" << "" << "07" << "1000" << 1 << 1
+                                           << QStringList{"I07"};
+        QTest::newRow("free text found on fewer rows than a page, over pages of three")
+            << "" << "" << "" << "" << "" << "alpha" << "3" << 5 << 2 << QStringList{"I01", "I02", "I03"};
     }
 
     void installList()
@@ -322,6 +335,76 @@ private slots:
             const int state = radio == "BtnRdoStock" ? 0 : radio == "BtnRdoInstall" ? 1 : 2;
             QCOMPARE(Form().CellOf(Form().GridWarehouse, "INSTYPE", 1), DM->InsStatusType[size_t(state)]);
         }
+    }
+
+    void stockSearchFindsSerialsReceiptsAndTheirNames_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("serials");
+        QTest::newRow("serial number") << "s2" << QStringList{"S2"};
+        QTest::newRow("receipt code") << "R2" << QStringList{"S3"};
+        QTest::newRow("equipment of the receipt") << "copier" << QStringList{"S3"};
+        QTest::newRow("customer of the receipt") << "vendor" << QStringList{"S1", "S2", "S3"};
+        QTest::newRow("remark of the serial") << "remark" << QStringList{"S1", "S2", "S3"};
+        QTest::newRow("installed serials stay out") << "S4" << QStringList();
+        QTest::newRow("nothing") << "zzz" << QStringList();
+    }
+
+    void stockSearchFindsSerialsReceiptsAndTheirNames()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, serials);
+        OpenPage(Form().TabSheetWarehouse);
+        QTest::keyClicks(Form().EditFilter, filter);
+        Refresh();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Column(Form().GridWarehouse, "SERIALNO"), serials);
+        QCOMPARE(Form().RecCNT, int(serials.size()));
+    }
+
+    void searchWordOfTooManyCustomersIsComparedOnEachRow()
+    {
+        // More customers hold the word than their codes make a list of:
+        // the names are then compared row by row, with the same result.
+        TWorkSeed s(DM->DBERP);
+        QVERIFY(s.Begin());
+        bool ok = true;
+        for (int i = 0; i <= TMainListSql::MaxLookupCodes && ok; ++i)
+            ok = s.Customer(QStringLiteral("K%1").arg(i), QStringLiteral("Kappa %1").arg(i), "East");
+        ok = ok && s.Install("I21", "K17", "E1", 1, "SN21");
+        QVERIFY2(ok && s.Commit(), qPrintable(s.Error()));
+        for (QWidget* page : {Form().TabSheetInstallInf, Form().TabSheetCurAS}) {
+            OpenPage(page);
+            Form().EditFilter->setText("kappa");
+            Refresh();
+            QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+            const bool installs = page == Form().TabSheetInstallInf;
+            QCOMPARE(Column(installs ? Form().GridInstallInf : Form().GridCurAS, "INSTALLCODE"),
+                     installs ? QStringList{"I21"} : QStringList());
+        }
+    }
+
+    void asSearchReadsRecordsAndTheirInstallations_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("customer of the installation") << "alpha" << QStringList{"M3", "M1"};
+        QTest::newRow("equipment of the installation") << "copier" << QStringList{"M2"};
+        QTest::newRow("a column of the record") << "lee" << QStringList{"M2"};
+        QTest::newRow("nothing") << "zzz" << QStringList();
+    }
+
+    void asSearchReadsRecordsAndTheirInstallations()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, records);
+        OpenPage(Form().TabSheetCurAS);
+        ClickBox(Form().ChkCompleteRepair);
+        QTest::keyClicks(Form().EditFilter, filter);
+        Refresh();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Column(Form().GridCurAS, "MAINTENANCECODE"), records);
+        QCOMPARE(Form().RecCNT, int(records.size()));
     }
 
     void asListShowsRecordsWithAndWithoutRequest()

@@ -1,0 +1,187 @@
+// The free-text search of the main window's lists: the words of EditFilter in
+// the column chosen in EditSelFilter, or in every listed column.
+//
+// Reading every row of a large list with all its joined tables is slow, so a
+// joined table's columns are searched in that table first: the keys of its
+// matching rows become an IN list on the driving table's column that joins
+// it (through one more joined table when that is where the key is read).
+// Only the driving table's own columns are compared on every row. When a
+// table matches too many rows, its columns are compared on every row after all.
+#include "work/UnitMain.h"
+
+#include "core/UnitMy.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+// True when no character of the word has a case: LIKE then finds exactly the
+// rows CONTAINING finds, without folding the case of every value it reads.
+bool Caseless(const QString& word)
+{
+    for (const char32_t c : word.toUcs4())
+        if (QChar::isUpper(c) || QChar::isLower(c) || QChar::isTitleCase(c)) return false;
+    return true;
+}
+
+QString LikePattern(const QString& word)
+{
+    QString escaped;
+    for (const QChar c : word) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// "expr holds one of the words", each word bound under its own name.
+QString WordsCondition(const QString& expr, const QStringList& words, TParams& params, int& n)
+{
+    QStringList parts;
+    for (const QString& w : words) {
+        const QString p = QStringLiteral(":FLT%1").arg(n++);
+        if (Caseless(w)) {
+            parts << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, p);
+            params.push_back({p, LikePattern(w)});
+        } else {
+            parts << QStringLiteral("%1 CONTAINING %2").arg(expr, p);
+            params.push_back({p, w});
+        }
+    }
+    return parts.join(QStringLiteral(" OR "));
+}
+
+// "C.NAME" -> C and NAME; false for anything but a plain column of an alias.
+bool SplitColumn(const QString& expr, QString& alias, QString& column)
+{
+    static const QRegularExpression plain(QStringLiteral("^([A-Z][A-Z0-9_]*)\\.([A-Z][A-Z0-9_]*)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = plain.match(expr);
+    if (!m.hasMatch()) return false;
+    alias = m.captured(1);
+    column = m.captured(2);
+    return true;
+}
+
+QString DrivingAlias(const TMainListDef& def)
+{
+    return def.base.trimmed().section(QLatin1Char(' '), -1);
+}
+
+const TMainListJoin* JoinOf(const TMainListDef& def, const QString& alias)
+{
+    for (const TMainListJoin& j : def.joins)
+        if (j.alias.compare(alias, Qt::CaseInsensitive) == 0 && !j.table.isEmpty()) return &j;
+    return nullptr;
+}
+
+// What a search needs on the way: the statement's bound values and names.
+struct TSearch
+{
+    TMainListQuery& q;
+    const TMainListDef& def;
+    QString driving;
+    int n = 0;        // words bound so far
+    int lists = 0;    // key lists bound so far
+    bool perRow = false;   // a condition reads more than the driving table's indexed keys
+    QString ListPrefix() { return QStringLiteral("FTK%1X").arg(lists++); }
+};
+
+// The condition that a row reaches one of the keys of join j, as IN lists
+// on the driving table's indexed columns; empty when the keys lead to too
+// many rows of the table in between (its rows are then searched one by one).
+QString KeysCondition(TSearch& s, const TMainListJoin& j, const QStringList& keys)
+{
+    QStringList values;
+    for (const QString& k : keys) values << j.sourcePrefix + k;
+    QString alias, column;
+    if (!SplitColumn(j.source, alias, column)) return QString();
+    if (alias == s.driving) return TMainListSql::InCodesCondition(s.q.params, j.source, values, s.ListPrefix());
+    // The key is read from another joined table: its rows that hold the keys
+    // lead on to the driving table.
+    const TMainListJoin* via = JoinOf(s.def, alias);
+    if (!via || !j.sourcePrefix.isEmpty()) return QString();
+    TParams params;
+    QStringList viaKeys;
+    const QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE ")
+                            .arg(TMainListSql::MaxLookupCodes + 1)
+                            .arg(via->key, via->table)
+                        + TMainListSql::InCodesCondition(params, column, values, s.ListPrefix());
+    if (!TMainListSql::ReadCodes(sql, params, TMainListSql::MaxLookupCodes, &viaKeys)) return QString();
+    return viaKeys.isEmpty() ? QStringLiteral("1 = 0") : KeysCondition(s, *via, viaKeys);
+}
+
+// The condition for the searched columns of one joined table: through its
+// keys, or on every row when too many of its rows match.
+QString JoinedCondition(TSearch& s, const TMainListJoin& j, const QStringList& columns, const QStringList& words)
+{
+    TParams params;
+    QStringList own;
+    for (const QString& c : columns) own << WordsCondition(c, words, params, s.n);
+    QStringList keys;
+    const QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE ")
+                            .arg(TMainListSql::MaxLookupCodes + 1)
+                            .arg(j.key, j.table)
+                        + own.join(QStringLiteral(" OR "));
+    if (TMainListSql::ReadCodes(sql, params, TMainListSql::MaxLookupCodes, &keys)) {
+        if (keys.isEmpty()) return QString();
+        const QString byKeys = KeysCondition(s, j, keys);
+        if (byKeys == QLatin1String("1 = 0")) return QString();
+        if (!byKeys.isEmpty()) return byKeys;
+    }
+    s.perRow = true;
+    QStringList perRow;
+    for (const QString& c : columns) perRow << WordsCondition(j.alias + QLatin1Char('.') + c, words, s.q.params, s.n);
+    return perRow.join(QStringLiteral(" OR "));
+}
+}
+
+void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
+{
+    const QString text = EditFilter->text();
+    if (text.trimmed().isEmpty()) return;
+    // The column chosen in EditSelFilter, or every listed column for "All".
+    QStringList names;
+    if (EditSelFilter->currentIndex() <= 0) {
+        for (int i = 1; i < EditSelFilter->count(); ++i) names << EditSelFilter->itemData(i).toString();
+    } else {
+        names << EditSelFilter->itemData(EditSelFilter->currentIndex()).toString();
+    }
+    const QString sep = My->Deliminater.isEmpty() ? QStringLiteral(" ") : My->Deliminater;
+    QStringList words;
+    for (const QString& w : text.split(sep))
+        if (!w.trimmed().isEmpty()) words << w.trimmed();
+
+    TSearch s{q, def, DrivingAlias(def)};
+    QStringList clauses;
+    // Joined tables in the list's order, each with the columns searched in it.
+    std::vector<std::pair<const TMainListJoin*, QStringList>> joined;
+    bool searched = false;
+    for (const QString& name : names) {
+        const TMainListColumn* c = def.Find(name);
+        // Only plain columns of this list are searched; status numbers have no text to search.
+        if (!c || c->names != TMainListColumn::None || def.excluded.contains(c->alias, Qt::CaseInsensitive)) continue;
+        searched = true;
+        QString alias, column;
+        const TMainListJoin* j = SplitColumn(c->expr, alias, column) && alias != s.driving ? JoinOf(def, alias) : nullptr;
+        if (!j) {
+            s.perRow = true;
+            clauses << WordsCondition(c->expr, words, q.params, s.n);
+            continue;
+        }
+        auto it = std::find_if(joined.begin(), joined.end(), [j](const auto& e) { return e.first == j; });
+        if (it == joined.end()) joined.push_back({j, {column}});
+        else it->second << column;
+    }
+    for (const auto& [j, columns] : joined) {
+        const QString condition = JoinedCondition(s, *j, columns, words);
+        if (!condition.isEmpty()) clauses << condition;
+    }
+    // Columns were searched and none of them can match: no row shows.
+    if (searched && clauses.isEmpty()) clauses << QStringLiteral("1 = 0");
+    if (clauses.isEmpty()) return;
+    TMyTables::SetQryWhere(q.where, clauses.join(QStringLiteral(" OR ")), QStringLiteral(" AND "));
+    q.keyed = !s.perRow;
+}
