@@ -28,7 +28,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <cstdio>
+#include <vector>
 
 namespace {
 void Report(const char* what, double ms, const QString& extra = QString())
@@ -129,12 +132,24 @@ QString Rows(TFormMain& form, TStringGrid* grid)
     return QStringLiteral("(%1 of %2 rows)").arg(TMyGrid::GridHasRowData(grid)).arg(form.RecCNT);
 }
 
-// Runs one step, then reports its time with the rows it left in the grid.
+// Runs one step five times (TOV_BENCH_REPEAT), then reports the median time
+// with the rows it left in the grid: the machine's other work moves single runs.
+// prepare runs untimed before each run (back to the first page, say).
 template <class TStep>
-void Timed(const char* what, TStep step, TFormMain& form, TStringGrid* grid)
+void Timed(const char* what, TStep step, TFormMain& form, TStringGrid* grid, const std::function<void()>& prepare = {})
 {
-    const double ms = step();
-    Report(what, ms, Rows(form, grid));
+    const int repeat = std::max(1, qEnvironmentVariableIsSet("TOV_BENCH_REPEAT")
+                                       ? qEnvironmentVariableIntValue("TOV_BENCH_REPEAT") : 5);
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        if (prepare) {
+            prepare();
+            QCoreApplication::processEvents();
+        }
+        times.push_back(step());
+    }
+    std::sort(times.begin(), times.end());
+    Report(what, times[times.size() / 2], Rows(form, grid));
 }
 
 // The statements alone, without the grid: the count, and a page fetched to
@@ -142,18 +157,25 @@ void Timed(const char* what, TStep step, TFormMain& form, TStringGrid* grid)
 void SqlAlone(const char* what, const TMainListQuery& q, const TMainListDef& def, bool last)
 {
     TDatabase* db = TMyTables::MainDb();
-    QElapsedTimer t;
-    t.start();
-    const int count = TDatabase::Int(db->Scalar(QStringLiteral("SELECT COUNT(*)") + q.countFrom + q.where, q.params));
-    const double countMs = Ms(t);
-    t.restart();
-    QSqlQuery query = db->NewQuery();
-    db->Exec(query, QStringLiteral("SELECT FIRST 1000 ") + q.select + q.from + q.where + QStringLiteral(" ORDER BY ")
-                        + (last ? def.reverseOrder : def.fixedOrder),
-             q.params);
-    int rows = 0;
-    while (query.next()) ++rows;
-    std::printf("  %-44s count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, countMs, Ms(t), rows, count);
+    std::vector<double> counts, pages;
+    int count = 0, rows = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        count = TDatabase::Int(db->Scalar(QStringLiteral("SELECT COUNT(*)") + q.countFrom + q.where, q.params));
+        counts.push_back(Ms(t));
+        t.restart();
+        QSqlQuery query = db->NewQuery();
+        db->Exec(query, QStringLiteral("SELECT FIRST 1000 ") + q.select + q.from + q.where + QStringLiteral(" ORDER BY ")
+                            + (last ? def.reverseOrder : def.fixedOrder),
+                 q.params);
+        rows = 0;
+        while (query.next()) ++rows;
+        pages.push_back(Ms(t));
+    }
+    std::sort(counts.begin(), counts.end());
+    std::sort(pages.begin(), pages.end());
+    std::printf("  %-44s count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, counts[2], pages[2], rows, count);
 }
 
 bool RunSize(int installs)
@@ -218,7 +240,8 @@ bool RunSize(int installs)
         }
         if (profileTurns > 0) return true;
         Timed("  same list again (count and page)", [&] { return Refresh(form); }, form, form.GridInstallInf);
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf);
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf,
+              [&] { form.TabSetInstallInf->setCurrentIndex(0); });
         form.EditCustomer->setText(QStringLiteral("Customer 77"));
         Timed("  customer name filter", [&] { return Refresh(form); }, form, form.GridInstallInf);
         form.EditCustomer->clear();
@@ -227,19 +250,25 @@ bool RunSize(int installs)
         form.EditFilter->clear();
         for (QCheckBox* b : {form.ChkNormal, form.ChkFixing}) b->setChecked(false);
         Timed("  every status", [&] { return Refresh(form); }, form, form.GridInstallInf);
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf);
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf,
+              [&] { form.TabSetInstallInf->setCurrentIndex(0); });
 
-        Timed("stock page: first page", [&] { return OpenPage(form, form.TabSheetWarehouse); }, form, form.GridWarehouse);
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetStockList); }, form, form.GridWarehouse);
+        Timed("stock page: first page", [&] { return OpenPage(form, form.TabSheetWarehouse); }, form, form.GridWarehouse,
+              [&] { form.PageControl->setCurrentWidget(form.TabSheetHome); });
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetStockList); }, form, form.GridWarehouse,
+              [&] { form.TabSetStockList->setCurrentIndex(0); });
         form.EditFilter->setText(QStringLiteral("ST00123"));
         Timed("  free-text search in every column", [&] { return Refresh(form); }, form, form.GridWarehouse);
         form.EditFilter->clear();
 
-        Timed("A/S page: first page", [&] { return OpenPage(form, form.TabSheetCurAS); }, form, form.GridCurAS);
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetCurAS); }, form, form.GridCurAS);
+        Timed("A/S page: first page", [&] { return OpenPage(form, form.TabSheetCurAS); }, form, form.GridCurAS,
+              [&] { form.PageControl->setCurrentWidget(form.TabSheetHome); });
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetCurAS); }, form, form.GridCurAS,
+              [&] { form.TabSetCurAS->setCurrentIndex(0); });
         form.ChkCompleteRepair->setChecked(true);
         Timed("  with finished repairs", [&] { return Refresh(form); }, form, form.GridCurAS);
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetCurAS); }, form, form.GridCurAS);
+        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetCurAS); }, form, form.GridCurAS,
+              [&] { form.TabSetCurAS->setCurrentIndex(0); });
         form.EditCustomer->setText(QStringLiteral("Customer 77"));
         Timed("  customer name filter", [&] { return Refresh(form); }, form, form.GridCurAS);
         form.EditCustomer->clear();

@@ -681,6 +681,8 @@ void TFormMain::DrawGridWarehouse(bool NewQry, const QString& KeyValue)
 
 void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
 {
+    // The list and the history of its selected row are one action.
+    TSettingsHold settings(this);
     {
         TDrawing guard(this);
         const TMainListQuery q = InstallInfQuery();
@@ -885,6 +887,7 @@ void TFormMain::PageControlChange()
     if (!m_shownOnce) return;
     const QString caption = PageControl->tabText(PageControl->currentIndex());
     if (StatusPanel1->text() == caption) return;
+    TSettingsHold settings(this);
     StatusPanel1->setText(caption);
     FillComboBox();
     if (PageControl->currentWidget() != TabSheetHome) DrawGrid();

@@ -57,24 +57,29 @@ bool AnyBit(int bit, std::initializer_list<int> cells)
 
 // ================================================================ drawing guard
 
+TFormMain::TSettingsHold::TSettingsHold(TFormMain* form) : m_form(form)
+{
+    if (m_form->m_regHolds++ == 0 && FDINI && !FDINI->DBReg.Connected()) m_form->m_regOpened = FDINI->DBReg.Connect();
+}
+
+TFormMain::TSettingsHold::~TSettingsHold()
+{
+    if (--m_form->m_regHolds > 0 || !m_form->m_regOpened) return;
+    m_form->m_regOpened = false;
+    if (FDINI) FDINI->DBReg.Disconnect();
+}
+
 TFormMain::TDrawing::TDrawing(TFormMain* form, bool waitCursor)
-    : m_form(form), m_old(form->isDrawingState), m_cursor(waitCursor)
+    : m_form(form), m_old(form->isDrawingState), m_cursor(waitCursor), m_settings(form)
 {
     m_form->isDrawingState = true;
     if (m_cursor) QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The grid layer reads each grid's setup from the settings store: one
-    // connection serves every grid the drawing fills.
-    if (!m_old && FDINI && !FDINI->DBReg.Connected()) m_form->m_regOpened = FDINI->DBReg.Connect();
 }
 
 TFormMain::TDrawing::~TDrawing()
 {
     m_form->isDrawingState = m_old;
     if (m_cursor) QApplication::restoreOverrideCursor();
-    if (!m_old && m_form->m_regOpened) {
-        m_form->m_regOpened = false;
-        if (FDINI) FDINI->DBReg.Disconnect();
-    }
 }
 
 // ================================================================ creation
@@ -184,7 +189,7 @@ void TFormMain::FormShow()
 {
     if (!My) return;
     // One connection to the settings serves the whole show.
-    TDrawing guard(this, false);
+    TSettingsHold settings(this);
     ShowWorker();
     StatusPanel1->setText(PageControl->tabText(PageControl->currentIndex()));
     ShowDataPath();
