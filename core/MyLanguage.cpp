@@ -34,16 +34,32 @@ const QString kMakerWebPage = QStringLiteral("https://www.pyxsoft.co.kr/");
 const QString kMakerForumPage = QStringLiteral("https://www.pyxsoft.co.kr/forum/");
 
 // The file as lines; false when it is missing or unreadable (nothing is
-// translated then and every text keeps its design value).
+// translated then and every text keeps its design value). Every list and
+// window reads it: its lines are kept until the file changes.
 bool LoadLanguageFile(QStringList& lines)
 {
-    QFile f(TMyLanguage::LanguageFilePath());
+    struct TCache
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        QStringList lines;
+    };
+    static TCache cache;
+    const QFileInfo info(TMyLanguage::LanguageFilePath());
+    if (info.filePath() == cache.path && info.size() == cache.size && info.lastModified() == cache.modified
+        && info.exists()) {
+        lines = cache.lines;
+        return true;
+    }
+    QFile f(info.filePath());
     if (!f.open(QIODevice::ReadOnly)) return false;
     QString text = QString::fromUtf8(f.readAll());
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    cache = {info.filePath(), info.size(), info.lastModified(), lines};
     return true;
 }
 
