@@ -221,6 +221,14 @@ bool RunSize(int installs)
                 installs, 3 * installs, Ms(t) / 1000);
     DM->DBERP.Disconnect();
     if (!qEnvironmentVariableIsEmpty("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
+    // The program opens the main database when it starts, before the login;
+    // the main window then works on that connection.
+    t.restart();
+    if (!DM->DBERP.Connect(&error)) {
+        std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
+        return false;
+    }
+    Report("main database opened (program start)", Ms(t));
     {
         t.restart();
         TFormMain form;
