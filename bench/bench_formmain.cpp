@@ -253,7 +253,7 @@ bool RunSize(int installs)
         form.EditCustomer->setText(QStringLiteral("Customer 77"));
         Timed("  customer name filter", [&] { return Refresh(form); }, form, form.GridInstallInf);
         form.EditCustomer->clear();
-        form.EditFilter->setText(QStringLiteral("SN00123"));
+        form.EditFilter->setText(QStringLiteral("SN00012"));
         Timed("  free-text search in every column", [&] { return Refresh(form); }, form, form.GridInstallInf);
         form.EditFilter->clear();
         for (QCheckBox* b : {form.ChkNormal, form.ChkFixing}) b->setChecked(false);
@@ -265,7 +265,7 @@ bool RunSize(int installs)
               [&] { form.PageControl->setCurrentWidget(form.TabSheetHome); });
         Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetStockList); }, form, form.GridWarehouse,
               [&] { form.TabSetStockList->setCurrentIndex(0); });
-        form.EditFilter->setText(QStringLiteral("ST00123"));
+        form.EditFilter->setText(QStringLiteral("ST00012"));
         Timed("  free-text search in every column", [&] { return Refresh(form); }, form, form.GridWarehouse);
         form.EditFilter->clear();
 
