@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSqlField>
@@ -37,8 +38,11 @@ constexpr int kSqlShort = 500;
 constexpr int kSqlBlob = 520;
 constexpr int kSqlInt64 = 580;
 
-// Rows between two looks at pending window messages while a list fills.
+// Rows between two looks at pending window messages while a list fills, and
+// how long a fill runs before the window is kept drawing: a page that fills
+// at once is never redrawn half-way (each redraw paints the whole grid).
 constexpr int kRowsBetweenEvents = 256;
+constexpr qint64 kMsBeforeEvents = 200;
 // Above this many cells a fill that asks for it shows the please-wait window.
 constexpr int kLargeFillCells = 3000;
 
@@ -72,12 +76,46 @@ QString PlainMoney(TMoney m)
 }
 
 // Dates and times as the lists have always shown them.
+// Digits of a number, zero-padded to width, written at out.
+void PutDigits(char* out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = char('0' + value % 10);
+}
+
+// yyyy-MM-dd, written directly: the lists show thousands of dates a page,
+// and a format pattern read for each of them costs more than the fetch.
+QString DateText(const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 0 || y > 9999) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+    PutDigits(text, y, 4);
+    PutDigits(text + 5, m, 2);
+    PutDigits(text + 8, day, 2);
+    return QString::fromLatin1(text, 10);
+}
+
+// hh:mm:ss
+QString TimeText(const QTime& t)
+{
+    if (!t.isValid()) return QString();
+    char text[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+    PutDigits(text, t.hour(), 2);
+    PutDigits(text + 3, t.minute(), 2);
+    PutDigits(text + 6, t.second(), 2);
+    return QString::fromLatin1(text, 8);
+}
+
 QString OtherText(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDate: return DateText(value.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime t = value.toDateTime();
+        return t.isValid() ? DateText(t.date()) + QLatin1Char(' ') + TimeText(t.time()) : QString();
+    }
+    case QMetaType::QTime: return TimeText(value.toTime());
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default: return TDatabase::Text(value);
     }
@@ -522,6 +560,8 @@ void TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridFie
 
     // One pass over the query; the grid takes all rows in one change.
     TLoadingNotice notice(sGrid);
+    QElapsedTimer started;
+    started.start();
     std::vector<QStringList> rows;
     const int colCount = sGrid->ColCount();
     bool more = srcQry.isValid() || (srcQry.isActive() && srcQry.next());
@@ -535,8 +575,8 @@ void TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridFie
         rows.push_back(std::move(cells));
         if (rows.size() % kRowsBetweenEvents == 0) {
             if (GridPerform && qint64(rows.size()) * visibleCols > kLargeFillCells) notice.Show();
-            // The window keeps drawing; clicks wait until the list is complete.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // A long fill keeps the window drawing; clicks wait until the list is complete.
+            if (started.elapsed() > kMsBeforeEvents) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         more = srcQry.next();
     }

@@ -238,6 +238,29 @@ private slots:
         QCOMPARE(f.grid->Cells(0, 1), text);
     }
 
+    void datesAndTimesAsText_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date") << "CAST('2024-03-05' AS DATE)" << "2024-03-05";
+        QTest::newRow("early year, padded") << "CAST('0987-01-02' AS DATE)" << "0987-01-02";
+        QTest::newRow("last day") << "CAST('9999-12-31' AS DATE)" << "9999-12-31";
+        QTest::newRow("timestamp") << "CAST('2024-12-31 07:08:09' AS TIMESTAMP)" << "2024-12-31 07:08:09";
+        QTest::newRow("time") << "CAST('23:59:58' AS TIME)" << "23:59:58";
+        QTest::newRow("no date") << "CAST(NULL AS DATE)" << "";
+    }
+    void datesAndTimesAsText()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, text);
+        TGridFixture f;
+        QVERIFY(f.Ok());
+        QVERIFY(f.CreateList());
+        f.Layout(QStringLiteral("SELECT %1 WHEN_, CODE FROM TSTLIST ORDER BY CODE").arg(expr));
+        QVERIFY2(f.error.isEmpty(), qPrintable(f.error));
+        QCOMPARE(f.Cell("WHEN_"), text);
+    }
+
     void amountsNeedTheRightToSeeThem()
     {
         TGridFixture f;
