@@ -362,6 +362,33 @@ private slots:
         QCOMPARE(Form().RecCNT, int(serials.size()));
     }
 
+    void searchInOneChosenColumn_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("installs");
+        QTest::newRow("customer name") << "CUSTOMERNAME" << "alpha" << QStringList{"I01", "I02", "I03", "I04", "I05"};
+        QTest::newRow("a serial number is no customer name") << "CUSTOMERNAME" << "SN3" << QStringList();
+        QTest::newRow("equipment name") << "EQUIPMENTNAME" << "copier" << QStringList{"I06", "I07"};
+        QTest::newRow("serial number") << "SERIALNO" << "SN3" << QStringList{"I03"};
+    }
+
+    void searchInOneChosenColumn()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, installs);
+        OpenPage(Form().TabSheetInstallInf);
+        const int index = Form().EditSelFilter->findData(field);
+        QVERIFY2(index > 0, qPrintable(field));
+        Form().EditSelFilter->setCurrentIndex(index);
+        QTest::keyClicks(Form().EditFilter, filter);
+        Refresh();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), installs);
+        QCOMPARE(Form().RecCNT, int(installs.size()));
+    }
+
     void searchWordOfTooManyCustomersIsComparedOnEachRow()
     {
         // More customers hold the word than their codes make a list of:
