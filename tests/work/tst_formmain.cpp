@@ -114,6 +114,16 @@ private:
 
     void Refresh() { QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton); }
 
+    // Types a search, refreshes, and compares the rows found and their count.
+    void SearchAndCompare(const QString& filter, TStringGrid* grid, const QString& field, const QStringList& expected)
+    {
+        QTest::keyClicks(Form().EditFilter, filter);
+        Refresh();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Column(grid, field), expected);
+        QCOMPARE(Form().RecCNT, int(expected.size()));
+    }
+
     void SetPageSize(const QString& text)
     {
         Form().EditTabSet->clear();
@@ -355,11 +365,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, serials);
         OpenPage(Form().TabSheetWarehouse);
-        QTest::keyClicks(Form().EditFilter, filter);
-        Refresh();
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
-        QCOMPARE(Column(Form().GridWarehouse, "SERIALNO"), serials);
-        QCOMPARE(Form().RecCNT, int(serials.size()));
+        SearchAndCompare(filter, Form().GridWarehouse, "SERIALNO", serials);
     }
 
     void searchInOneChosenColumn_data()
@@ -382,11 +388,7 @@ private slots:
         const int index = Form().EditSelFilter->findData(field);
         QVERIFY2(index > 0, qPrintable(field));
         Form().EditSelFilter->setCurrentIndex(index);
-        QTest::keyClicks(Form().EditFilter, filter);
-        Refresh();
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
-        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), installs);
-        QCOMPARE(Form().RecCNT, int(installs.size()));
+        SearchAndCompare(filter, Form().GridInstallInf, "INSTALLCODE", installs);
     }
 
     void searchWordOfTooManyCustomersIsComparedOnEachRow()
@@ -427,11 +429,7 @@ private slots:
         QFETCH(QStringList, records);
         OpenPage(Form().TabSheetCurAS);
         ClickBox(Form().ChkCompleteRepair);
-        QTest::keyClicks(Form().EditFilter, filter);
-        Refresh();
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
-        QCOMPARE(Column(Form().GridCurAS, "MAINTENANCECODE"), records);
-        QCOMPARE(Form().RecCNT, int(records.size()));
+        SearchAndCompare(filter, Form().GridCurAS, "MAINTENANCECODE", records);
     }
 
     void asListShowsRecordsWithAndWithoutRequest()
