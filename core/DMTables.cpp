@@ -4,6 +4,7 @@
 #include "core/UnitMy.h"
 
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -11,6 +12,19 @@ namespace {
 TDatabase* Db(QString* error)
 {
     return TDM::MainDb(error);
+}
+
+// The non-blank values of the query's first column as unchecked entries.
+void FillCheckItems(QListWidget* objListBox, QSqlQuery& q)
+{
+    objListBox->clear();
+    while (q.next()) {
+        const QString v = TDatabase::Text(q.value(0));
+        if (v.trimmed().isEmpty()) continue;
+        auto* item = new QListWidgetItem(v, objListBox);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
 }
 
 bool NotAName(const QString& name, QString* error)
@@ -78,14 +92,7 @@ bool TDMTables::FillListBox(QListWidget* objListBox, const QString& objDB, const
     QSqlQuery q = db->NewQuery();
     if (!db->Exec(q, QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 ORDER BY %1").arg(objFieldName, objDB), {}, error))
         return false;
-    objListBox->clear();
-    while (q.next()) {
-        const QString v = TDatabase::Text(q.value(0));
-        if (v.trimmed().isEmpty()) continue;
-        auto* item = new QListWidgetItem(v, objListBox);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    FillCheckItems(objListBox, q);
     return true;
 }
 
@@ -99,14 +106,7 @@ bool TDMTables::FillClientListBox(QListWidget* objListBox, bool MyCompMode, QStr
                       .arg(MyCompMode ? QStringLiteral("=") : QStringLiteral("<>")),
                   {}, error))
         return false;
-    objListBox->clear();
-    while (q.next()) {
-        const QString v = TDatabase::Text(q.value(0));
-        if (v.trimmed().isEmpty()) continue;
-        auto* item = new QListWidgetItem(v, objListBox);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    FillCheckItems(objListBox, q);
     return true;
 }
 
