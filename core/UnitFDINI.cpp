@@ -1,6 +1,7 @@
 #include "core/UnitFDINI.h"
 
 #include "core/Messages.h"
+#include "core/MyGridConf.h"
 #include "core/Services.h"
 #include "core/UnitMessage.h"
 #include "core/UnitMy.h"
@@ -1005,8 +1006,10 @@ void TFDINI::GetGridSize(QWidget* form, TStringGrid* grid, int ExeMode, bool Nee
     if (!c.Ok()) return;
     const QString section = Section(form->objectName(), ExeMode);
     const QString name = grid->objectName();
+    // The setup dialog stores the switch under the grid's key, which names
+    // the grid's tag when it has one.
     const bool fixedWidths =
-        ReadIniBool(QStringLiteral("GridFixColWidth"), form->objectName() + name, false, false);
+        ReadIniBool(QStringLiteral("GridFixColWidth"), TMyGridConf::GridKey(form->objectName(), grid), false, false);
     TGridOptions options = grid->Options();
     options.setFlag(goColSizing, !fixedWidths);
     grid->SetOptions(options);

@@ -762,6 +762,13 @@ void TstFdini::gridSizeAlone()
     FDINI->WriteIniBool("GridFixColWidth", "FormStockGridStock", true);
     FDINI->GetGridSize(&form, again);
     QVERIFY(!again->Options().testFlag(goColSizing));
+    // A grid with a tag has its own switch, under the key the dialog writes.
+    again->SetTag(2);
+    FDINI->GetGridSize(&form, again);
+    QVERIFY(again->Options().testFlag(goColSizing));
+    FDINI->WriteIniBool("GridFixColWidth", "FormStockGridStock2", true);
+    FDINI->GetGridSize(&form, again);
+    QVERIFY(!again->Options().testFlag(goColSizing));
 }
 
 void TstFdini::gridWidthSets_data()
