@@ -107,6 +107,28 @@ bool TDatabase::CreateDatabaseFile(const QString& connectString, const QString& 
     return true;
 }
 
+bool TDatabase::SetPageBuffers(const QString& connectString, const QString& user, const QString& password,
+                               int buffers, QString* error)
+{
+    const QByteArray name = connectString.toUtf8();
+    const QByteArray u = user.toUtf8();
+    const QByteArray p = password.toUtf8();
+    if (u.size() > 255 || p.size() > 255) return Fail(error, QStringLiteral("The user name or password is too long."));
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
+    dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
+    dpb.append(char(isc_dpb_set_page_buffers)).append(char(4));
+    for (int i = 0; i < 4; ++i) dpb.append(char((buffers >> (8 * i)) & 0xFF));
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData()))
+        return Fail(error, QStringLiteral("Cannot set the cache of %1:\n%2").arg(connectString, StatusText(status)));
+    if (isc_detach_database(status, &db))
+        return Fail(error, QStringLiteral("Cannot close %1:\n%2").arg(connectString, StatusText(status)));
+    return true;
+}
+
 QSqlDatabase TDatabase::Db() const
 {
     return QSqlDatabase::database(m_name, false);

@@ -45,6 +45,11 @@ public:
     // The Qt driver cannot create a database; the client library can.
     static bool CreateDatabaseFile(const QString& connectString, const QString& user, const QString& password,
                                    QString* error, int pageSize = 16384);
+    // Stores in the database's header how many pages the engine keeps in
+    // memory for it (at least 50). A small file opened for every action
+    // opens faster with a small cache.
+    static bool SetPageBuffers(const QString& connectString, const QString& user, const QString& password,
+                               int buffers, QString* error);
 
     QSqlDatabase Db() const;
     // A forward-only query that reads DECIMAL values as exact text.

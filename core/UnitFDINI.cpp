@@ -39,6 +39,7 @@
 TFDINI* FDINI = nullptr;
 
 namespace {
+constexpr int kRegCfgPageBuffers = 64;
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 const QString kUpsertIni = QStringLiteral(
@@ -237,7 +238,11 @@ bool TFDINI::CreateRegCfgWhenMissing(QString* error)
 {
     if (DBReg.DatabaseName().isEmpty()) SetRegCfgParams();
     if (QFile::exists(DBReg.DatabaseName())) return true;
-    return TDatabase::CreateDatabaseFile(DBReg.DatabaseName(), DBReg.User(), DBReg.Password(), error);
+    // The settings are read and written a few rows at a time, and the file is
+    // opened for every action: a cache of 64 pages opens it faster than the
+    // engine's default of 2048.
+    return TDatabase::CreateDatabaseFile(DBReg.DatabaseName(), DBReg.User(), DBReg.Password(), error)
+           && TDatabase::SetPageBuffers(DBReg.DatabaseName(), DBReg.User(), DBReg.Password(), kRegCfgPageBuffers, error);
 }
 
 bool TFDINI::Begin(bool NeedDBConnect, bool& opened)

@@ -158,6 +158,8 @@ void TstFdini::missingTablesAreAddedWithoutIndexes()
     QVERIFY(QFile::remove(path));
     QString error;
     QVERIFY2(FDINI->CreateRegCfgWhenMissing(&error), qPrintable(error));
+    // A new settings file keeps a small cache: it is opened for every action.
+    QCOMPARE(Sql("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE").toInt(), 64);
     QVERIFY(FDINI->DBReg.Connect());
     QVERIFY(FDINI->DBReg.Exec("CREATE TABLE INIFILE (IFKEY VARCHAR(30) NOT NULL, IFVALUE VARCHAR(60) NOT NULL, "
                               "IFDATA VARCHAR(255))"));
