@@ -624,9 +624,8 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
     return true;
 }
 
-bool TFormMain::DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, const TMainListQuery& base,
-                                const QString& KeyCol, const QString& KeyField, const QString& KeyFieldValue,
-                                const QString& QryGroup)
+bool TFormMain::DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, const QString& KeyCol,
+                                const QString& KeyField, const QString& KeyFieldValue, const QString& QryGroup)
 {
     TMyGridTitles* fields = FieldsOf(sGrid);
     // A list never drawn has no rows to refresh; it is drawn whole when it shows.
@@ -637,7 +636,7 @@ bool TFormMain::DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, con
     if (!db) return false;
     QSqlQuery q = db->NewQuery();
     QString error;
-    const QString sql = QStringLiteral("SELECT ") + base.select + base.from + QStringLiteral(" WHERE ") + KeyField
+    const QString sql = QStringLiteral("SELECT ") + def.SelectText() + def.From() + QStringLiteral(" WHERE ") + KeyField
                         + QStringLiteral(" = :KEYVALUE") + QryGroup;
     if (!db->Exec(q, sql, {{QStringLiteral(":KEYVALUE"), KeyFieldValue}}, &error)) {
         ReportError(error);
@@ -669,14 +668,12 @@ bool TFormMain::DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, con
 void TFormMain::DrawGridWarehouse(bool NewQry, const QString& KeyValue)
 {
     TDrawing guard(this);
-    const TMainListQuery q = WarehouseQuery();
     if (!KeyValue.isEmpty()) {
         // A receipt has one row per serial number: every one of them is refreshed.
-        DrawGridOneLine(GridWarehouse, WarehouseList(), q, QStringLiteral("SERIALNO"), QStringLiteral("W.CODE"),
-                        KeyValue);
+        DrawGridOneLine(GridWarehouse, WarehouseList(), QStringLiteral("SERIALNO"), QStringLiteral("W.CODE"), KeyValue);
         return;
     }
-    DrawList(GridWarehouse, TabSetStockList, GridWarehouseFields, WarehouseList(), q, NewQry);
+    DrawList(GridWarehouse, TabSetStockList, GridWarehouseFields, WarehouseList(), WarehouseQuery(), NewQry);
 }
 
 void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
@@ -685,15 +682,15 @@ void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
     TSettingsHold settings(this);
     {
         TDrawing guard(this);
-        const TMainListQuery q = InstallInfQuery();
         if (!KeyValue.isEmpty()) {
-            DrawGridOneLine(GridInstallInf, InstallInfList(), q, QStringLiteral("INSTALLCODE"), QStringLiteral("I.CODE"),
+            DrawGridOneLine(GridInstallInf, InstallInfList(), QStringLiteral("INSTALLCODE"), QStringLiteral("I.CODE"),
                             KeyValue);
             // A changed status changes what may be done with the selected installation.
             if (CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")) == KeyValue) ApplyInstallStatus(GridInstallInf->Row());
             return;
         }
-        if (!DrawList(GridInstallInf, TabSetInstallInf, GridInstallInfFields, InstallInfList(), q, NewQry)) return;
+        if (!DrawList(GridInstallInf, TabSetInstallInf, GridInstallInfFields, InstallInfList(), InstallInfQuery(), NewQry))
+            return;
     }
     m_lastInstallRow = GridInstallInf->Row();
     DrawGridMaintenance(CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")));
@@ -708,12 +705,11 @@ void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
 void TFormMain::DrawGridCurAS(bool NewQry, const QString& KeyValue)
 {
     TDrawing guard(this);
-    const TMainListQuery q = CurASQuery();
     if (!KeyValue.isEmpty()) {
-        DrawGridOneLine(GridCurAS, CurASList(), q, QStringLiteral("MAINTENANCECODE"), QStringLiteral("M.CODE"), KeyValue);
+        DrawGridOneLine(GridCurAS, CurASList(), QStringLiteral("MAINTENANCECODE"), QStringLiteral("M.CODE"), KeyValue);
         return;
     }
-    if (!DrawList(GridCurAS, TabSetCurAS, GridCurASFields, CurASList(), q, NewQry)) return;
+    if (!DrawList(GridCurAS, TabSetCurAS, GridCurASFields, CurASList(), CurASQuery(), NewQry)) return;
     bool ok = false;
     const int index = CellOf(GridCurAS, QStringLiteral("IINDEX")).toInt(&ok);
     SetCommandEnabled(BtnEditRecept, ok && index >= 0);

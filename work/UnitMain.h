@@ -404,10 +404,10 @@ private:
     bool FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
                       const QStringList& excludedFromSearch);
     // Rows of one record refreshed in place: every row whose keyCol cell equals
-    // the result's keyCol (a row is added when none does).
-    bool DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, const TMainListQuery& base,
-                         const QString& KeyCol, const QString& KeyField, const QString& KeyFieldValue,
-                         const QString& QryGroup = QString());
+    // the result's keyCol (a row is added when none does). The list's filters
+    // and paging do not apply.
+    bool DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, const QString& KeyCol, const QString& KeyField,
+                         const QString& KeyFieldValue, const QString& QryGroup = QString());
     // Status numbers of a list row shown as their names.
     void ShowStatusNames(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def, int firstRow,
                          int lastRow);

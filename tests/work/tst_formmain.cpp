@@ -504,6 +504,15 @@ private slots:
         QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), 10);
         QCOMPARE(Form().CellOf(Form().GridInstallInf, "INSTALLCODE", 10), QStringLiteral("I11"));
 
+        // The list's filters do not apply to a refreshed record, not even one
+        // whose customer is gone while a customer filter is set.
+        QTest::keyClicks(Form().EditCustomer, "Co");
+        Refresh();
+        QVERIFY(s.Install("I12", "GONE", "E1", 1, "SN12"));
+        Form().ApplyChangedGrid("I12", 1);
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE").last(), QStringLiteral("I12"));
+        Form().EditCustomer->clear();
+
         // Another page active: nothing is refreshed.
         QVERIFY(DM->DBERP.Exec("UPDATE SERIALINFO SET REMARK = 'checked' WHERE SERIALNO = 'S2'"));
         Form().ApplyChangedGrid("R1", 0);
