@@ -4,6 +4,7 @@
 
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "core/UnitViewImage.h"
 #include "platform/RtfCodec.h"
 #include "platform/StringGrid.h"
 
@@ -179,6 +180,9 @@ void TFormMain::GridInstallInfSelectCell(TStringGrid* sender, int ACol, int ARow
         const int index = CellOf(GridCurAS, QStringLiteral("IINDEX"), ARow).toInt(&ok);
         SetCommandEnabled(BtnEditRecept, ok && index >= 0);
     }
+    // An open picture viewer shows the pictures of the selected row's equipment.
+    if (FormViewImage && FormViewImage->isVisible() && DM)
+        DM->ViewImage(QStringLiteral("ITEM"), CellOf(sender, QStringLiteral("EQUIPMENTCODE"), ARow), nullptr);
     ShowPosition(sender, ARow);
 }
 

@@ -4,6 +4,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
+#include "core/UnitViewImage.h"
 #include "platform/StringGrid.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
@@ -561,6 +562,24 @@ private slots:
         emit history->FixedCellClick(0, 0);
         QCOMPARE(history->Cells(0, 1), QStringLiteral("V"));
         QCOMPARE(history->Cells(0, 2), QStringLiteral("V"));
+        QVERIFY(m_messages->texts.isEmpty());
+    }
+
+    void openPictureViewerFollowsTheSelection()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        TStringGrid* list = Form().GridInstallInf;
+        // Closed, the viewer stays closed.
+        list->SetRow(6);
+        QVERIFY(!FormViewImage || !FormViewImage->isVisible());
+        DM->ViewImage("ITEM", "E1", nullptr);
+        QVERIFY(FormViewImage && FormViewImage->isVisible());
+        list->SetRow(7);   // I07, a copier
+        QCOMPARE(FormViewImage->Code, QStringLiteral("E2"));
+        OpenPage(Form().TabSheetWarehouse);
+        Form().GridWarehouse->SetRow(1);   // S1, a printer
+        QCOMPARE(FormViewImage->Code, QStringLiteral("E1"));
+        FormViewImage->hide();
         QVERIFY(m_messages->texts.isEmpty());
     }
 
