@@ -320,15 +320,18 @@ QString TMainListSql::InCodesCondition(TParams& params, const QString& expr, con
     return parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR "));
 }
 
-bool TMainListSql::ReadCodes(const QString& sql, const TParams& params, int limit, QStringList* codes)
+bool TMainListSql::ReadKeys(const QString& table, const QString& key, const QString& condition,
+                            const TParams& params, QStringList* keys)
 {
     TDatabase* db = TMyTables::MainDb();
     if (!db) return false;
     QSqlQuery query = db->NewQuery();
+    const QString sql =
+        QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE ").arg(MaxLookupCodes + 1).arg(key, table) + condition;
     if (!db->Exec(query, sql, params)) return false;
     while (query.next()) {
-        *codes << TDatabase::Text(query.value(0)).trimmed();
-        if (codes->size() > limit) return false;
+        *keys << TDatabase::Text(query.value(0)).trimmed();
+        if (keys->size() > MaxLookupCodes) return false;
     }
     return true;
 }
@@ -342,28 +345,27 @@ bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStrin
     }
     // The customers or items whose name holds the text are few beside the records.
     const bool customer = prefix == QLatin1String("CUS");
-    return TMainListSql::ReadCodes(QStringLiteral("SELECT FIRST %1 CODE FROM %2 WHERE NAME CONTAINING :NAME")
-                         .arg(TMainListSql::MaxLookupCodes + 1)
-                         .arg(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM")),
-                     {{QStringLiteral(":NAME"), text}}, TMainListSql::MaxLookupCodes, codes);
+    return TMainListSql::ReadKeys(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM"), QStringLiteral("CODE"),
+                                  QStringLiteral("NAME CONTAINING :NAME"), {{QStringLiteral(":NAME"), text}}, codes);
 }
 
-void TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
+bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
                                     const QString& nameExpr, const QString& prefix)
 {
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) return false;
     QStringList codes;
     // Their codes are found first and the records by their code's index.
     if (MatchingCodes(text, prefix, &codes)) {
         TMyTables::SetQryWhere(q.where, TMainListSql::InCodesCondition(q.params, codeExpr, codes, prefix), QStringLiteral(" AND "));
         q.inner << codeExpr.section(QLatin1Char('.'), 0, 0);
-        return;
+        return true;
     }
     // So many names match that the list itself is read, with the condition on each row.
     const QString name = QLatin1Char(':') + prefix + QStringLiteral("NAME");
     TMyTables::SetQryWhere(q.where, nameExpr + QStringLiteral(" CONTAINING ") + name, QStringLiteral(" AND "));
     q.params.push_back({name, TMyTables::TextParam(text)});
     q.inner << nameExpr.section(QLatin1Char('.'), 0, 0);
+    return false;
 }
 
 void TFormMain::Finish(TMainListQuery& q, const TMainListDef& def)
@@ -402,12 +404,16 @@ TMainListQuery TFormMain::InstallInfQuery()
     AddCheckedIn(q, QStringLiteral("I.CURSTATUS"),
                  {{ChkNormal, 1}, {ChkTrans, 2}, {ChkPause, 3}, {ChkExhaust, 4}, {ChkReturn, 5}, {ChkFixing, 0}});
     AddGroupFilters(q, QStringLiteral("E.CATEGORY"));
-    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    const bool byCustomers = AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"),
+                                                 QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    const bool byItems = AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"),
+                                             QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    const bool byCodes = byCustomers || byItems;
     AddFreeTextFilter(q, def);
-    // Chosen customers or equipment narrow the list far more than the statuses:
-    // the statement then finds the rows by the codes' index, not the statuses'.
-    if (q.keyed || q.where.contains(QLatin1String(" IN (:CUS")) || q.where.contains(QLatin1String(" IN (:EQU")))
+    // Chosen customers or equipment (or the keys a search found) narrow the
+    // list far more than the statuses: the statement then finds the rows by
+    // the codes' index, not the statuses'.
+    if (q.keyed || byCodes)
         q.where.replace(QStringLiteral("I.CURSTATUS IN ("), QStringLiteral("I.CURSTATUS + 0 IN ("));
     Finish(q, def);
     return q;
@@ -429,20 +435,23 @@ TMainListQuery TFormMain::CurASQuery()
     }
     AddGroupFilters(q, QStringLiteral("E.CATEGORY"));
     AddFreeTextFilter(q, def);
-    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"), QStringLiteral("E.NAME"), QStringLiteral("EQU"));
-    if (q.keyed) q.where.replace(QStringLiteral("M.STATUS IN ("), QStringLiteral("M.STATUS + 0 IN ("));
+    const bool byCustomers = AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("I.CUSTOMERCODE"),
+                                                 QStringLiteral("C.NAME"), QStringLiteral("CUS"));
+    const bool byItems = AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("I.ITEMCODE"),
+                                             QStringLiteral("E.NAME"), QStringLiteral("EQU"));
+    const bool byCodes = byCustomers || byItems;
+    // Chosen customers or equipment, or the keys a search found, narrow the
+    // records far more than the statuses.
+    if (q.keyed || byCodes) q.where.replace(QStringLiteral("M.STATUS IN ("), QStringLiteral("M.STATUS + 0 IN ("));
     // A customer or equipment condition reads the installation behind the record.
     for (const QString& a : {QStringLiteral("C"), QStringLiteral("E")})
         if (q.inner.contains(a)) q.inner << QStringLiteral("I");
     Finish(q, def);
-    // Chosen customers or equipment narrow the records far more than the
-    // statuses: the statement then starts from their installations (by the
-    // codes' index) and reaches the records by the installation code's index.
-    // The installation cannot be looked up from the record, so the engine
-    // cannot start from the records instead.
-    if (q.where.contains(QLatin1String(" IN (:CUS")) || q.where.contains(QLatin1String(" IN (:EQU"))) {
-        q.where.replace(QStringLiteral("M.STATUS IN ("), QStringLiteral("M.STATUS + 0 IN ("));
+    // With chosen customers or equipment the statement starts from their
+    // installations (by the codes' index) and reaches the records by the
+    // installation code's index. The installation cannot be looked up from
+    // the record, so the engine cannot start from the records instead.
+    if (byCodes) {
         const QString byRecord = QStringLiteral(" JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE");
         const QString byInstall = QStringLiteral(" JOIN INSTALLINF I ON M.INSTALLCODE = I.CODE || ''");
         q.from.replace(byRecord, byInstall);

@@ -12,9 +12,11 @@
 #include "core/UnitMy.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QLineEdit>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 // True when no character of the word has a case: LIKE then finds exactly the
@@ -90,46 +92,40 @@ struct TSearch
 };
 
 // The condition that a row reaches one of the keys of join j, as IN lists
-// on the driving table's indexed columns; empty when the keys lead to too
-// many rows of the table in between (its rows are then searched one by one).
-QString KeysCondition(TSearch& s, const TMainListJoin& j, const QStringList& keys)
+// on the driving table's indexed columns: empty when no row can, none when
+// the keys lead to too many rows of a table in between (the joined table's
+// rows are then searched one by one).
+std::optional<QString> KeysCondition(TSearch& s, const TMainListJoin& j, const QStringList& keys)
 {
     QStringList values;
     for (const QString& k : keys) values << j.sourcePrefix + k;
     QString alias, column;
-    if (!SplitColumn(j.source, alias, column)) return QString();
+    if (!SplitColumn(j.source, alias, column)) return std::nullopt;
     if (alias == s.driving) return TMainListSql::InCodesCondition(s.q.params, j.source, values, s.ListPrefix());
     // The key is read from another joined table: its rows that hold the keys
     // lead on to the driving table.
     const TMainListJoin* via = JoinOf(s.def, alias);
-    if (!via || !j.sourcePrefix.isEmpty()) return QString();
+    if (!via || !j.sourcePrefix.isEmpty()) return std::nullopt;
     TParams params;
     QStringList viaKeys;
-    const QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE ")
-                            .arg(TMainListSql::MaxLookupCodes + 1)
-                            .arg(via->key, via->table)
-                        + TMainListSql::InCodesCondition(params, column, values, s.ListPrefix());
-    if (!TMainListSql::ReadCodes(sql, params, TMainListSql::MaxLookupCodes, &viaKeys)) return QString();
-    return viaKeys.isEmpty() ? QStringLiteral("1 = 0") : KeysCondition(s, *via, viaKeys);
+    const QString condition = TMainListSql::InCodesCondition(params, column, values, s.ListPrefix());
+    if (!TMainListSql::ReadKeys(via->table, via->key, condition, params, &viaKeys)) return std::nullopt;
+    if (viaKeys.isEmpty()) return QString();
+    return KeysCondition(s, *via, viaKeys);
 }
 
-// The condition for the searched columns of one joined table: through its
-// keys, or on every row when too many of its rows match.
+// The condition for the searched columns of one joined table (empty when
+// none of its rows can match): through its keys, or on every row when too
+// many of its rows match.
 QString JoinedCondition(TSearch& s, const TMainListJoin& j, const QStringList& columns, const QStringList& words)
 {
     TParams params;
     QStringList own;
     for (const QString& c : columns) own << WordsCondition(c, words, params, s.n);
     QStringList keys;
-    const QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE ")
-                            .arg(TMainListSql::MaxLookupCodes + 1)
-                            .arg(j.key, j.table)
-                        + own.join(QStringLiteral(" OR "));
-    if (TMainListSql::ReadCodes(sql, params, TMainListSql::MaxLookupCodes, &keys)) {
+    if (TMainListSql::ReadKeys(j.table, j.key, own.join(QStringLiteral(" OR ")), params, &keys)) {
         if (keys.isEmpty()) return QString();
-        const QString byKeys = KeysCondition(s, j, keys);
-        if (byKeys == QLatin1String("1 = 0")) return QString();
-        if (!byKeys.isEmpty()) return byKeys;
+        if (const std::optional<QString> byKeys = KeysCondition(s, j, keys)) return *byKeys;
     }
     s.perRow = true;
     QStringList perRow;

@@ -107,9 +107,10 @@ constexpr int MaxLookupCodes = 3000;
 // "expr IN (...) OR expr IN (...)" over bound placeholders, at most 1500
 // a chunk, each chunk with its own names; no codes give "1 = 0".
 QString InCodesCondition(TParams& params, const QString& expr, const QStringList& codes, const QString& prefix);
-// The first column of a statement into codes; false on an error or when
-// more than limit rows come.
-bool ReadCodes(const QString& sql, const TParams& params, int limit, QStringList* codes);
+// The keys of the rows of table that meet condition (bound with params);
+// false on an error or when more than MaxLookupCodes rows meet it.
+bool ReadKeys(const QString& table, const QString& key, const QString& condition, const TParams& params,
+              QStringList* keys);
 }
 
 // A drop-down whose entries are read when it opens (and again after
@@ -386,7 +387,8 @@ private:
 
     // lists (MainLists.cpp)
     void AddGroupFilters(TMainListQuery& q, const QString& categoryExpr);
-    void AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
+    // True when the rows are found through the codes of the matching customers or items.
+    bool AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
                              const QString& nameExpr, const QString& prefix);
     // The codes a customer or equipment field names; false when too many names match.
     static bool MatchingCodes(const QString& text, const QString& prefix, QStringList* codes);
