@@ -34,4 +34,17 @@ inline std::function<void(int workType, const QString& code)> MoreItems;
 // Opens the basic setup on one page (6 journal settings, 7 job types) with the
 // work type of its job-type page; returns the modal result (2 Cancel).
 inline std::function<int(int workPage, int workType)> ShowBasicSetup;
+
+// Windows of the equipment's life opened on a stored record by the accounting,
+// report and master-data windows; work/ registers them at start. callForm is
+// the caller's form name.
+inline std::function<void(const QString& receiptCode, const QString& callForm, QWidget* parent)> OpenWarehouse;
+inline std::function<void(const QString& installCode, const QString& callForm, QWidget* parent)> OpenInstallInf;
+// code and installation of the record, editMode 0 a stored record and 1 a new
+// one, receptionNo the A/S request it answers (-1 none), shown modal or not.
+inline std::function<void(const QString& code, const QString& installCode, int editMode, int receptionNo,
+                          const QString& callForm, bool modal, QWidget* parent)>
+    OpenMaintenance;
+// The A/S request dialog on a stored request (its number).
+inline std::function<void(int receptionNo, const QString& callForm, QWidget* parent)> OpenReception;
 }
