@@ -2,7 +2,10 @@
 
 #include "core/Services.h"
 #include "core/UnitMy.h"
+#include "masterdata/UnitBasicSetup.h"
 #include "masterdata/UnitPreference.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,9 +39,24 @@ int ShowPreference(TServices::TPreferenceCall call, const QString& caption, QWid
     }
     return form.exec();
 }
+
+int ShowBasicSetup(int workPage, int workType)
+{
+    TFormBasicSetup form(QApplication::activeWindow());
+    return form.ShowBasicSetup(workPage, workType);
+}
+}
+
+int ShowBasicSetupFromMain(const QString& caption, QWidget* parent)
+{
+    TFormBasicSetup form(parent);
+    form.PageControl->setCurrentWidget(form.TabSheetStaff);
+    if (!caption.isEmpty()) form.setWindowTitle(caption);
+    return form.exec();
 }
 
 void RegisterMasterServices()
 {
     TServices::ShowPreference = ShowPreference;
+    TServices::ShowBasicSetup = ShowBasicSetup;
 }
