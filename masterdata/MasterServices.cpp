@@ -32,9 +32,8 @@ int ShowPreference(TServices::TPreferenceCall call, const QString& caption, QWid
         if (!caption.isEmpty()) form.setWindowTitle(caption);
         break;
     case TServices::TPreferenceCall::LinkHub:
-        // The e-tax service account page comes with the window's other pages;
-        // until then the window opens as from the main window.
         if (!caption.isEmpty()) form.setWindowTitle(caption);
+        form.SetActivePage(form.TabSheetLinkHub);
         break;
     }
     return form.exec();
