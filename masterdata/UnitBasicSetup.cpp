@@ -164,6 +164,19 @@ TFormBasicSetup::TFormBasicSetup(QWidget* parent) : QDialog(parent)
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (isVisible() && !m_showing) PageControlChange();
     });
+    // Every grid paints with the shared painter, by its columns' kinds.
+    const auto painter = [this](TStringGrid* grid, const TMyGridTitles* fields) {
+        connect(grid, &TStringGrid::DrawCell, this, [grid, fields](int ACol, int ARow, const QRect& rect, TGridDrawState state) {
+            int kind = 0;
+            for (const TMyGridTitle& t : *fields)
+                if (t.iSequence == ACol) kind = t.iDataType;
+            TMyGrid::GridDrawCellEx(grid, ACol, ARow, rect, state, kind, false, false, false);
+        });
+    };
+    painter(GridLocation, &GridFields);
+    painter(GridLocationStaff, &GridSubFields);
+    painter(GridStaff, &GridFields);
+    painter(GridJobType, &GridFields);
 
     msgs = {QStringLiteral("UserType"), QStringLiteral("SameNameExist"), QStringLiteral("LocationType")};
     if (My) My->ApplyLocalLanguage(this, msgs);
@@ -472,6 +485,7 @@ void TFormBasicSetup::FormShow()
     EditStaffStatus->clear();
     for (const QString& t : UserType) EditStaffStatus->addItem(t);
     EditStaffStatus->setCurrentIndex(0);
+    if (ChkOurCompony->isChecked()) SetOwnCompany(true);
 
     const QString oldType = EditLocationType->currentText();
     EditLocationType->clear();
