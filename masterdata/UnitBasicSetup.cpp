@@ -79,14 +79,14 @@ void TFormBasicSetup::SetRightsEditor(TRightsEditor editor)
     RightsEditor() = std::move(editor);
 }
 
-QStringList TFormBasicSetup::LocationTypeTexts()
+QStringList TFormBasicSetup::LocationTypeTexts(const QString& translated)
 {
     static const QStringList builtIn = {QStringLiteral("Warehouse"), QStringLiteral("Factory"),
                                         QStringLiteral("Outsourcing factory"), QStringLiteral("Not in use")};
     QStringList texts = My ? My->LocationType : QStringList();
-    if (texts.size() < 4 && My) {
+    if (texts.size() < 4) {
         std::array<QString, 4> t;
-        TDM::ApplyTypeDefine(My->LanguageText(QStringLiteral("LocationType")), t);
+        TDM::ApplyTypeDefine(translated, t);
         texts = QStringList(t.begin(), t.end());
     }
     while (texts.size() < 4) texts << QString();
@@ -233,13 +233,14 @@ QWidget* TFormBasicSetup::BuildLocationPage()
     buttons->addStretch(1);
     buttons->addWidget(BtnPrintLocation);
     buttons->addWidget(BtnToExcelLocation);
-    auto* staffRow = new QHBoxLayout;
-    staffRow->addWidget(NewLabel(page, QStringLiteral("LblLocationStaff"), QStringLiteral("Staff")));
-    staffRow->addWidget(EditLocationStaff, 1);
-    staffRow->addWidget(BtnSearchStaff);
-    staffRow->addWidget(LblLocationStaffCode);
-    staffRow->addWidget(BtnAddLocationStaff);
-    staffRow->addWidget(BtnRemoveLocationStaff);
+    auto* staffRow = new QGridLayout;
+    staffRow->addWidget(NewLabel(page, QStringLiteral("LblLocationStaff"), QStringLiteral("Staff")), 0, 0);
+    staffRow->addWidget(EditLocationStaff, 0, 1, 1, 2);
+    staffRow->addWidget(BtnSearchStaff, 0, 3);
+    staffRow->addWidget(LblLocationStaffCode, 1, 1);
+    staffRow->addWidget(BtnAddLocationStaff, 1, 2);
+    staffRow->addWidget(BtnRemoveLocationStaff, 1, 3);
+    staffRow->setColumnStretch(1, 1);
     auto* left = new QVBoxLayout;
     left->addLayout(edits);
     left->addLayout(buttons);
@@ -248,8 +249,8 @@ QWidget* TFormBasicSetup::BuildLocationPage()
     right->addLayout(staffRow);
     right->addWidget(GridLocationStaff, 1);
     auto* lay = new QHBoxLayout(page);
-    lay->addLayout(left, 3);
-    lay->addLayout(right, 2);
+    lay->addLayout(left, 1);
+    lay->addLayout(right, 1);
 
     for (QPushButton* b : {BtnAddLocation, BtnAddLocationStaff})
         connect(b, &QPushButton::clicked, this, [this, b] { BtnAddClick(b); });
@@ -489,7 +490,7 @@ void TFormBasicSetup::FormShow()
 
     const QString oldType = EditLocationType->currentText();
     EditLocationType->clear();
-    EditLocationType->addItems(LocationTypeTexts());
+    EditLocationType->addItems(LocationTypeTexts(msgs[2]));
     TMyTables::Reselect(EditLocationType, oldType, 0);
 
     // The page in front may have been hidden just now.
@@ -621,7 +622,7 @@ void TFormBasicSetup::DrawGridLocation()
                                             "WHERE LOCATIONTYPE >= 0 ORDER BY CODE"),
                              {}, {QStringLiteral("LOCATION")}, {}, {QStringLiteral("CODE")});
     if (ok) {
-        const QStringList types = LocationTypeTexts();
+        const QStringList types = LocationTypeTexts(msgs[2]);
         for (int r = GridLocation->FixedRows(); r < GridLocation->RowCount(); ++r) {
             const QString code = Cell(GridLocation, GridFields, "CODE", r);
             if (code.isEmpty()) continue;
@@ -753,7 +754,7 @@ bool TFormBasicSetup::SaveLocationData(QString* error)
         const int key = k.toInt(&ok);
         save.removedStaff << (ok ? key : -1);
     }
-    const QStringList types = LocationTypeTexts();
+    const QStringList types = LocationTypeTexts(msgs[2]);
     for (int r = GridLocation->FixedRows(); r < GridLocation->RowCount(); ++r) {
         TLocationRec rec;
         rec.code = Cell(GridLocation, GridFields, "CODE", r).trimmed();

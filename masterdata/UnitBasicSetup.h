@@ -59,7 +59,7 @@ public:
 
     // The four location-type texts, and the five status texts of the users page,
     // each with built-in names where the language file has none.
-    static QStringList LocationTypeTexts();
+    static QStringList LocationTypeTexts(const QString& translated = QString());
     static std::array<QString, 5> UserTypeTexts(const QString& translated);
     // The status number a text of the status list stands for (-1 when it is not in the list).
     int StatusOfText(const QString& text) const;
