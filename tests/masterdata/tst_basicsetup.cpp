@@ -47,6 +47,7 @@ private slots:
     void statusTexts();
     void unknownStatusKept();
 
+    void outputNeedsTheRight();
     void driveWindow();
 
 private:
@@ -316,7 +317,10 @@ void TstBasicSetup::adminCreatesUsers()
     // The login mark is toggled in the grid; "0" always keeps it.
     form.DrawGrid();
     const int u1 = RowOf(form, form.GridStaff, "STAFFCODE", "U1");
-    form.GridStaffCellClick(TMyGridConf::GetCol(form.GridFields, "REGUSER"), u1);
+    // A click on the login column, as the user does it.
+    const QRect cell = form.GridStaff->CellRect(TMyGridConf::GetCol(form.GridFields, "REGUSER"), u1);
+    QTest::mouseClick(form.GridStaff->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(CellOf(form, form.GridStaff, "REGUSER", u1), QString("V"));
     form.GridStaffCellClick(TMyGridConf::GetCol(form.GridFields, "REGUSER"), RowOf(form, form.GridStaff, "STAFFCODE", "0"));
     // Company changed to the own company: the stored rights stay.
     form.GridStaff->SetCurrent(2, RowOf(form, form.GridStaff, "STAFFCODE", "U3"));
@@ -475,6 +479,30 @@ void TstBasicSetup::unknownStatusKept()
     QVERIFY2(form.SaveStaffData(&error), qPrintable(error));
     QCOMPARE(Count("SELECT STATUS FROM STAFF WHERE CODE = 'U1'"), 7);
     QCOMPARE(Value("SELECT REMARK FROM STAFF WHERE CODE = 'U1'").toString(), QString("kept"));
+}
+
+void TstBasicSetup::outputNeedsTheRight()
+{
+    My->curAuthorize[3] = 1 | 2;
+    My->curAuthorize[4] = 1 | 2;
+    TFormBasicSetup form;
+    Open(form, TFormBasicSetup::PageLocation);
+    form.BtnPrintLocationClick(form.BtnPrintLocation);
+    form.BtnToExcelLocationClick(form.BtnToExcelLocation);
+    form.PageControl->setCurrentWidget(form.TabSheetStaff);
+    form.BtnPrintLocationClick(form.BtnPrintUser);
+    form.BtnToExcelLocationClick(form.BtnToExcelUser);
+    QCOMPARE(m_msgs->texts.size(), 4);
+    // What an export of the users list writes holds neither the password
+    // column nor any digest: the hidden password and company-code columns stay out.
+    const TGridExportRows rows = TMyGrid::GridExportRows(form.GridStaff, 0, form.GridStaff->RowCount() - 1, 0,
+                                                          form.GridStaff->ColCount());
+    QCOMPARE(rows.size(), form.GridStaff->RowCount());
+    QCOMPARE(rows.front().size(), form.GridStaff->ColCount() - 2);
+    const QString digest = DM->DBERP.Scalar("SELECT PASSWORD FROM STAFF WHERE CODE = '0'").toString().trimmed();
+    QVERIFY(!digest.isEmpty());
+    for (const auto& row : rows)
+        for (const QString& cell : row) QVERIFY(cell != digest);
 }
 
 void TstBasicSetup::driveWindow()
