@@ -2,7 +2,10 @@
 
 #include "core/Services.h"
 #include "core/UnitMy.h"
+#include "masterdata/UnitBasicSetup.h"
 #include "masterdata/UnitPreference.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,16 +32,30 @@ int ShowPreference(TServices::TPreferenceCall call, const QString& caption, QWid
         if (!caption.isEmpty()) form.setWindowTitle(caption);
         break;
     case TServices::TPreferenceCall::LinkHub:
-        // The e-tax service account page comes with the window's other pages;
-        // until then the window opens as from the main window.
         if (!caption.isEmpty()) form.setWindowTitle(caption);
+        form.SetActivePage(form.TabSheetLinkHub);
         break;
     }
     return form.exec();
 }
+
+int ShowBasicSetup(int workPage, int workType)
+{
+    TFormBasicSetup form(QApplication::activeWindow());
+    return form.ShowBasicSetup(workPage, workType);
+}
+}
+
+int ShowBasicSetupFromMain(const QString& caption, QWidget* parent)
+{
+    TFormBasicSetup form(parent);
+    form.PageControl->setCurrentWidget(form.TabSheetStaff);
+    if (!caption.isEmpty()) form.setWindowTitle(caption);
+    return form.exec();
 }
 
 void RegisterMasterServices()
 {
     TServices::ShowPreference = ShowPreference;
+    TServices::ShowBasicSetup = ShowBasicSetup;
 }

@@ -1,5 +1,8 @@
 #include "masterdata/UnitPreference.h"
+#include "masterdata/PreferenceData.h"
 #include "platform/Controls.h"
+#include "platform/ETaxClient.h"
+#include "platform/StringGrid.h"
 
 #include "core/Messages.h"
 #include "core/Services.h"
@@ -13,6 +16,8 @@
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QUrl>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +36,23 @@
 namespace {
 const QString Config = QStringLiteral("Config");
 
+TFormPreference::TPasswordPrompt& PasswordPrompt()
+{
+    static TFormPreference::TPasswordPrompt prompt;
+    return prompt;
+}
+
+TFormPreference::TUrlOpener& UrlOpener()
+{
+    static TFormPreference::TUrlOpener opener;
+    return opener;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const QString& name)
+{
+    return Named(new QLineEdit(parent), name);
+}
+
 // The folder of a data path that names the database file itself.
 QString DataFolder(const QString& path)
 {
@@ -47,18 +69,33 @@ TFormPreference::TFormPreference(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Preference"));
 
     PageControl = Named(new QTabWidget(this), QStringLiteral("PageControl"));
+    TabSheetGeneral = BuildGeneralPage();
     TabSheetMore = Named(new QWidget, QStringLiteral("TabSheetMore"));
     TabSheetSetfuntion = BuildFeaturePage();
     TabSheetDatapath = BuildDatapathPage();
+    TabSheetLinkHub = BuildLinkHubPage();
+    PageControl->addTab(TabSheetGeneral, QStringLiteral("General"));
     PageControl->addTab(TabSheetMore, QStringLiteral("More"));
     PageControl->addTab(TabSheetSetfuntion, QStringLiteral("Function setting"));
     PageControl->addTab(TabSheetDatapath, QStringLiteral("Data path"));
+    PageControl->addTab(TabSheetLinkHub, QStringLiteral("전자문서발행 사용 설정"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible() && PageControl->currentWidget() == TabSheetLinkHub) LoadLinkHubPage();
+    });
 
     BtnOk = Named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("BtnOk"));
     BtnOk->setDefault(true);
     BtnApply = Named(new QPushButton(QStringLiteral("&Apply"), this), QStringLiteral("BtnApply"));
     BtnCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("BtnCancel"));
+    BtnFont = Named(new QPushButton(QStringLiteral("Font"), this), QStringLiteral("BtnFont"));
+    BtnFontClear = Named(new QPushButton(QStringLiteral("Clear"), this), QStringLiteral("BtnFontClear"));
+    BtnHelp = Named(new QPushButton(QStringLiteral("Help"), this), QStringLiteral("BtnHelp"));
+    for (QPushButton* b : {BtnFont, BtnFontClear, BtnHelp}) b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BtnHelp);
+    buttons->addWidget(BtnFont);
+    buttons->addWidget(BtnFontClear);
+    buttons->addWidget(Named(new QLabel(QStringLiteral("<- Apply after restart"), this), QStringLiteral("LblFontHelp")));
     buttons->addStretch();
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnApply);
@@ -70,13 +107,386 @@ TFormPreference::TFormPreference(QWidget* parent) : QDialog(parent)
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(BtnOk); });
     connect(BtnApply, &QPushButton::clicked, this, [this] { BtnOkClick(BtnApply); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnOkClick(BtnCancel); });
+    connect(BtnFont, &QPushButton::clicked, this, [this] { BtnFontClick(BtnFont); });
+    connect(BtnFontClear, &QPushButton::clicked, this, [this] { BtnFontClick(BtnFontClear); });
+    connect(BtnHelp, &QPushButton::clicked, this, [] {
+        if (!My || My->HomePage.isEmpty()) return;
+        QString page = My->HomePage;
+        if (!page.endsWith(QLatin1Char('/'))) page += QLatin1Char('/');
+        My->ShowMsgHelp(page + QStringLiteral("help/FormPreference.html"));
+    });
 
     m_msgs[0] = QStringLiteral("InstalledDBServer");
     m_msgs[1] = QStringLiteral("NotInstallDBServer");
     m_msgs[2] = QStringLiteral("NeedReInstallDB");
     if (My) My->ApplyLocalLanguage(this, m_msgs, 2);
+    QFont bold = ChkUseLinkHub->font();
+    bold.setBold(true);
+    ChkUseLinkHub->setFont(bold);
     Status_NotDBOpen = false;
     resize(620, 460);
+}
+
+void TFormPreference::SetPasswordPrompt(TPasswordPrompt prompt)
+{
+    PasswordPrompt() = std::move(prompt);
+}
+
+void TFormPreference::SetUrlOpener(TUrlOpener opener)
+{
+    UrlOpener() = std::move(opener);
+}
+
+QWidget* TFormPreference::BuildGeneralPage()
+{
+    auto* page = Named(new QWidget, QStringLiteral("TabSheetGeneral"));
+    EditHomePage = NewEdit(page, QStringLiteral("EditHomePage"));
+    LblGrpSelExcelFormat =
+        Named(new QGroupBox(QStringLiteral("Export format"), page), QStringLiteral("LblGrpSelExcelFormat"));
+    m_exportGroup = new QButtonGroup(this);
+    auto* formats = new QHBoxLayout(LblGrpSelExcelFormat);
+    const QStringList names = {QStringLiteral("Excel File (xlsx,xls)"), QStringLiteral("CSV File (csv)")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto* r = Named(new QRadioButton(names.at(i), LblGrpSelExcelFormat),
+                        QStringLiteral("LblGrpSelExcelFormat%1").arg(i));
+        m_exportGroup->addButton(r, i);
+        formats->addWidget(r);
+    }
+    EditSelDelimiter = Named(new QComboBox(page), QStringLiteral("EditSelDelimiter"));
+    EditSelDelimiter->addItems({QStringLiteral("DirectInput"), QStringLiteral("Space"), QStringLiteral("Comma")});
+    EditInputDelimeter = NewEdit(page, QStringLiteral("EditInputDelimeter"));
+    EditInputDelimeter->setMaxLength(5);
+    EditLogoFile = NewEdit(page, QStringLiteral("EditLogoFile"));
+    BtnLogoOpen = Named(new QPushButton(QStringLiteral("Open"), page), QStringLiteral("BtnLogoOpen"));
+    BtnLogoClear = Named(new QPushButton(QStringLiteral("Clear"), page), QStringLiteral("BtnLogoClear"));
+    ImgLogo = Named(new QLabel(page), QStringLiteral("ImgLogo"));
+    EditSignFile = NewEdit(page, QStringLiteral("EditSignFile"));
+    BtnSignOpen = Named(new QPushButton(QStringLiteral("Open"), page), QStringLiteral("BtnSignOpen"));
+    BtnSignClear = Named(new QPushButton(QStringLiteral("Clear"), page), QStringLiteral("BtnSignClear"));
+    ImgSign = Named(new QLabel(page), QStringLiteral("ImgSign"));
+    for (QLabel* img : {ImgLogo, ImgSign}) {
+        img->setFixedSize(120, 60);
+        img->setFrameShape(QFrame::StyledPanel);
+        img->setAlignment(Qt::AlignCenter);
+    }
+    ChkUseAutoUpdate =
+        Named(new QCheckBox(QStringLiteral("Check for updates at start"), page), QStringLiteral("ChkUseAutoUpdate"));
+
+    auto* form = new QFormLayout(page);
+    form->addRow(Named(new QLabel(QStringLiteral("Home page"), page), QStringLiteral("LblHomePage")), EditHomePage);
+    auto* delim = new QHBoxLayout;
+    delim->addWidget(EditSelDelimiter);
+    delim->addWidget(EditInputDelimeter);
+    form->addRow(Named(new QLabel(QStringLiteral("Search delimiter"), page), QStringLiteral("LblDelimiter")), delim);
+    form->addRow(LblGrpSelExcelFormat);
+    auto* logo = new QHBoxLayout;
+    logo->addWidget(EditLogoFile, 1);
+    logo->addWidget(BtnLogoOpen);
+    logo->addWidget(BtnLogoClear);
+    logo->addWidget(ImgLogo);
+    form->addRow(Named(new QLabel(QStringLiteral("Logo"), page), QStringLiteral("LblLogoFile")), logo);
+    auto* sign = new QHBoxLayout;
+    sign->addWidget(EditSignFile, 1);
+    sign->addWidget(BtnSignOpen);
+    sign->addWidget(BtnSignClear);
+    sign->addWidget(ImgSign);
+    form->addRow(Named(new QLabel(QStringLiteral("Sign"), page), QStringLiteral("LblSignFile")), sign);
+    form->addRow(ChkUseAutoUpdate);
+
+    connect(EditSelDelimiter, &QComboBox::currentIndexChanged, this,
+            [this](int index) { EditInputDelimeter->setEnabled(index == 0); });
+    for (QPushButton* b : {BtnLogoOpen, BtnLogoClear, BtnSignOpen, BtnSignClear})
+        connect(b, &QPushButton::clicked, this, [this, b] { PictureClick(b); });
+    return page;
+}
+
+QWidget* TFormPreference::BuildLinkHubPage()
+{
+    auto* page = Named(new QWidget, QStringLiteral("TabSheetLinkHub"));
+    ChkUseLinkHub = Named(new QCheckBox(QStringLiteral("전자문서발행 사용"), page), QStringLiteral("ChkUseLinkHub"));
+    EditLinkhubID = NewEdit(page, QStringLiteral("EditLinkhubID"));
+    EditLHContactName = NewEdit(page, QStringLiteral("EditLHContactName"));
+    EditCompNo = NewEdit(page, QStringLiteral("EditCompNo"));
+    EditLHCompName = NewEdit(page, QStringLiteral("EditLHCompName"));
+    EditLHCEOName = NewEdit(page, QStringLiteral("EditLHCEOName"));
+    EditLHAddr = NewEdit(page, QStringLiteral("EditLHAddr"));
+    EditLHBizType = NewEdit(page, QStringLiteral("EditLHBizType"));
+    EditLHBizClass = NewEdit(page, QStringLiteral("EditLHBizClass"));
+    EditLHContactTel = NewEdit(page, QStringLiteral("EditLHContactTel"));
+    EditLHContactHP = NewEdit(page, QStringLiteral("EditLHContactHP"));
+    EditLHContactFAX = NewEdit(page, QStringLiteral("EditLHContactFAX"));
+    EditLHContactEmail = NewEdit(page, QStringLiteral("EditLHContactEmail"));
+    const auto button = [&](const QString& name, const QString& caption) {
+        auto* b = Named(new QPushButton(caption, page), name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, b] { BtnHubLinkClick(b); });
+        return b;
+    };
+    BtnHubLink_isMember = button(QStringLiteral("BtnHubLink_isMember"), QStringLiteral("가입여부확인"));
+    BtnHublink_isDupID = button(QStringLiteral("BtnHublink_isDupID"), QStringLiteral("ID중복확인"));
+    BtnHublink_New = button(QStringLiteral("BtnHublink_New"), QStringLiteral("회원신규가입"));
+    BtnRemainingPoint = button(QStringLiteral("BtnRemainingPoint"), QStringLiteral("충전잔액"));
+    BtnCertificateExpire = button(QStringLiteral("BtnCertificateExpire"), QStringLiteral("인증서 만료일"));
+    BtnPartnerURL = button(QStringLiteral("BtnPartnerURL"), QStringLiteral("충전"));
+    BtnRegCertificate = button(QStringLiteral("BtnRegCertificate"), QStringLiteral("공인인증서 등록"));
+    PanelRemainingPoint = Named(new QLabel(page), QStringLiteral("PanelRemainingPoint"));
+    PanelCertificateExpireDate = Named(new QLabel(page), QStringLiteral("PanelCertificateExpireDate"));
+    for (QLabel* l : {PanelRemainingPoint, PanelCertificateExpireDate}) {
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(110);
+    }
+
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    grid->addWidget(ChkUseLinkHub, row++, 0, 1, 4);
+    const auto add = [&](const QString& label, QWidget* w, QWidget* extra = nullptr) {
+        grid->addWidget(new QLabel(label, page), row, 0);
+        grid->addWidget(w, row, 1);
+        if (extra) grid->addWidget(extra, row, 2);
+        ++row;
+    };
+    add(QStringLiteral("사업자번호"), EditCompNo, BtnHubLink_isMember);
+    add(QStringLiteral("아이디"), EditLinkhubID, BtnHublink_isDupID);
+    add(QStringLiteral("상호"), EditLHCompName);
+    add(QStringLiteral("대표자"), EditLHCEOName);
+    add(QStringLiteral("주소"), EditLHAddr);
+    add(QStringLiteral("업태"), EditLHBizType);
+    add(QStringLiteral("종목"), EditLHBizClass);
+    add(QStringLiteral("담당자"), EditLHContactName);
+    add(QStringLiteral("전화"), EditLHContactTel);
+    add(QStringLiteral("휴대폰"), EditLHContactHP);
+    add(QStringLiteral("팩스"), EditLHContactFAX);
+    add(QStringLiteral("이메일"), EditLHContactEmail);
+    auto* service = new QHBoxLayout;
+    service->addWidget(BtnHublink_New);
+    service->addWidget(BtnRemainingPoint);
+    service->addWidget(PanelRemainingPoint);
+    service->addWidget(BtnPartnerURL);
+    service->addWidget(BtnCertificateExpire);
+    service->addWidget(PanelCertificateExpireDate);
+    service->addWidget(BtnRegCertificate);
+    grid->addLayout(service, row, 0, 1, 4);
+    return page;
+}
+
+void TFormPreference::ShowPicture(QLabel* image, const QString& file)
+{
+    image->clear();
+    if (file.isEmpty() || !QFileInfo::exists(file)) return;
+    const QPixmap pix(file);
+    if (!pix.isNull()) image->setPixmap(pix.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TFormPreference::PictureClick(QPushButton* sender)
+{
+    const bool logo = sender == BtnLogoOpen || sender == BtnLogoClear;
+    QLineEdit* edit = logo ? EditLogoFile : EditSignFile;
+    QLabel* image = logo ? ImgLogo : ImgSign;
+    if (sender == BtnLogoClear || sender == BtnSignClear) {
+        edit->clear();
+        image->clear();
+        return;
+    }
+    const QString filter = logo ? QStringLiteral("All (*.gif *.png *.jpg *.jpeg *.bmp)")
+                                : QStringLiteral("All (*.jpg *.jpeg *.bmp)");
+    QString chosen = edit->text();
+    if (!TMy::ChooseFile(TMy::TFileChoice::OpenFile, QApplication::applicationDisplayName(), QFileInfo(chosen).path(),
+                         filter, chosen, this)
+        || chosen.isEmpty())
+        return;
+    edit->setText(chosen);
+    ShowPicture(image, chosen);
+}
+
+void TFormPreference::BtnFontClick(QPushButton* sender)
+{
+    if (sender == BtnFontClear) {
+        FDINI->DeleteIniKey(QStringLiteral("MYFONT"), QString());
+        setFont(QApplication::font());
+        update();
+        return;
+    }
+    QFont font = this->font();
+    FDINI->LoadFont(QStringLiteral("MYFONT"), font);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, this);
+    if (!ok) return;
+    setFont(chosen);
+    FDINI->SaveFont(QStringLiteral("MYFONT"), chosen);
+    update();
+}
+
+bool TFormPreference::SaveGeneralPage()
+{
+    TGeneralSettings s;
+    s.delimiter = DelimiterOf(EditSelDelimiter->currentIndex(), EditInputDelimeter->text());
+    s.excelOrCsv = m_exportGroup->checkedId() == 1 ? 1 : 0;
+    s.homePage = EditHomePage->text().trimmed();
+    s.logoFile = EditLogoFile->text().trimmed();
+    s.signFile = EditSignFile->text().trimmed();
+    s.autoUpdate = ChkUseAutoUpdate->isChecked();
+    My->Deliminater = s.delimiter;
+    if (DM) DM->ExcelOrCSV = s.excelOrCsv;
+    My->HomePage = s.homePage;
+    if (s.delimiter != EditInputDelimeter->text() && EditSelDelimiter->currentIndex() == 0)
+        EditSelDelimiter->setCurrentIndex(DelimiterChoice(s.delimiter));
+    QString error;
+    if (!SaveGeneralSettings(*FDINI, s, &error)) {
+        TMessages::Show(My->msgs[TSharedMsg::FailOfSave], TMsgKind::Warning, this);
+        return false;
+    }
+    return true;
+}
+
+void TFormPreference::LoadLinkHubPage()
+{
+    const TLinkHubSettings hub = LoadLinkHubSettings(*FDINI);
+    ChkUseLinkHub->setChecked(My->usesLinkHub != 0);
+    EditLinkhubID->setText(hub.linkHubId);
+    EditLHContactName->setText(hub.contactName);
+    if (Status_NotDBOpen) return;
+    QString error;
+    TDatabase* db = TMyTables::MainDb(&error);
+    TOwnCompany c;
+    if (!db || !LoadOwnCompany(*db, c, &error)) {
+        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
+        return;
+    }
+    EditCompNo->setText(c.businessNo);
+    EditLHCompName->setText(c.name);
+    EditLHCEOName->setText(c.ceo);
+    EditLHAddr->setText(c.address);
+    EditLHBizType->setText(c.businessType);
+    EditLHBizClass->setText(c.businessItem);
+    EditLHContactTel->setText(c.phone);
+    EditLHContactHP->setText(c.mobile);
+    EditLHContactFAX->setText(c.fax);
+    EditLHContactEmail->setText(c.email);
+    if (My->usesLinkHub && !c.businessNo.isEmpty()) {
+        BtnHubLinkClick(BtnRemainingPoint);
+        BtnHubLinkClick(BtnCertificateExpire);
+    }
+}
+
+bool TFormPreference::SaveLinkHubPage()
+{
+    if (!AdminMayChange()) return false;
+    TOwnCompany c;
+    c.businessNo = EditCompNo->text().trimmed();
+    c.name = EditLHCompName->text().trimmed();
+    c.ceo = EditLHCEOName->text().trimmed();
+    c.address = EditLHAddr->text().trimmed();
+    c.businessType = EditLHBizType->text().trimmed();
+    c.businessItem = EditLHBizClass->text().trimmed();
+    c.phone = EditLHContactTel->text().trimmed();
+    c.mobile = EditLHContactHP->text().trimmed();
+    c.fax = EditLHContactFAX->text().trimmed();
+    c.email = EditLHContactEmail->text().trimmed();
+    QString error;
+    TDatabase* db = TMyTables::MainDb(&error);
+    if (!db || !SaveOwnCompany(*db, c, My->curUserID, &error)) {
+        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
+        return false;
+    }
+    TLinkHubSettings hub;
+    hub.usesLinkHub = ChkUseLinkHub->isChecked();
+    hub.linkHubId = EditLinkhubID->text().trimmed();
+    hub.contactName = EditLHContactName->text().trimmed();
+    My->usesLinkHub = hub.usesLinkHub ? 1 : 0;
+    if (!SaveLinkHubSettings(*FDINI, hub, &error)) {
+        TMessages::Show(My->msgs[TSharedMsg::FailOfSave], TMsgKind::Warning, this);
+        return false;
+    }
+    return true;
+}
+
+void TFormPreference::ShowServiceError()
+{
+    const QString text = TMy::ETaxLastError();
+    if (!text.isEmpty()) TMessages::Show(text, TMsgKind::Warning, this);
+}
+
+void TFormPreference::BtnHubLinkClick(QPushButton* sender)
+{
+    // The service account is the administrator's, after the login.
+    if (sender != BtnRemainingPoint && sender != BtnCertificateExpire && !AdminMayChange()) return;
+    const QString number = EditCompNo->text();
+    const QString digits = TMy::DigitsOnly(number);
+    const auto answerText = [](const TETaxAnswer& a) {
+        if (a.kind == TETaxAnswer::TKind::ServiceError)
+            return a.message + QStringLiteral(" (") + QString::number(a.code) + QStringLiteral(") ");
+        if (a.kind == TETaxAnswer::TKind::Answered) return a.message;
+        return TMy::ETaxProblemText(a);
+    };
+    if (sender == BtnHubLink_isMember) {
+        My->isLinkHubMember(number, true);
+    } else if (sender == BtnHublink_isDupID) {
+        const TETaxAnswer a = TMy::CreateETaxClient()->CheckID(EditLinkhubID->text().trimmed());
+        TMessages::Show(answerText(a), a.Ok() ? TMsgKind::Information : TMsgKind::Warning, this);
+    } else if (sender == BtnHublink_New) {
+        // The password travels only over an encrypted connection.
+        const QUrl service(FDINI->ReadIniData(QStringLiteral("LINKHUB"), QStringLiteral("ServiceURL"), QString()));
+        if (service.scheme() != QLatin1String("https")) {
+            TMessages::Show(QStringLiteral("전자문서 서비스 주소가 https가 아니어서 가입 신청을 보낼 수 없습니다."),
+                            TMsgKind::Warning, this);
+            return;
+        }
+        const auto ask = [this](const QString& prompt, QString& answer) {
+            if (PasswordPrompt()) return PasswordPrompt()(prompt, answer);
+            bool ok = false;
+            answer = QInputDialog::getText(this, QApplication::applicationDisplayName(), prompt, QLineEdit::Password,
+                                           QString(), &ok);
+            return ok;
+        };
+        QString first, second;
+        if (!ask(QStringLiteral("사용할 비밀번호를 입력해주세요. (6~20글자)"), first) || first.isEmpty()) return;
+        if (!ask(QStringLiteral("암호를한번 더  입력해주세요."), second)) return;
+        if (first != second) {
+            TMessages::Show(QStringLiteral("암호와 암호확인이 다릅니다. 다시 시도해 주세요."), TMsgKind::Warning, this);
+            return;
+        }
+        TETaxJoinForm f;
+        f.LinkID = TMy::LinkHubLinkID();
+        f.CorpNum = digits;
+        f.CEOName = EditLHCEOName->text().trimmed();
+        f.CorpName = EditLHCompName->text().trimmed();
+        f.Addr = EditLHAddr->text().trimmed();
+        f.BizType = EditLHBizType->text().trimmed();
+        f.BizClass = EditLHBizClass->text().trimmed();
+        f.ID = EditLinkhubID->text().trimmed();
+        f.PWD = first;
+        f.ContactName = EditLHContactName->text().trimmed();
+        f.ContactTEL = EditLHContactTel->text().trimmed();
+        f.ContactHP = EditLHContactHP->text().trimmed();
+        f.ContactFAX = EditLHContactFAX->text().trimmed();
+        f.ContactEmail = EditLHContactEmail->text().trimmed();
+        const TETaxAnswer a = TMy::CreateETaxClient()->JoinMember(f);
+        f.PWD.fill(QLatin1Char('*'));
+        first.fill(QLatin1Char('*'));
+        second.fill(QLatin1Char('*'));
+        TMessages::Show(answerText(a), a.Ok() ? TMsgKind::Information : TMsgKind::Warning, this);
+    } else if (sender == BtnRemainingPoint) {
+        const double point = My->GetRemainingPoint(number);
+        PanelRemainingPoint->setText(My->MyCurrToStr(TMoney::FromDouble(point), 10, false));
+    } else if (sender == BtnCertificateExpire) {
+        PanelCertificateExpireDate->setText(My->GetCertificateExpireDate(number));
+    } else if (sender == BtnPartnerURL || sender == BtnRegCertificate) {
+        const TETaxAnswer a = TMy::CreateETaxClient()->GetAccessURL(
+            digits, sender == BtnPartnerURL ? QStringLiteral("CHRG") : QStringLiteral("CERT"));
+        if (!a.Ok()) {
+            TMessages::Show(answerText(a), TMsgKind::Warning, this);
+            return;
+        }
+        // Only the service's own secure pages open in the browser.
+        const QUrl url(a.body.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+        if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+            TMessages::Show(TMy::ETaxProblemText(TETaxAnswer{TETaxAnswer::TKind::BadAnswer, 0, QStringLiteral("url"), {}}),
+                            TMsgKind::Warning, this);
+            return;
+        }
+        if (UrlOpener()) UrlOpener()(url.toString());
+        else TMy::OpenURLInIE(url.toString());
+    }
 }
 
 QWidget* TFormPreference::BuildFeaturePage()
@@ -193,6 +603,13 @@ QWidget* TFormPreference::BuildDatapathPage()
     backupRow->addWidget(EditBackupPath, 1);
     backupRow->addWidget(BtnGetBackupPath);
     form->addRow(Named(new QLabel(QStringLiteral("Backup folder"), page), QStringLiteral("LblBackupPath")), backupRow);
+    BtnRegUserInServer =
+        Named(new QPushButton(QStringLiteral("Confirm DB Server"), page), QStringLiteral("BtnRegUserInServer"));
+    BtnRegUserInServer->setAutoDefault(false);
+    BtnRegUserInServer->hide();
+    form->addRow(BtnRegUserInServer);
+    connect(BtnRegUserInServer, &QPushButton::clicked, this, &TFormPreference::BtnRegUserInServerClick);
+    connect(EditDBHostName, &QLineEdit::textChanged, this, [this] { UpdateServerButton(); });
 
     connect(EditSelectDatabase, &QComboBox::activated, this, &TFormPreference::EditSelectDatabaseSelect);
     connect(BtnNewDB, &QPushButton::clicked, this, [this] { DatabaseNameClick(true); });
@@ -232,8 +649,32 @@ void TFormPreference::showEvent(QShowEvent* event)
     if (!event->spontaneous()) FormShow();
 }
 
+bool TFormPreference::BeforeLogin() const
+{
+    return Status_NotDBOpen || isFirstSetup;
+}
+
+void TFormPreference::UpdateServerButton()
+{
+    BtnRegUserInServer->setVisible(IsThisPC(EditDBHostName->text(), MyIP, MyComputerName));
+}
+
 void TFormPreference::FormShow()
 {
+    // General page.
+    const TGeneralSettings general = LoadGeneralSettings(*FDINI, My->HomePage);
+    EditHomePage->setText(My->HomePage.isEmpty() ? general.homePage : My->HomePage);
+    if (QAbstractButton* b = m_exportGroup->button(DM && DM->ExcelOrCSV == 1 ? 1 : 0)) b->setChecked(true);
+    const int choice = DelimiterChoice(My->Deliminater);
+    EditSelDelimiter->setCurrentIndex(choice);
+    EditInputDelimeter->setText(choice == 0 ? My->Deliminater : QString());
+    EditInputDelimeter->setEnabled(choice == 0);
+    EditLogoFile->setText(general.logoFile);
+    EditSignFile->setText(general.signFile);
+    ShowPicture(ImgLogo, general.logoFile);
+    ShowPicture(ImgSign, general.signFile);
+    ChkUseAutoUpdate->setChecked(general.autoUpdate);
+
     // Data-path page (settings of this workstation only).
     ChkAutobackup->setChecked(FDINI->ReadIniBool(Config, QStringLiteral("AutoBackup"), true));
     EditBackupPath->setText(
@@ -251,13 +692,21 @@ void TFormPreference::FormShow()
         OldHostName = EditDBHostName->text();
         OldDBPath = EditDirPath->text();
     }
+    MyIP = TMy::GetLocalIP();
+    MyComputerName = TMy::GetPCName().toLower();
+    UpdateServerButton();
     DeleteiIndexNo.clear();
-    BtnUserManage->setVisible(My->beAuthorizeRead(4));
+    // User management needs somebody logged in with the right to read users.
+    BtnUserManage->setVisible(!BeforeLogin() && My->beAuthorizeRead(4));
     // Feature page.
     PageControl->setTabVisible(PageControl->indexOf(TabSheetMore), false);
     NotebookFunction->setCurrentIndex(1);
     SetFeatureMask(My->usesOption);
     if (QAbstractButton* b = m_languageGroup->button(My->useLanguage)) b->setChecked(true);
+    // The e-document service is a Korean one; a caller that opens its page shows it anyway.
+    const bool linkHubInFront = PageControl->currentWidget() == TabSheetLinkHub;
+    PageControl->setTabVisible(PageControl->indexOf(TabSheetLinkHub), My->useLanguage == 1 || linkHubInFront);
+    if (linkHubInFront) LoadLinkHubPage();
 }
 
 void TFormPreference::EditSelectDatabaseSelect(int index)
@@ -329,7 +778,7 @@ bool TFormPreference::AdminMayChange()
 {
     // The feature switches and the database in use are the administrator's to
     // change once somebody is logged in; the start-up's own calls come before any login.
-    if (Status_NotDBOpen || isFirstSetup || My->isAdminUser) return true;
+    if (BeforeLogin() || My->isAdminUser) return true;
     TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
     return false;
 }
@@ -339,6 +788,8 @@ bool TFormPreference::SaveConfig()
     QWidget* page = PageControl->currentWidget();
     if (page == TabSheetSetfuntion || page == TabSheetMore) return SaveFeaturePage();
     if (page == TabSheetDatapath) return SaveDatapathPage();
+    if (page == TabSheetGeneral) return SaveGeneralPage();
+    if (page == TabSheetLinkHub) return SaveLinkHubPage();
     return true;
 }
 
@@ -371,6 +822,9 @@ bool TFormPreference::SaveDatapathPage()
     const int index = (item >= 0 && item < DatabaseArr.size()) ? DatabaseArr.at(item)
                                                                : FDINI->GetMaxDBIndex(QStringLiteral("TovDataBase"));
     const QString name = item >= 0 ? EditSelectDatabase->itemText(item) : EditSelectDatabase->currentText();
+    // A failed switch goes back with the login in use now.
+    m_oldUser = DM->DBERP.User();
+    m_oldPassword = DM->DBERP.Password();
 
     TMy::SQLConnectionSetting(DM->DBERP, host, folder + QStringLiteral("\\TOVERP.FDB"), My->secrets.mainUser,
                               My->secrets.mainPassword);
@@ -407,9 +861,11 @@ bool TFormPreference::SaveDatapathPage()
 
 void TFormPreference::RestoreConnection()
 {
-    // Back to the database in use, with the program's own login.
-    TMy::SQLConnectionSetting(DM->DBERP, OldHostName, OldDBPath + QStringLiteral("\\TOVERP.FDB"), My->secrets.mainUser,
-                              My->secrets.mainPassword);
+    // Back to the database in use, with the login it was used with: never
+    // with the server administrator's.
+    const QString user = m_oldUser.isEmpty() ? My->secrets.mainUser : m_oldUser;
+    const QString password = m_oldUser.isEmpty() ? My->secrets.mainPassword : m_oldPassword;
+    TMy::SQLConnectionSetting(DM->DBERP, OldHostName, OldDBPath + QStringLiteral("\\TOVERP.FDB"), user, password);
     if (Status_NotDBOpen && OldDBPath.isEmpty()) return;
     QString error;
     if (!DM->DBERP.Connect(&error) && !Status_NotDBOpen)
@@ -429,4 +885,17 @@ void TFormPreference::BtnOkClick(QPushButton* sender)
 void TFormPreference::reject()
 {
     done(2);
+}
+
+void TFormPreference::BtnRegUserInServerClick()
+{
+    if (!IsThisPC(EditDBHostName->text(), MyIP, MyComputerName)) return;
+    if (!AdminMayChange()) return;
+    const QString folder = DataFolder(EditDirPath->text().trimmed());
+    QString error;
+    TStringGrid::TWaitCursor wait;
+    if (CreateProgramUser(EditDBHostName->text().trimmed(), TMy::MainDatabaseFile(folder), My->secrets, &error))
+        TMessages::Show(m_msgs[0], TMsgKind::Information, this);
+    else
+        TMessages::Show(error, TMsgKind::Warning, this);
 }

@@ -66,8 +66,21 @@ TETaxAnswer TETaxHttpClient::JoinMember(const TETaxJoinForm& f)
                         {QStringLiteral("PWD"), f.PWD},               {QStringLiteral("ContactName"), f.ContactName},
                         {QStringLiteral("ContactTEL"), f.ContactTEL}, {QStringLiteral("ContactHP"), f.ContactHP},
                         {QStringLiteral("ContactFAX"), f.ContactFAX}, {QStringLiteral("ContactEmail"), f.ContactEmail}};
+    if (m_url.scheme() != QLatin1String("https")) {
+        TETaxAnswer a;
+        a.kind = TETaxAnswer::TKind::NotConfigured;
+        a.message = QStringLiteral("https");
+        return a;
+    }
     const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
     return Send(QStringLiteral("/Join"), QUrlQuery(), f.CorpNum, &body);
+}
+
+TETaxAnswer TETaxHttpClient::GetAccessURL(const QString& corpNum, const QString& togo)
+{
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("TG"), togo);
+    return Send(QStringLiteral("/"), q, corpNum, nullptr);
 }
 
 TETaxAnswer TETaxHttpClient::Send(const QString& path, const QUrlQuery& query, const QString& corpNum,

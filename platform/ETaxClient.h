@@ -49,6 +49,14 @@ public:
     virtual TETaxAnswer CheckID(const QString& id) = 0;
     // Requests a membership. Code and message.
     virtual TETaxAnswer JoinMember(const TETaxJoinForm& form) = 0;
+    // The address of one of the service's own pages for the company
+    // ("CHRG" charging points, "CERT" registering the certificate): body "url".
+    virtual TETaxAnswer GetAccessURL(const QString& corpNum, const QString& togo)
+    {
+        Q_UNUSED(corpNum);
+        Q_UNUSED(togo);
+        return TETaxAnswer();
+    }
 };
 
 // The service over HTTP(S) at a configured address. Every request waits at
@@ -65,7 +73,9 @@ public:
     TETaxAnswer GetCertificateExpireDate(const QString& corpNum) override;
     TETaxAnswer GetUnitCost(const QString& corpNum) override;
     TETaxAnswer CheckID(const QString& id) override;
+    // The join carries the new password: it is sent only to an https address.
     TETaxAnswer JoinMember(const TETaxJoinForm& form) override;
+    TETaxAnswer GetAccessURL(const QString& corpNum, const QString& togo) override;
 
     // The request URL of a path ("/Join") with its query under the address.
     QUrl RequestUrl(const QString& path, const QUrlQuery& query) const;
