@@ -1,0 +1,438 @@
+// Repair records: the save writes the record, its parts with their stock
+// moves, the unit's and the request's status, the repair charge and the
+// payment taken on the spot, all or nothing; and the window driven once.
+#include "accounting/DepositData.h"
+#include "core/UnitDM.h"
+#include "core/UnitMy.h"
+#include "support/TestEnv.h"
+#include "support/WorkSeed.h"
+#include "work/MaintenanceData.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+// A payment dialog answered by the test: what it pays, or that it fails.
+class TFakeDeposit : public IDepositDialog
+{
+public:
+    enum TMode { PayAll, PayPart, Cancel, DatabaseError, Fail };
+    explicit TFakeDeposit(TMode mode) : m_mode(mode) {}
+    TResult Deposit(int accIndex, const QString& bcType, const QString& pic, const QString& sumup,
+                    QString* error) override
+    {
+        ++calls;
+        seenPic = pic;
+        seenSumup = sumup;
+        seenInTransaction = My->DBTov->InTransaction();
+        if (m_mode == Cancel) return TResult::Closed;
+        if (m_mode == Fail) {
+            *error = QStringLiteral("payment refused");
+            return TResult::Failed;
+        }
+        TDepositCharge c;
+        bool found = false;
+        if (!TDepositData::LoadCharge(accIndex, &c, &found, error) || !found) return TResult::NotShown;
+        TDepositSave s;
+        s.accIndex = accIndex;
+        s.bcType = TDepositData::PrefixOfKind(c.psType, bcType);
+        s.sourceCode = c.sourceCode;
+        s.depositDay = QDate(2024, 5, 2);
+        s.nextPayDate = QDate(2024, 6, 1);
+        s.currency = c.currency;
+        s.writer = QStringLiteral("tester");
+        if (m_mode == PayAll) {
+            s.deposit = c.price - c.paidDeposit;
+            s.tax = c.tax - c.paidTax;
+            s.closing = true;
+        } else {
+            s.deposit = TMoney::FromUnits(5000 * TMoney::Scale);
+            s.tax = TMoney::FromUnits(500 * TMoney::Scale);
+            s.closing = false;
+        }
+        // A payment account longer than its column: the database refuses the row.
+        if (m_mode == DatabaseError) s.depType = QString(60, QLatin1Char('X'));
+        int key = -1;
+        if (!TDepositData::SaveDeposit(s, &key, error)) return TResult::Failed;
+        return TResult::Saved;
+    }
+    int calls = 0;
+    bool seenInTransaction = false;
+    QString seenPic, seenSumup;
+
+private:
+    TMode m_mode;
+};
+}
+
+class TstMaintenance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void newRecordWithAPart();
+    void completionNextDay();
+    void quantityChangedAndPartRemoved();
+    void endedInstallationStaysEnded_data();
+    void endedInstallationStaysEnded();
+    void paidRequestLeftAlone();
+    void storedRecordKeepsItsRequest();
+    void payment_data();
+    void payment();
+    void chargeClosingOnResave();
+    void refusals_data();
+    void refusals();
+
+private:
+    TDatabase& Db() { return DM->DBERP; }
+    QVariant Value(const QString& sql, const TParams& params = {})
+    {
+        QString e;
+        const QVariant v = Db().Scalar(sql, params, &e);
+        if (!e.isEmpty()) qWarning("%s", qPrintable(e));
+        return v;
+    }
+    int Count(const QString& sqlFromWhere, const TParams& params = {})
+    {
+        return TDatabase::Int(Value(QStringLiteral("SELECT COUNT(*) FROM ") + sqlFromWhere, params));
+    }
+    double Stock(const QString& item)
+    {
+        return TDatabase::Float(Value(QStringLiteral("SELECT SUM(QTY) FROM STOCK WHERE ITEMCODE = :I AND ISINTERNAL = 0"),
+                                      {{QStringLiteral(":I"), item}}));
+    }
+    int InstallStatus(const QString& code)
+    {
+        return TDatabase::Int(Value(QStringLiteral("SELECT CURSTATUS FROM INSTALLINF WHERE CODE = :C"),
+                                    {{QStringLiteral(":C"), code}}), -1);
+    }
+    TMaintenanceRecord NewRecord(const QString& install = QStringLiteral("I1"), int reception = 7)
+    {
+        TMaintenanceRecord r;
+        r.editMode = 1;
+        r.installCode = install;
+        r.receptionNo = reception;
+        r.occurDate = QDate(2024, 5, 1);
+        r.occurTime = QTime(9, 30);
+        r.endDate = QDate(2024, 5, 2);
+        r.endTime = QTime(17, 0);
+        r.jobType = QStringLiteral("Repair");
+        r.userName = QStringLiteral("Kim");
+        r.jobTitle = QStringLiteral("Paper jam");
+        r.price = TMoney::FromUnits(10000 * TMoney::Scale);
+        r.tax = TMoney::FromUnits(1000 * TMoney::Scale);
+        r.writer = QStringLiteral("tester");
+        r.parts.push_back({-1, QStringLiteral("P1"), QStringLiteral("EA"), 2});
+        return r;
+    }
+    bool Save(TMaintenanceRecord& r, TMaintenanceSaved* out = nullptr, IDepositDialog* deposit = nullptr,
+              TMaintenanceRefusal* refusal = nullptr, QString* error = nullptr)
+    {
+        TMaintenanceHooks hooks;
+        hooks.deposit = deposit;
+        TMaintenanceSaved saved;
+        QString e;
+        TMaintenanceRefusal why = TMaintenanceRefusal::None;
+        const bool ok = TMaintenanceData::SaveMaintenance(r, hooks, &saved, &why, &e);
+        if (refusal) *refusal = why;
+        if (error) *error = e;
+        if (ok) {
+            // The window takes the saved keys only after the commit.
+            r.editMode = 0;
+            r.code = saved.code;
+            r.removedParts.clear();
+            for (size_t i = 0; i < r.parts.size(); ++i) r.parts[i].iIndex = saved.partKeys[i];
+            r.receptionNo = saved.receptionNo;
+        } else if (!error && why == TMaintenanceRefusal::None) {
+            qWarning("%s", qPrintable(e));
+        }
+        if (out) *out = saved;
+        return ok;
+    }
+
+    std::unique_ptr<TTestEnv> m_env;
+};
+
+void TstMaintenance::init()
+{
+    TTestEnv::TOptions options;
+    options.schema = true;
+    m_env = std::make_unique<TTestEnv>(options);
+    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
+    My->DefaultUnit = QStringLiteral("EA");
+    My->DefaultCurr = QStringLiteral("KRW");
+    My->curUserID = QStringLiteral("tester");
+    My->curAuthorize.fill(15);
+    My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
+    TMyCode::SetClock([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 0)); });
+    TWorkSeed seed(Db());
+    QVERIFY2(seed.Begin(), qPrintable(seed.Error()));
+    QVERIFY(seed.Customer(QStringLiteral("C1"), QStringLiteral("Hanbit Office")));
+    QVERIFY(seed.Item(QStringLiteral("EQ-1"), QStringLiteral("Copier"), QStringLiteral("Office")));
+    QVERIFY(seed.Item(QStringLiteral("P1"), QStringLiteral("Roller"), QStringLiteral("Parts"), 0));
+    QVERIFY(seed.Item(QStringLiteral("P2"), QStringLiteral("Toner"), QStringLiteral("Parts"), 0));
+    QVERIFY(seed.Install(QStringLiteral("I1"), QStringLiteral("C1"), QStringLiteral("EQ-1"), 1, QStringLiteral("SN1")));
+    for (int s = 2; s <= 5; ++s)
+        QVERIFY(seed.Install(QStringLiteral("IE%1").arg(s), QStringLiteral("C1"), QStringLiteral("EQ-1"), s));
+    QVERIFY(seed.Recept(7, QStringLiteral("I1"), QStringLiteral("C1"), QStringLiteral("EQ-1"), QString(""), 0));
+    QVERIFY(seed.Recept(8, QStringLiteral("I1"), QStringLiteral("C1"), QStringLiteral("EQ-1"), QStringLiteral("OLD"), 3));
+    QVERIFY2(seed.Commit(), qPrintable(seed.Error()));
+    QString e;
+    QVERIFY2(My->SetStock("0", "0", "P1", "", "EA", 10, "WH_R0", 0, "", "", "", 0, &e), qPrintable(e));
+    QVERIFY2(My->SetStock("0", "0", "P2", "", "EA", 5, "WH_R0", 0, "", "", "", 0, &e), qPrintable(e));
+}
+
+void TstMaintenance::cleanup()
+{
+    TMyCode::SetClock({});
+    m_env.reset();
+}
+
+void TstMaintenance::newRecordWithAPart()
+{
+    const int logBefore = Count(QStringLiteral("STCGLOG"));
+    TMaintenanceRecord r = NewRecord();
+    r.code = QStringLiteral("TYPED");   // a new record's code comes from its rule at the save
+    TMaintenanceSaved saved;
+    QVERIFY(Save(r, &saved));
+    QVERIFY(saved.code.startsWith(QStringLiteral("20240501")));
+    const TParams code = {{QStringLiteral(":C"), saved.code}};
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE CODE = :C AND STATUS = 0 AND ENDDATE IS NULL AND RECEPTIONNO = 7"), code), 1);
+    QCOMPARE(Count(QStringLiteral("MTUSESMODULE WHERE MTCODE = :C AND ITEMCODE = 'P1' AND QTY = 2"), code), 1);
+    QCOMPARE(Stock(QStringLiteral("P1")), 8.0);
+    QCOMPARE(Count(QStringLiteral("STCGLOG")) - logBefore, 1);
+    QCOMPARE(Count(QStringLiteral("STCGLOG WHERE BASETYPE = :B"), {{QStringLiteral(":B"), "AS_" + saved.code}}), 1);
+    QCOMPARE(InstallStatus(QStringLiteral("I1")), 0);
+    QCOMPARE(Count(QStringLiteral("RECEPT WHERE IINDEX = 7 AND STATUS = 1 AND MAINTENANCECODE = :C AND WORKER = 'Kim' "
+                                  "AND ORDERDATE = '2024-05-01'"), code),
+             1);
+    QCOMPARE(Count(QStringLiteral("ACCOUNT WHERE PSTYPE = 103 AND SOURCECODE = :C AND CUSTOMERCODE = 'C1' AND CLOSING = 1 "
+                                  "AND CURRENCY = 'KRW' AND EXCHANGERATE = 1 AND PRICE = 10000 AND TAX = 1000 "
+                                  "AND ACCDATE = '2024-05-01' AND REMARK = 'Paper jam'"), code),
+             1);
+    QCOMPARE(saved.payment, IDepositDialog::TResult::NotShown);
+
+    // The same record saved again changes nothing in stock and writes no second row.
+    QVERIFY(Save(r));
+    QCOMPARE(Stock(QStringLiteral("P1")), 8.0);
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE")), 1);
+    QCOMPARE(Count(QStringLiteral("MTUSESMODULE")), 1);
+    QCOMPARE(Count(QStringLiteral("ACCOUNT")), 1);
+}
+
+void TstMaintenance::completionNextDay()
+{
+    TMaintenanceRecord r = NewRecord();
+    QVERIFY(Save(r));
+    const int accIndex = TDatabase::Int(Value(QStringLiteral("SELECT IINDEX FROM ACCOUNT")));
+    r.status = Mgt_CompleteRepair;
+    QVERIFY(Save(r));
+    const TParams code = {{QStringLiteral(":C"), r.code}};
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE CODE = :C AND STATUS = 2 AND ENDDATE = '2024-05-02' "
+                                  "AND ENDTIME = '17:00:00'"), code),
+             1);
+    QCOMPARE(InstallStatus(QStringLiteral("I1")), 1);
+    QCOMPARE(Count(QStringLiteral("RECEPT WHERE IINDEX = 7 AND STATUS = 2")), 1);
+    QCOMPARE(Count(QStringLiteral("ACCOUNT")), 1);
+    QCOMPARE(TDatabase::Int(Value(QStringLiteral("SELECT IINDEX FROM ACCOUNT WHERE ACCDATE = '2024-05-02'"))), accIndex);
+    QCOMPARE(Stock(QStringLiteral("P1")), 8.0);
+
+    // Back under repair: the end is cleared and the unit under repair again.
+    r.status = Mgt_RequestRepair;
+    QVERIFY(Save(r));
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE CODE = :C AND ENDDATE IS NULL AND ENDTIME IS NULL"), code), 1);
+    QCOMPARE(InstallStatus(QStringLiteral("I1")), 0);
+    QCOMPARE(Count(QStringLiteral("RECEPT WHERE IINDEX = 7 AND STATUS = 1")), 1);
+}
+
+void TstMaintenance::quantityChangedAndPartRemoved()
+{
+    TMaintenanceRecord r = NewRecord();
+    r.parts[0].qty = 3;
+    r.parts.push_back({-1, QStringLiteral("P2"), QStringLiteral("EA"), 1});
+    QVERIFY(Save(r));
+    QCOMPARE(Stock(QStringLiteral("P1")), 7.0);
+    QCOMPARE(Stock(QStringLiteral("P2")), 4.0);
+
+    r.parts[0].qty = 1;   // 3 -> 1 gives 2 back
+    QVERIFY(Save(r));
+    QCOMPARE(Stock(QStringLiteral("P1")), 9.0);
+
+    // P2 taken out of the record: its quantity comes back once, however often it is saved.
+    const int p2 = r.parts[1].iIndex;
+    QVERIFY(p2 > 0);
+    r.parts.pop_back();
+    r.removedParts << p2;
+    TMaintenanceRecord again = r;
+    QVERIFY(Save(r));
+    QCOMPARE(Stock(QStringLiteral("P2")), 5.0);
+    QCOMPARE(Count(QStringLiteral("MTUSESMODULE")), 1);
+    QVERIFY(Save(again));   // a stale removal list saved a second time
+    QCOMPARE(Stock(QStringLiteral("P2")), 5.0);
+    QVERIFY(Save(r));
+    QCOMPARE(Stock(QStringLiteral("P2")), 5.0);
+    QCOMPARE(Stock(QStringLiteral("P1")), 9.0);
+
+    // A save that fails leaves stock and the part rows as they were, and takes no key.
+    r.parts.push_back({-1, QStringLiteral("P2"), QStringLiteral("EA"), 2});
+    r.errorCode = QString(80, QLatin1Char('E'));   // longer than its column
+    QString e;
+    QVERIFY(!Save(r, nullptr, nullptr, nullptr, &e));
+    QVERIFY(!e.isEmpty());
+    QCOMPARE(r.parts.back().iIndex, -1);
+    QCOMPARE(Stock(QStringLiteral("P2")), 5.0);
+    QCOMPARE(Count(QStringLiteral("MTUSESMODULE")), 1);
+}
+
+void TstMaintenance::endedInstallationStaysEnded_data()
+{
+    QTest::addColumn<QString>("install");
+    QTest::addColumn<int>("status");
+    QTest::newRow("moved") << "IE2" << 2;
+    QTest::newRow("paused") << "IE3" << 3;
+    QTest::newRow("disposed") << "IE4" << 4;
+    QTest::newRow("returned") << "IE5" << 5;
+}
+
+void TstMaintenance::endedInstallationStaysEnded()
+{
+    QFETCH(QString, install);
+    QFETCH(int, status);
+    TMaintenanceRecord r = NewRecord(install, -1);
+    QVERIFY(Save(r));
+    QCOMPARE(InstallStatus(install), status);
+    r.status = Mgt_CompleteRepair;
+    QVERIFY(Save(r));
+    QCOMPARE(InstallStatus(install), status);
+}
+
+void TstMaintenance::paidRequestLeftAlone()
+{
+    TMaintenanceRecord r = NewRecord(QStringLiteral("I1"), 8);
+    r.status = Mgt_CompleteRepair;
+    QVERIFY(Save(r));
+    QCOMPARE(Count(QStringLiteral("RECEPT WHERE IINDEX = 8 AND STATUS = 3 AND MAINTENANCECODE = 'OLD'")), 1);
+}
+
+void TstMaintenance::storedRecordKeepsItsRequest()
+{
+    TMaintenanceRecord r = NewRecord();
+    QVERIFY(Save(r));
+    // Opened later from a list that names no request.
+    TMaintenanceRecord stored;
+    bool found = false;
+    QString e;
+    QVERIFY2(TMaintenanceData::LoadMaintenance(r.code, &stored, &found, &e), qPrintable(e));
+    QVERIFY(found);
+    QCOMPARE(stored.receptionNo, 7);
+    stored.receptionNo = -1;
+    stored.status = Mgt_CompleteRepair;
+    stored.writer = QStringLiteral("tester");
+    QVERIFY(Save(stored));
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE RECEPTIONNO = 7")), 1);
+    QCOMPARE(Count(QStringLiteral("RECEPT WHERE IINDEX = 7 AND STATUS = 2")), 1);
+}
+
+void TstMaintenance::payment_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("payments");
+    QTest::addColumn<int>("closing");
+    QTest::addColumn<double>("stockAfter");
+    QTest::newRow("paid in full settles the charge") << int(TFakeDeposit::PayAll) << true << 1 << 0 << 8.0;
+    QTest::newRow("partial payment leaves it open") << int(TFakeDeposit::PayPart) << true << 1 << 1 << 8.0;
+    QTest::newRow("cancelled keeps the record, no payment") << int(TFakeDeposit::Cancel) << true << 0 << 1 << 8.0;
+    QTest::newRow("database error in the payment rolls everything back")
+        << int(TFakeDeposit::DatabaseError) << false << 0 << -1 << 10.0;
+    QTest::newRow("failed payment rolls everything back") << int(TFakeDeposit::Fail) << false << 0 << -1 << 10.0;
+}
+
+void TstMaintenance::payment()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, saved);
+    QFETCH(int, payments);
+    QFETCH(int, closing);
+    QFETCH(double, stockAfter);
+    TFakeDeposit dialog(static_cast<TFakeDeposit::TMode>(mode));
+    TMaintenanceRecord r = NewRecord();
+    r.deposit = true;
+    QString e;
+    QCOMPARE(Save(r, nullptr, &dialog, nullptr, &e), saved);
+    QCOMPARE(dialog.calls, 1);
+    QVERIFY(dialog.seenInTransaction);
+    QCOMPARE(dialog.seenPic, QStringLiteral("Kim"));
+    QCOMPARE(dialog.seenSumup, QStringLiteral("Paper jam"));
+    QCOMPARE(Count(QStringLiteral("DEPOSIT")), payments);
+    QCOMPARE(Stock(QStringLiteral("P1")), stockAfter);
+    if (!saved) {
+        QVERIFY(!e.isEmpty());
+        QCOMPARE(Count(QStringLiteral("MAINTENANCE")), 0);
+        QCOMPARE(Count(QStringLiteral("MTUSESMODULE")), 0);
+        QCOMPARE(Count(QStringLiteral("ACCOUNT")), 0);
+        QCOMPARE(Count(QStringLiteral("RECEPT WHERE IINDEX = 7 AND STATUS = 0")), 1);
+        QCOMPARE(InstallStatus(QStringLiteral("I1")), 1);
+        return;
+    }
+    QCOMPARE(TDatabase::Int(Value(QStringLiteral("SELECT CLOSING FROM ACCOUNT"))), closing);
+    // The payment is asked for only when a new record is first saved.
+    QVERIFY(Save(r, nullptr, &dialog));
+    QCOMPARE(dialog.calls, 1);
+    QCOMPARE(Count(QStringLiteral("DEPOSIT")), payments);
+    // ... and the re-save leaves the charge as the payment set it.
+    QCOMPARE(TDatabase::Int(Value(QStringLiteral("SELECT CLOSING FROM ACCOUNT"))), closing);
+}
+
+void TstMaintenance::chargeClosingOnResave()
+{
+    TFakeDeposit dialog(TFakeDeposit::PayAll);
+    TMaintenanceRecord r = NewRecord();
+    r.deposit = true;
+    QVERIFY(Save(r, nullptr, &dialog));
+    QCOMPARE(TDatabase::Int(Value(QStringLiteral("SELECT CLOSING FROM ACCOUNT"))), 0);
+    r.jobTitle = QStringLiteral("Paper jam, roller changed");
+    QVERIFY(Save(r));
+    QCOMPARE(TDatabase::Int(Value(QStringLiteral("SELECT CLOSING FROM ACCOUNT"))), 0);
+    r.price = TMoney::FromUnits(12000 * TMoney::Scale);   // the charge grew: open again
+    QVERIFY(Save(r));
+    QCOMPARE(TDatabase::Int(Value(QStringLiteral("SELECT CLOSING FROM ACCOUNT"))), 1);
+    QCOMPARE(Count(QStringLiteral("ACCOUNT")), 1);
+}
+
+void TstMaintenance::refusals_data()
+{
+    QTest::addColumn<QString>("install");
+    QTest::addColumn<bool>("manualRule");
+    QTest::addColumn<bool>("writeRight");
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("no installation") << "" << false << true << int(TMaintenanceRefusal::NoInstallation);
+    QTest::newRow("unknown installation") << "NOPE" << false << true << int(TMaintenanceRefusal::NoInstallation);
+    QTest::newRow("manual code rule and no code") << "I1" << true << true << int(TMaintenanceRefusal::NoCode);
+    QTest::newRow("no write right on maintenance") << "I1" << false << false << int(TMaintenanceRefusal::NoRight);
+}
+
+void TstMaintenance::refusals()
+{
+    QFETCH(QString, install);
+    QFETCH(bool, manualRule);
+    QFETCH(bool, writeRight);
+    QFETCH(int, refusal);
+    if (manualRule) QVERIFY(Db().Exec(QStringLiteral("UPDATE CODESET SET AUTOINPUT = 0 WHERE CODENAME = 36")));
+    if (!writeRight) My->curAuthorize[TMaintenanceData::RightsCell] = 1;
+    TMaintenanceRecord r = NewRecord(install);
+    TMaintenanceRefusal why = TMaintenanceRefusal::None;
+    QString e;
+    QVERIFY(!Save(r, nullptr, nullptr, &why, &e));
+    QCOMPARE(int(why), refusal);
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE")), 0);
+    QCOMPARE(Count(QStringLiteral("ACCOUNT")), 0);
+    QCOMPARE(Stock(QStringLiteral("P1")), 10.0);
+}
+
+QTEST_MAIN(TstMaintenance)
+#include "tst_maintenance.moc"
