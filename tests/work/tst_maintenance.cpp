@@ -7,6 +7,21 @@
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 #include "work/MaintenanceData.h"
+#include "accounting/UnitDeposit.h"
+#include "core/UnitGetCode.h"
+#include "core/Services.h"
+#include "platform/Controls.h"
+#include "platform/StringGrid.h"
+#include "support/ModalAnswer.h"
+#include "work/UnitMaintenance.h"
+#include "work/WorkServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <QSqlQuery>
 #include <QTest>
@@ -86,6 +101,7 @@ private slots:
     void chargeClosingOnResave();
     void refusals_data();
     void refusals();
+    void userRecordsARepairAndIsPaidInTwoParts();
 
 private:
     TDatabase& Db() { return DM->DBERP; }
@@ -167,6 +183,8 @@ void TstMaintenance::init()
     My->DefaultCurr = QStringLiteral("KRW");
     My->curUserID = QStringLiteral("tester");
     My->curAuthorize.fill(15);
+    My->DecimalCurrencyPoint = 0;
+    My->DecimalTaxPoint = 0;
     My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
     TMyCode::SetClock([] { return QDateTime(QDate(2024, 5, 1), QTime(10, 0)); });
     TWorkSeed seed(Db());
@@ -432,6 +450,125 @@ void TstMaintenance::refusals()
     QCOMPARE(Count(QStringLiteral("MAINTENANCE")), 0);
     QCOMPARE(Count(QStringLiteral("ACCOUNT")), 0);
     QCOMPARE(Stock(QStringLiteral("P1")), 10.0);
+}
+
+void TstMaintenance::userRecordsARepairAndIsPaidInTwoParts()
+{
+    TMessageRecorder messages;
+    FormGetCode = new TFormGetCode;
+    RegisterWorkServices();
+    // A part picked in the lookup as the user picks it: the first listed row.
+    const auto pickPart = [](QWidget*) {
+        FormGetCode->GridGetCode->SetRow(1);
+        FormGetCode->BtnOk->click();
+    };
+
+    // The main window opens the installed unit for a new record.
+    QString proposed;
+    QVERIFY(My->GetCodeString(TMyCode::Code_Maintenance, QString(), proposed, QDate(2024, 5, 1)));
+    TServices::OpenMaintenance(proposed, QStringLiteral("I1"), 1, 7, QStringLiteral("FormMain"), false, nullptr);
+    TFormMaintenance* form = FormMaintenance;
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->EditcCoName->text(), QStringLiteral("Hanbit Office"));
+    QCOMPARE(form->EditeeName->text(), QStringLiteral("Copier"));
+    QVERIFY(!form->BtnNew->isEnabled());
+    QVERIFY(form->PanelAccount->isVisible());
+
+    QTest::keyClicks(form->EditUserName, QStringLiteral("Kim"));
+    QTest::keyClicks(form->EditJobTitle, QStringLiteral("Paper jam"));
+    form->EditPrice->selectAll();
+    QTest::keyClicks(form->EditPrice, QStringLiteral("11000"));
+    QTest::mouseClick(form->BtnCalcTax, Qt::LeftButton);
+    QCOMPARE(form->EditPrice->text(), QStringLiteral("10,000"));
+    QCOMPARE(form->EditTax->text(), QStringLiteral("1,000"));
+    {
+        TModalAnswerer lookup(QStringLiteral("FormGetCode"));
+        lookup.Add(pickPart);
+        lookup.Add(pickPart);
+        QTest::keyClicks(form->EditUseModule, QStringLiteral("Roller"));
+        form->BtnSearchEquipment->click();
+        form->EditUseModule->clear();
+        QTest::keyClicks(form->EditUseModule, QStringLiteral("Toner"));
+        form->BtnSearchEquipment->click();
+        QCOMPARE(lookup.Shown(), 2);
+    }
+    TStringGrid* grid = form->GridMTUsesModule;
+    QCOMPARE(grid->Cells(form->Col_ItemCode, 1) + grid->Cells(form->Col_ItemCode, 2), QStringLiteral("P1P2"));
+    QCOMPARE(grid->Cells(form->Col_Qty, 1), QStringLiteral("1"));
+    grid->SetCells(form->Col_Qty, 2, QStringLiteral("2"));   // two toners
+
+    // Saved with a partial payment of 5,500 taken on the spot.
+    form->ChkDeposit->setChecked(true);
+    {
+        TModalAnswerer pay(QStringLiteral("FormDeposit"));
+        pay.Add([](QWidget* w) {
+            auto* d = static_cast<TFormDeposit*>(w);
+            QCOMPARE(d->EditDepTotal->text(), QStringLiteral("11,000"));
+            d->EditDepTotal->selectAll();
+            QTest::keyClicks(d->EditDepTotal, QStringLiteral("5500"));
+            QTest::keyClicks(d->EditAccount, QStringLiteral("Cash"));
+            QTest::mouseClick(d->BtnSaveClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        QCOMPARE(pay.Shown(), 1);
+    }
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('\n'))));
+    const QString code = form->EditCode->text();
+    const TParams c = {{QStringLiteral(":C"), code}};
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE CODE = :C AND STATUS = 0 AND PRICE = 10000 AND TAX = 1000"), c), 1);
+    QCOMPARE(Stock(QStringLiteral("P1")), 9.0);
+    QCOMPARE(Stock(QStringLiteral("P2")), 3.0);
+    QCOMPARE(InstallStatus(QStringLiteral("I1")), 0);
+    QCOMPARE(Count(QStringLiteral("RECEPT WHERE IINDEX = 7 AND STATUS = 1 AND MAINTENANCECODE = :C"), c), 1);
+    QCOMPARE(Count(QStringLiteral("DEPOSIT WHERE DEPOSIT + TAX = 5500 AND DEPTYPE = 'Cash'")), 1);
+    QCOMPARE(Count(QStringLiteral("ACCOUNT WHERE SOURCECODE = :C AND CLOSING = 1"), c), 1);
+    QVERIFY(form->BtnNew->isEnabled());
+    form->BtnClose->click();
+    QVERIFY(!form->isVisible());
+
+    // The next day the job is completed, opened from a list that names no request.
+    TMyCode::SetClock([] { return QDateTime(QDate(2024, 5, 2), QTime(16, 0)); });
+    TServices::OpenMaintenance(code, QStringLiteral("I1"), 0, -1, QStringLiteral("FormMain"), false, nullptr);
+    QCOMPARE(FormMaintenance, form);
+    QCOMPARE(form->EditJobTitle->text(), QStringLiteral("Paper jam"));
+    QCOMPARE(grid->Cells(form->Col_Qty, 2), QStringLiteral("2"));
+    form->EditEndDate->setDate(QDate(2024, 4, 1));   // before the occurrence: moved to now
+    form->EditIsFixing->setCurrentIndex(2);
+    emit form->EditIsFixing->activated(2);
+    QVERIFY(form->EditEndDate->isVisible());
+    QCOMPARE(form->EditEndDate->date(), QDate(2024, 5, 2));
+    QTest::mouseClick(form->BtnSaveClose, Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE CODE = :C AND STATUS = 2 AND ENDDATE = '2024-05-02' "
+                                  "AND RECEPTIONNO = 7"), c),
+             1);
+    QCOMPARE(InstallStatus(QStringLiteral("I1")), 1);
+    QCOMPARE(Count(QStringLiteral("RECEPT WHERE IINDEX = 7 AND STATUS = 2")), 1);
+    QCOMPARE(Stock(QStringLiteral("P1")), 9.0);
+    QCOMPARE(Stock(QStringLiteral("P2")), 3.0);
+    QCOMPARE(Count(QStringLiteral("ACCOUNT WHERE SOURCECODE = :C AND ACCDATE = '2024-05-02' AND CLOSING = 1"), c), 1);
+
+    // ... and the rest is paid.
+    const int accIndex = TDatabase::Int(Value(QStringLiteral("SELECT IINDEX FROM ACCOUNT WHERE SOURCECODE = :C"), c));
+    {
+        TModalAnswerer pay(QStringLiteral("FormDeposit"));
+        pay.Add([](QWidget* w) {
+            auto* d = static_cast<TFormDeposit*>(w);
+            QCOMPARE(d->EditDepTotal->text(), QStringLiteral("5,500"));
+            QVERIFY(d->ChkClosing->isChecked());
+            QTest::mouseClick(d->BtnSaveClose, Qt::LeftButton);
+        });
+        TFormDeposit rest;
+        QCOMPARE(rest.Deposit(accIndex, QStringLiteral("AS_"), QString(), QString()), IDepositDialog::TResult::Saved);
+    }
+    QCOMPARE(Count(QStringLiteral("ACCOUNT WHERE SOURCECODE = :C AND CLOSING = 0"), c), 1);
+    QCOMPARE(TDatabase::Int(Value(QStringLiteral("SELECT SUM(DEPOSIT + TAX) FROM DEPOSIT"))), 11000);
+    QVERIFY(messages.texts.isEmpty());
+
+    delete FormMaintenance;
+    delete FormGetCode;
+    FormGetCode = nullptr;
+    TServices::OpenMaintenance = nullptr;
 }
 
 QTEST_MAIN(TstMaintenance)
