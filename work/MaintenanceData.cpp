@@ -184,6 +184,33 @@ bool LoadMaintenance(const QString& code, TMaintenanceRecord* out, bool* found, 
     return true;
 }
 
+bool LoadRequest(int receptionNo, TMaintenanceRequest* out, bool* found, QString* error)
+{
+    *found = false;
+    if (receptionNo < 0) return true;
+    TDatabase* db = TMyTables::MainDb(error);
+    if (!db) return false;
+    QSqlQuery q = db->NewQuery();
+    if (!db->Exec(q,
+                  S("SELECT IINDEX, INSTALLCODE, MAINTENANCECODE, RDATE, JOBTITLE, MEMO, FREEFEE, STATUS FROM RECEPT "
+                    "WHERE IINDEX = :IINDEX"),
+                  {{S(":IINDEX"), receptionNo}}, error))
+        return false;
+    if (!q.next()) return true;
+    TMaintenanceRequest r;
+    r.receptionNo = TDatabase::Int(q.value(0), -1);
+    r.installCode = TDatabase::Text(q.value(1)).trimmed();
+    r.maintenanceCode = TDatabase::Text(q.value(2)).trimmed();
+    r.requestDate = q.value(3).toDate();
+    r.jobTitle = TDatabase::Text(q.value(4));
+    r.memo = q.value(5).toByteArray();
+    r.freeFee = TDatabase::Int(q.value(6));
+    r.status = TDatabase::Int(q.value(7));
+    *out = r;
+    *found = true;
+    return true;
+}
+
 bool ItemNameUnit(const QString& itemCode, QString* name, QString* unit, QString* error)
 {
     TDatabase* db = TMyTables::MainDb(error);

@@ -79,6 +79,19 @@ struct TMaintenanceInstall
     int curStatus = 0;
 };
 
+// What a new record takes over from the A/S request it answers.
+struct TMaintenanceRequest
+{
+    int receptionNo = -1;
+    QString installCode;
+    QString maintenanceCode;
+    QDate requestDate;
+    QString jobTitle;
+    QByteArray memo;   // RTF
+    int freeFee = 0;   // 0 paid, 1 free of charge
+    int status = 0;
+};
+
 struct TMaintenanceHooks
 {
     // The payment dialog for a new record's charge (none: no payment).
@@ -97,6 +110,8 @@ bool LoadMaintenance(const QString& code, TMaintenanceRecord* out, bool* found, 
 // The parts of a record as its grid lists them: IINDEX, ITEMCODE, ITEMNAME,
 // SUBCLASS (always empty), QTY, UNIT.
 bool PartsQuery(TDatabase& db, const QString& code, QSqlQuery& q, QString* error);
+// The A/S request; found false when there is none.
+bool LoadRequest(int receptionNo, TMaintenanceRequest* out, bool* found, QString* error);
 // Name and unit of an item ("" when there is none).
 bool ItemNameUnit(const QString& itemCode, QString* name, QString* unit, QString* error);
 // A maintenance code is already stored.

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -94,7 +95,8 @@ qint64 FloorDiv(qint64 a, qint64 b)
 TFormMaintenance::TFormMaintenance(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormMaintenance"));
-    msgs = {QStringLiteral("Caption"), QStringLiteral("DelTitle"), QStringLiteral("NoCode"), QStringLiteral("NoInstall")};
+    msgs = {QStringLiteral("Caption"), QStringLiteral("DelTitle"), QStringLiteral("NoCode"), QStringLiteral("NoInstall"),
+            QStringLiteral("FeeKind")};
     CreateControls();
     if (My) My->ApplyLocalLanguage(this, msgs);
     setWindowTitle(msgs[0] == QLatin1String("Caption") ? QStringLiteral("Maintenance") : msgs[0]);
@@ -440,7 +442,27 @@ void TFormMaintenance::Load(const QString& installCode, const QString& code, int
     EditCode->setText(code.trimmed());
     isEditMode = editMode == 0 ? 0 : 1;
     receptionNo = pReceptionNo;
+    if (isEditMode == 1 && receptionNo >= 0) CopyInRequest();
     FormShow();
+}
+
+void TFormMaintenance::CopyInRequest()
+{
+    // A new record for a request starts from the request's day, subject and
+    // description, the fee kind on the description's first line.
+    TMaintenanceRequest req;
+    bool found = false;
+    QString error;
+    if (!TMaintenanceData::LoadRequest(receptionNo, &req, &found, &error)) ShowError(error);
+    if (!found) return;
+    if (req.requestDate.isValid()) EditOccurDate->setDate(req.requestDate);
+    EditJobTitle->setText(req.jobTitle);
+    TDMPicture::LoadRTF(EditMemo, QVariant(req.memo));
+    QStringList fee = msgs[4].split(QLatin1Char(';'));
+    if (fee.size() < 2) fee = QStringList{QStringLiteral("유상"), QStringLiteral("무상")};
+    QTextCursor cursor(EditMemo->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(fee.value(req.freeFee == 1 ? 1 : 0) + QLatin1Char('\n'));
 }
 
 void TFormMaintenance::FormShow()
@@ -822,7 +844,9 @@ bool TFormMaintenance::SaveData()
     TMaintenanceHooks hooks;
     hooks.deposit = m_depositDialog;
     hooks.savePicture = [this](const QString& code, QString* error) {
-        return !DM || DM->SaveBasicImage(ImageMaintenance, QStringLiteral("MAINTENANCE"), code, error);
+        // A record that never had a picture gets no empty picture row.
+        if (!DM || (!ImageMaintenance->HasGraphic() && ImageMaintenance->Tag() < 0)) return true;
+        return DM->SaveBasicImage(ImageMaintenance, QStringLiteral("MAINTENANCE"), code, error);
     };
     TMaintenanceSaved saved;
     TMaintenanceRefusal refusal = TMaintenanceRefusal::None;

@@ -64,8 +64,8 @@ public:
     QList<int> DeleteiIndexNo;
     TMyGridTitles GridFields;
     int Col_iIndex = -1, Col_ItemCode = -1, Col_ItemName = -1, Col_SubClass = -1, Col_Qty = -1, Col_Unit = -1;
-    // Message keys: Caption, DelTitle, NoCode, NoInstall.
-    std::array<QString, 4> msgs;
+    // Message keys: Caption, DelTitle, NoCode, NoInstall, FeeKind ("paid;free of charge").
+    std::array<QString, 5> msgs;
 
     // ---- controls: equipment and customer
     TImage *ImageEquipment = nullptr, *ImageCustomer = nullptr, *ImageInstallInfo = nullptr, *ImageMaintenance = nullptr;
@@ -127,6 +127,7 @@ private:
     void CreateControls();
     void FormShow();
     void FillJobTypes();
+    void CopyInRequest();
     void ShowMoney(QLineEdit* edit, TMoney value, bool isTax);
     TMoney ReadMoney(QLineEdit* edit, TMoney held) const;
     void GridSelectCell(int ACol, int ARow, bool& CanSelect);

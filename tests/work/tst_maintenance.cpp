@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <QSqlQuery>
@@ -102,6 +103,7 @@ private slots:
     void refusals_data();
     void refusals();
     void userRecordsARepairAndIsPaidInTwoParts();
+    void handOverAndMaskedAmounts();
 
 private:
     TDatabase& Db() { return DM->DBERP; }
@@ -532,7 +534,7 @@ void TstMaintenance::userRecordsARepairAndIsPaidInTwoParts()
     QCOMPARE(FormMaintenance, form);
     QCOMPARE(form->EditJobTitle->text(), QStringLiteral("Paper jam"));
     QCOMPARE(grid->Cells(form->Col_Qty, 2), QStringLiteral("2"));
-    form->EditEndDate->setDate(QDate(2024, 4, 1));   // before the occurrence: moved to now
+    form->EditEndDate->setDate(QDate(2024, 2, 1));   // before the occurrence: moved to now
     form->EditIsFixing->setCurrentIndex(2);
     emit form->EditIsFixing->activated(2);
     QVERIFY(form->EditEndDate->isVisible());
@@ -568,6 +570,60 @@ void TstMaintenance::userRecordsARepairAndIsPaidInTwoParts()
     delete FormMaintenance;
     delete FormGetCode;
     FormGetCode = nullptr;
+    TServices::OpenMaintenance = nullptr;
+}
+
+void TstMaintenance::handOverAndMaskedAmounts()
+{
+    TMessageRecorder messages;
+    RegisterWorkServices();
+    QVERIFY(Db().Exec(QStringLiteral("UPDATE RECEPT SET JOBTITLE = 'No power', FREEFEE = 1 WHERE IINDEX = 7")));
+    // The request list hands request 7 over for a new record.
+    TServices::OpenMaintenance(QString(), QStringLiteral("I1"), 1, 7, QStringLiteral("FormReception"), false, nullptr);
+    TFormMaintenance* form = FormMaintenance;
+    QVERIFY(form);
+    QCOMPARE(form->EditJobTitle->text(), QStringLiteral("No power"));
+    QCOMPARE(form->EditOccurDate->date(), QDate(2024, 3, 1));
+    QVERIFY(form->EditMemo->toPlainText().startsWith(form->msgs[4].split(QLatin1Char(';')).value(1)));
+    form->EditPrice->selectAll();
+    QTest::keyClicks(form->EditPrice, QStringLiteral("5000"));
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('\n'))));
+    const QString code = form->EditCode->text();
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE CODE = :C AND JOBTITLE = 'No power' AND PRICE = 5000 "
+                                  "AND RECEPTIONNO = 7"), {{QStringLiteral(":C"), code}}),
+             1);
+    QCOMPARE(Count(QStringLiteral("PICTURE")), 0);
+    form->BtnClose->click();
+
+    // A user who may not see amounts edits the record: the "*" in the boxes is not saved as 0.
+    My->curAuthorize[1] = 0;
+    TServices::OpenMaintenance(code, QStringLiteral("I1"), 0, -1, QStringLiteral("FormMain"), false, nullptr);
+    QCOMPARE(form->EditPrice->text(), QStringLiteral("*"));
+    QTest::keyClicks(form->EditWorkerName, QStringLiteral("Lee"));
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE CODE = :C AND PRICE = 5000 AND WORKERNAME = 'Lee'"),
+                   {{QStringLiteral(":C"), code}}),
+             1);
+    QCOMPARE(Count(QStringLiteral("ACCOUNT WHERE PRICE = 5000")), 1);
+
+    // Without the write right the window refuses and writes nothing.
+    My->curAuthorize[TMaintenanceData::RightsCell] = 1;
+    form->EditWorkerName->setText(QStringLiteral("Park"));
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    QCOMPARE(messages.texts.size(), 1);
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE WHERE WORKERNAME = 'Lee'")), 1);
+
+    // An installation that cannot be found empties the window: it is not saved.
+    My->curAuthorize.fill(15);
+    TServices::OpenMaintenance(QString(), QStringLiteral("NOPE"), 1, -1, QStringLiteral("FormMain"), false, nullptr);
+    QVERIFY(form->EditInstallCode->text().isEmpty());
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    QCOMPARE(messages.texts.size(), 2);
+    QCOMPARE(messages.texts.last(), form->msgs[3]);
+    QCOMPARE(Count(QStringLiteral("MAINTENANCE")), 1);
+
+    delete FormMaintenance;
     TServices::OpenMaintenance = nullptr;
 }
 
