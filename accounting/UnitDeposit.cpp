@@ -259,13 +259,22 @@ void TFormDeposit::FormShow()
 {
     if (!My) return;
     My->SetCommonLabelCaption(this);
-    My->SetDispFieldLabel({{QStringLiteral("CODE"), LblCode},
-                           {QStringLiteral("DEPTYPE"), LblPaymentKind},
-                           {QStringLiteral("SRCTYPE"), LblPaymentType},
-                           {QStringLiteral("CLOSING"), ChkClosing},
-                           {QStringLiteral("NEXTPAYDATE"), LblNextPayDate}},
-                          {QStringLiteral("TABLENAME"), QStringLiteral("PURCHASE"), QStringLiteral("DEPOSIT"),
-                           QStringLiteral("ACCOUNT")});
+    // Column labels where the language file or the users give one.
+    const struct {
+        QWidget* control;
+        const char* table;
+        const char* column;
+    } labels[] = {{LblPaymentKind, "DEPOSIT", "DEPTYPE"},
+                  {LblPaymentType, "DEPOSIT", "SRCTYPE"},
+                  {ChkClosing, "ACCOUNT", "CLOSING"},
+                  {LblNextPayDate, "ACCOUNT", "NEXTPAYDATE"}};
+    for (const auto& l : labels) {
+        const QString column = QString::fromLatin1(l.column);
+        const QString text = My->GetDispFieldLabel(QString::fromLatin1(l.table), column);
+        if (text.isEmpty() || text.compare(column, Qt::CaseInsensitive) == 0) continue;
+        if (auto* label = qobject_cast<QLabel*>(l.control)) label->setText(text);
+        else if (auto* box = qobject_cast<QCheckBox*>(l.control)) box->setText(text);
+    }
     // The payment section repeats the captions of the charge section.
     LblDeposit->setText(LblPayment->text());
     LblDepTax->setText(LblTax->text());

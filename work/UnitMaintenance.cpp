@@ -470,39 +470,39 @@ void TFormMaintenance::FormShow()
     DeleteiIndexNo.clear();
     if (My) {
         My->SetCommonLabelCaption(this);
-        My->SetDispFieldLabel({{QStringLiteral("BARCODE"), LblEquipmentCode},
-                               {QStringLiteral("EQUIPMENTNAME"), LbleeName},
-                               {QStringLiteral("CATEGORY"), LbleeType},
-                               {QStringLiteral("DESCRIPTION"), LbleeSpec},
-                               {QStringLiteral("NAME"), LbleName},
-                               {QStringLiteral("MAKER"), LbleMaker},
-                               {QStringLiteral("MEMO"), LbleMemo},
-                               {QStringLiteral("CUSTOMERNAME"), LblcCoName},
-                               {QStringLiteral("CEO"), LblcName},
-                               {QStringLiteral("PHONE"), LblcTel},
-                               {QStringLiteral("E_MAIL"), LblceMail},
-                               {QStringLiteral("ADDRESS"), LblcAddress},
-                               {QStringLiteral("CUSTOMER.MEMO"), LblcMemo},
-                               {QStringLiteral("ITYPE"), LbliType},
-                               {QStringLiteral("SERIALNO"), LbliSerialNo},
-                               {QStringLiteral("CLIENTSN"), LbliClientSN},
-                               {QStringLiteral("SETUPLC"), LbliSetupLC},
-                               {QStringLiteral("PRICE"), LblPrice},
-                               {QStringLiteral("OCCURDATE"), LblOccurDate},
-                               {QStringLiteral("USERNAME"), LblUserName},
-                               {QStringLiteral("JOBTITLE"), LblJobTitle},
-                               {QStringLiteral("ERRORCODE"), LblErrorCode},
-                               {QStringLiteral("MAINTENANCE.MEMO"), LblMemo},
-                               {QStringLiteral("DEPOSIT"), ChkDeposit}},
-                              {QStringLiteral("TABLENAME"), QStringLiteral("EQUIPMENT"), QStringLiteral("CUSTOMER"),
-                               QStringLiteral("INSTALLINF"), QStringLiteral("MAINTENANCE"), QStringLiteral("DEPOSIT")});
+        // Column labels where the language file or the users give one; the
+        // window's own caption stays where neither does.
+        const struct {
+            QWidget* control;
+            const char* table;
+            const char* column;
+        } labels[] = {{LbleeName, "EQUIPMENT", "EQUIPMENTNAME"}, {LbleeType, "ITEM", "CATEGORY"},
+                      {LbleeSpec, "ITEM", "DESCRIPTION"},        {LbleName, "ITEM", "PREFIELD"},
+                      {LbleMaker, "ITEM", "MAKER"},              {LbleMemo, "ITEM", "MEMO"},
+                      {LblcCoName, "CUSTOMER", "NAME"},          {LblcName, "CUSTOMERSTAFF", "NAME"},
+                      {LblcTel, "CUSTOMER", "PHONE"},            {LblceMail, "CUSTOMERSTAFF", "E_MAIL"},
+                      {LblcAddress, "CUSTOMER", "ADDRESS"},      {LblcMemo, "CUSTOMER", "MEMO"},
+                      {LblInstallCode, "INSTALLINF", "INSTALLCODE"}, {LblInstallDate, "INSTALLINF", "INSTALLDATE"},
+                      {LbliType, "INSTALLINF", "ITYPE"},         {LbliSerialNo, "INSTALLINF", "SERIALNO"},
+                      {LbliClientSN, "INSTALLINF", "CLIENTSN"},  {LbliSetupLC, "INSTALLINF", "SETUPLC"},
+                      {LblJobType, "MAINTENANCE", "JOBTYPE"},    {LblImptDegree, "MAINTENANCE", "IMPTDEGREE"},
+                      {LblOccurDate, "MAINTENANCE", "OCCURDATE"}, {LblUserName, "MAINTENANCE", "USERNAME"},
+                      {LblWorkerName, "MAINTENANCE", "WORKERNAME"}, {LblConfirmName, "MAINTENANCE", "CONFIRMNAME"},
+                      {LblJobTitle, "MAINTENANCE", "JOBTITLE"},  {LblErrorCode, "MAINTENANCE", "ERRORCODE"},
+                      {LblMemo, "MAINTENANCE", "MEMO"},          {LblUseModule, "MAINTENANCE", "USEMODULE"}};
+        for (const auto& l : labels) {
+            const QString column = QString::fromLatin1(l.column);
+            const QString text = My->GetDispFieldLabel(QString::fromLatin1(l.table), column);
+            if (text.isEmpty() || text.compare(column, Qt::CaseInsensitive) == 0) continue;
+            if (auto* label = qobject_cast<QLabel*>(l.control)) label->setText(text);
+        }
     }
     if (DM) {
         const int keep = qMax(0, EditIsFixing->currentIndex());
-        TDMTables::FillStatusBox(EditIsFixing, QStringList(DM->MaintenanceType.begin(), DM->MaintenanceType.end()), keep,
-                                 QString());
-        if (EditIsFixing->count() == 0)
-            EditIsFixing->addItems({QStringLiteral("수리중"), QStringLiteral("완료요청"), QStringLiteral("수리완료")});
+        QStringList names(DM->MaintenanceType.begin(), DM->MaintenanceType.end());
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].trimmed().isEmpty()) names[i] = EditIsFixing->itemText(i);
+        TDMTables::FillStatusBox(EditIsFixing, names, keep, QString());
         EditIsFixing->setCurrentIndex(keep);
     }
     FillJobTypes();
@@ -646,12 +646,14 @@ void TFormMaintenance::DrawGridMTUsesModule()
     My->GridFieldsInit(GridMTUsesModule, GridFields);
     GridMTUsesModule->SetRowCount(2);
     TMyGrid::GridClearRows(GridMTUsesModule, 1);
-    My->DrawGridNewTitle(this, GridMTUsesModule, q, GridFields, {QStringLiteral("ITEM"), QStringLiteral("MTUSESMODULE")},
+    const bool storedSetup = My->DrawGridNewTitle(this, GridMTUsesModule, q, GridFields, {QStringLiteral("MTUSESMODULE"), QStringLiteral("ITEM")},
                          {QStringLiteral("IINDEX"), QStringLiteral("SUBCLASS")},
                          {QStringLiteral("IINDEX"), QStringLiteral("ITEMCODE"), QStringLiteral("QTY"), QStringLiteral("UNIT")},
                          &error);
     My->ApplyGridData(GridMTUsesModule, GridFields, q, true, false);
     if (GridMTUsesModule->RowCount() < 2) GridMTUsesModule->SetRowCount(2);
+    // Without a layout of the user's own, the columns fit their texts.
+    if (!storedSetup) TMyGrid::GridAutoColWidths(GridMTUsesModule, {}, 0);
     Col_iIndex = TMyGridConf::GetCol(GridFields, QStringLiteral("IINDEX"));
     Col_ItemCode = TMyGridConf::GetCol(GridFields, QStringLiteral("ITEMCODE"));
     Col_ItemName = TMyGridConf::GetCol(GridFields, QStringLiteral("ITEMNAME"));

@@ -73,6 +73,7 @@ void TstDeposit::init()
     m_env = std::make_unique<TTestEnv>(options);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
     m_messages = std::make_unique<TMessageRecorder>();
+    My->InitVarAsLanguage(0);
     My->curUserID = QStringLiteral("tester");
     My->curAuthorize.fill(15);
     My->DecimalCurrencyPoint = 0;

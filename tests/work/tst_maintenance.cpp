@@ -181,6 +181,8 @@ void TstMaintenance::init()
     options.schema = true;
     m_env = std::make_unique<TTestEnv>(options);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
+    My->InitVarAsLanguage(0);
+    My->LoadStatusLists();
     My->DefaultUnit = QStringLiteral("EA");
     My->DefaultCurr = QStringLiteral("KRW");
     My->curUserID = QStringLiteral("tester");
