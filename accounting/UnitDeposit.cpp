@@ -546,11 +546,6 @@ bool TFormDeposit::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormDeposit::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-}
-
 IDepositDialog::TResult TDepositDialogWindow::Deposit(int accIndex, const QString& bcType, const QString& pic,
                                                        const QString& sumup, QString* error)
 {

@@ -895,10 +895,7 @@ void TFormMaintenance::BtnSaveCloseClick(QPushButton* sender)
         return;
     }
     if (!SaveData()) return;
-    if (sender == BtnSaveClose) {
-        if (isModal()) done(1);
-        else close();
-    }
+    if (sender == BtnSaveClose) done(1);
 }
 
 void TFormMaintenance::ImageClick(TImage* image)
@@ -933,7 +930,14 @@ bool TFormMaintenance::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormMaintenance::closeEvent(QCloseEvent* event)
+void TFormMaintenance::done(int r)
+{
+    // Every way out (Close, Save / Close, Esc, the title bar) ends here.
+    FormClose();
+    QDialog::done(r);
+}
+
+void TFormMaintenance::FormClose()
 {
     // The main window's filters list the job types and A/S codes in use.
     if (FormMain && My) {
@@ -944,5 +948,4 @@ void TFormMaintenance::closeEvent(QCloseEvent* event)
     }
     DeleteiIndexNo.clear();
     if (FDINI) FDINI->SetForm(this);
-    QDialog::closeEvent(event);
 }

@@ -119,13 +119,16 @@ public:
     // Fills name, quantity 1 and unit of a part row from its item.
     void SetUsesModuleItem(int row);
 
+public slots:
+    void done(int r) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
     void FormShow();
+    void FormClose();
     void FillJobTypes();
     void CopyInRequest();
     void ShowMoney(QLineEdit* edit, TMoney value, bool isTax);
