@@ -415,8 +415,9 @@ bool SaveMaintenance(const TMaintenanceRecord& in, const TMaintenanceHooks& hook
     }
 
     // ---- the repair charge
-    int accIndex = My->GetAccountiIndex(103, code, false, error);
-    if (accIndex == -1 && error && !error->isEmpty()) return false;
+    QString accError;
+    int accIndex = My->GetAccountiIndex(103, code, false, &accError);
+    if (accIndex == -1 && !accError.isEmpty()) return TDatabase::Fail(error, accError);
     const TMoney total = rec.price + rec.tax;
     TParams charge = {{S(":ACCDATE"), rec.status == Mgt_CompleteRepair ? rec.endDate : rec.occurDate},
                       {S(":SOURCECODE"), code},

@@ -104,6 +104,8 @@ private slots:
     void refusals();
     void userRecordsARepairAndIsPaidInTwoParts();
     void handOverAndMaskedAmounts();
+    void taxButtons_data();
+    void taxButtons();
 
 private:
     TDatabase& Db() { return DM->DBERP; }
@@ -627,6 +629,34 @@ void TstMaintenance::handOverAndMaskedAmounts()
 
     delete FormMaintenance;
     TServices::OpenMaintenance = nullptr;
+}
+
+void TstMaintenance::taxButtons_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taxOutOfPrice");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("tax");
+    QTest::newRow("11,000 holds 1,000 tax") << "11000" << true << "10,000" << "1,000";
+    QTest::newRow("10,001 holds 910 tax") << "10001" << true << "9,091" << "910";
+    QTest::newRow("10 % on top of 10,001 rounds up") << "10001" << false << "10,001" << "1,001";
+    QTest::newRow("10 % on top of 10,000") << "10000" << false << "10,000" << "1,000";
+}
+
+void TstMaintenance::taxButtons()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, taxOutOfPrice);
+    QFETCH(QString, price);
+    QFETCH(QString, tax);
+    TFormMaintenance form;
+    form.Load(QStringLiteral("I1"), QString(), 1, -1);
+    form.show();
+    form.EditPrice->selectAll();
+    QTest::keyClicks(form.EditPrice, typed);
+    QTest::mouseClick(taxOutOfPrice ? form.BtnCalcTax : form.BtnAppendTax, Qt::LeftButton);
+    QCOMPARE(form.EditPrice->text(), price);
+    QCOMPARE(form.EditTax->text(), tax);
 }
 
 QTEST_MAIN(TstMaintenance)
