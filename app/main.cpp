@@ -13,6 +13,7 @@
 #include "platform/Printpreview.h"
 #include "reports/ReportServices.h"
 #include "work/UnitMain.h"
+#include "work/WorkServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
     RegisterMasterServices();
     RegisterMoreItemsServices();
     RegisterReportServices();
+    RegisterWorkServices();
 
     DM->DataModuleCreate();
     if (!isStartOK) {
