@@ -147,8 +147,7 @@ void TFormMain::CreateActions()
     ActionExeBarcode = NewAction(QStringLiteral("ActionExeBarcode"), QStringLiteral("바코드"));
     // The windows these open are not part of the program yet; the commands
     // stay visible and disabled until they are.
-    for (QAction* a : {ActionBasicSetup, ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionReception,
-                       ActionMoveInstall, ActionReturn, ActionNew, ActionEdit, ActionReport, ActionStatistics,
+    for (QAction* a : {ActionBasicSetup, ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew, ActionEdit, ActionReport, ActionStatistics,
                        ActionPrintEHC, ActionAnalysis, ActionAccount, ActionBackup, ActionDataClear, ActionRestore,
                        ActionExeBarcode}) {
         m_notReady.insert(a);
@@ -249,7 +248,7 @@ void TFormMain::CreateToolBar()
     }
     row->addStretch(1);
     ToolBar1->addWidget(strip);
-    for (QToolButton* b : {ToolBtnWHouse, ToolBtnInstallInf, ToolBtnReception, ToolBtnMaintenance}) {
+    for (QToolButton* b : {ToolBtnWHouse, ToolBtnInstallInf, ToolBtnMaintenance}) {
         m_notReady.insert(b);
         b->setEnabled(false);
     }
@@ -607,4 +606,6 @@ void TFormMain::ConnectHandlers()
         connect(a, &QAction::triggered, this, [this, a] { MenuChangePWClick(a); });
     connect(ToolBtnClose, &QToolButton::clicked, this, [this] { MenuChangePWClick(MenuClose); });
     connect(ActionPreference, &QAction::triggered, this, &TFormMain::SubMenuPreferencesClick);
+    connect(ActionReception, &QAction::triggered, this, [this] { ShowReceptionList(true); });
+    connect(ToolBtnReception, &QToolButton::clicked, this, [this] { ShowReceptionList(false); });
 }

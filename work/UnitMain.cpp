@@ -8,6 +8,7 @@
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
+#include "work/UnitReception.h"
 
 #include <QAction>
 #include <QApplication>
@@ -397,4 +398,14 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::ShowReceptionList(bool withInstallation)
+{
+    // Requests are written from the list: it opens with the request cell's write right.
+    if (!My || !My->beAuthorizeWrite(45, true)) return;
+    const QString install = withInstallation ? CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")) : QString();
+    TFormReception* list = TFormReception::ShowReception(install, objectName(), nullptr);
+    if (list && !list->isVisible()) list->show();
+    if (list && SubMenuReception) list->setWindowTitle(SubMenuReception->text().remove(QLatin1Char('&')));
 }

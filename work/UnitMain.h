@@ -208,6 +208,8 @@ public:
     void ShowDataPath();
     void MenuChangePWClick(QAction* sender);
     void SubMenuPreferencesClick();
+    // The A/S request list; from the menu it selects the current installation's request.
+    void ShowReceptionList(bool withInstallation);
 
     // ---- controls (each control's name is its objectName)
     QMenu* MenuTovRix = nullptr;
