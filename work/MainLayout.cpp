@@ -179,7 +179,7 @@ void TFormMain::CreateMenus()
     SubMenuReception = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuReception"), QString(), ActionReception);
     SubMenuMaintenance = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuMaintenance"), QString(), ActionMaintenance);
     SubMenuBarcode = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuBarcode"), QString(), ActionExeBarcode);
-    for (QAction* a : {SubMenuWhouse, SubMenuInstallInf}) {
+    for (QAction* a : {SubMenuInstallInf}) {
         m_notReady.insert(a);
         a->setEnabled(false);
     }
@@ -248,7 +248,7 @@ void TFormMain::CreateToolBar()
     }
     row->addStretch(1);
     ToolBar1->addWidget(strip);
-    for (QToolButton* b : {ToolBtnWHouse, ToolBtnInstallInf, ToolBtnMaintenance}) {
+    for (QToolButton* b : {ToolBtnInstallInf, ToolBtnMaintenance}) {
         m_notReady.insert(b);
         b->setEnabled(false);
     }
@@ -608,4 +608,6 @@ void TFormMain::ConnectHandlers()
     connect(ActionPreference, &QAction::triggered, this, &TFormMain::SubMenuPreferencesClick);
     connect(ActionReception, &QAction::triggered, this, [this] { ShowReceptionList(true); });
     connect(ToolBtnReception, &QToolButton::clicked, this, [this] { ShowReceptionList(false); });
+    connect(ToolBtnWHouse, &QToolButton::clicked, this, [this] { ShowReceipt(); });
+    connect(SubMenuWhouse, &QAction::triggered, this, [this] { ShowReceipt(); });
 }

@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
 #include "work/UnitReception.h"
+#include "work/UnitWarehouse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -408,4 +409,17 @@ void TFormMain::ShowReceptionList(bool withInstallation)
     TFormReception* list = TFormReception::ShowReception(install, objectName(), nullptr);
     if (list && !list->isVisible()) list->show();
     if (list && SubMenuReception) list->setWindowTitle(SubMenuReception->text().remove(QLatin1Char('&')));
+}
+
+void TFormMain::ShowReceipt()
+{
+    if (!My || !My->beAuthorizeWrite(42, true)) return;
+    if (FormWarehouse && FormWarehouse->isVisible()) {
+        if (FormWarehouse->isMinimized()) FormWarehouse->showNormal();
+        FormWarehouse->raise();
+        FormWarehouse->activateWindow();
+        return;
+    }
+    TFormWarehouse* form = TFormWarehouse::ShowWarehouse(QString(), objectName(), nullptr);
+    if (form && SubMenuWhouse) form->setWindowTitle(SubMenuWhouse->text().remove(QLatin1Char('&')));
 }

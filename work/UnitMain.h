@@ -210,6 +210,8 @@ public:
     void SubMenuPreferencesClick();
     // The A/S request list; from the menu it selects the current installation's request.
     void ShowReceptionList(bool withInstallation);
+    // The receipt window on a new receipt (a window already open keeps its receipt).
+    void ShowReceipt();
 
     // ---- controls (each control's name is its objectName)
     QMenu* MenuTovRix = nullptr;

@@ -451,6 +451,8 @@ void TFormWarehouse::showEvent(QShowEvent* event)
     for (QWidget* w : std::initializer_list<QWidget*>{LblPrice, EditPrice, BtnPrice, BtnCalcTax, BtnAppendTax, LblTAX,
                                                       EditTax, BtnTax})
         w->setVisible(prices);
+    // A new receipt takes the next code of its rule when the window shows.
+    if (!isbeEditMode && EditCode->text().trimmed().isEmpty()) BtnNewClick();
     EditEquipment->setFocus();
 }
 
