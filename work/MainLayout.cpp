@@ -179,10 +179,6 @@ void TFormMain::CreateMenus()
     SubMenuReception = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuReception"), QString(), ActionReception);
     SubMenuMaintenance = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuMaintenance"), QString(), ActionMaintenance);
     SubMenuBarcode = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuBarcode"), QString(), ActionExeBarcode);
-    for (QAction* a : {SubMenuInstallInf}) {
-        m_notReady.insert(a);
-        a->setEnabled(false);
-    }
 
     MenuAnalysis = Named(bar->addMenu(QStringLiteral("분석/보고서")), QStringLiteral("MenuAnalysis"));
     SubMenuPrtEHC = NewMenuItem(MenuAnalysis, QStringLiteral("SubMenuPrtEHC"), QString(), ActionPrintEHC);
@@ -248,7 +244,7 @@ void TFormMain::CreateToolBar()
     }
     row->addStretch(1);
     ToolBar1->addWidget(strip);
-    for (QToolButton* b : {ToolBtnInstallInf, ToolBtnMaintenance}) {
+    for (QToolButton* b : {ToolBtnMaintenance}) {
         m_notReady.insert(b);
         b->setEnabled(false);
     }
@@ -610,4 +606,8 @@ void TFormMain::ConnectHandlers()
     connect(ToolBtnReception, &QToolButton::clicked, this, [this] { ShowReceptionList(false); });
     connect(ToolBtnWHouse, &QToolButton::clicked, this, [this] { ShowReceipt(); });
     connect(SubMenuWhouse, &QAction::triggered, this, [this] { ShowReceipt(); });
+    connect(ToolBtnInstallInf, &QToolButton::clicked, this, [this] { ShowInstallation(true); });
+    connect(SubMenuInstallInf, &QAction::triggered, this, [this] { ShowInstallation(false); });
+    connect(BtnMoveInstall, &QPushButton::clicked, this, [this] { ChangeInstallStatus(0); });
+    connect(BtnReturn, &QPushButton::clicked, this, [this] { ChangeInstallStatus(1); });
 }

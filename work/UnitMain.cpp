@@ -10,6 +10,8 @@
 #include "platform/StringGrid.h"
 #include "work/UnitReception.h"
 #include "work/UnitWarehouse.h"
+#include "work/UnitInstallInf.h"
+#include "work/UnitChangeStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -422,4 +424,26 @@ void TFormMain::ShowReceipt()
     }
     TFormWarehouse* form = TFormWarehouse::ShowWarehouse(QString(), objectName(), nullptr);
     if (form && SubMenuWhouse) form->setWindowTitle(SubMenuWhouse->text().remove(QLatin1Char('&')));
+}
+
+void TFormMain::ShowInstallation(bool fromToolButton)
+{
+    if (!My || !My->beAuthorizeWrite(43, true)) return;
+    const bool stockPage = fromToolButton && PageControl && PageControl->currentWidget() == TabSheetWarehouse;
+    const QString serial = stockPage ? CellOf(GridWarehouse, QStringLiteral("SERIALNO")) : QString();
+    TFormInstallInf* form = TFormInstallInf::ShowInstallInf(QString(), serial.isEmpty() ? 0 : 1, serial, objectName(), nullptr);
+    if (!form) return;
+    form->EditCase = 1;
+    if (SubMenuInstallInf) form->setWindowTitle(SubMenuInstallInf->text().remove(QLatin1Char('&')));
+}
+
+void TFormMain::ChangeInstallStatus(int mode)
+{
+    if (!My || !My->beAuthorizeWrite(43, true)) return;
+    const QString code = CellOf(GridInstallInf, QStringLiteral("INSTALLCODE"));
+    if (code.isEmpty()) return;
+    TFormChangeStatus dialog(this);
+    QPushButton* pressed = mode == 0 ? BtnMoveInstall : BtnReturn;
+    dialog.setWindowTitle(pressed->text().remove(QLatin1Char('&')));
+    dialog.EquipmentChange(mode, code);
 }
