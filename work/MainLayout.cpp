@@ -147,8 +147,7 @@ void TFormMain::CreateActions()
     ActionExeBarcode = NewAction(QStringLiteral("ActionExeBarcode"), QStringLiteral("바코드"));
     // The windows these open are not part of the program yet; the commands
     // stay visible and disabled until they are.
-    for (QAction* a : {ActionBasicSetup, ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionReception,
-                       ActionMoveInstall, ActionReturn, ActionNew, ActionEdit, ActionReport, ActionStatistics,
+    for (QAction* a : {ActionBasicSetup, ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew, ActionEdit, ActionReport, ActionStatistics,
                        ActionPrintEHC, ActionAnalysis, ActionAccount, ActionBackup, ActionDataClear, ActionRestore,
                        ActionExeBarcode}) {
         m_notReady.insert(a);
@@ -180,10 +179,6 @@ void TFormMain::CreateMenus()
     SubMenuReception = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuReception"), QString(), ActionReception);
     SubMenuMaintenance = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuMaintenance"), QString(), ActionMaintenance);
     SubMenuBarcode = NewMenuItem(MenuWorkMng, QStringLiteral("SubMenuBarcode"), QString(), ActionExeBarcode);
-    for (QAction* a : {SubMenuWhouse, SubMenuInstallInf}) {
-        m_notReady.insert(a);
-        a->setEnabled(false);
-    }
 
     MenuAnalysis = Named(bar->addMenu(QStringLiteral("분석/보고서")), QStringLiteral("MenuAnalysis"));
     SubMenuPrtEHC = NewMenuItem(MenuAnalysis, QStringLiteral("SubMenuPrtEHC"), QString(), ActionPrintEHC);
@@ -249,7 +244,7 @@ void TFormMain::CreateToolBar()
     }
     row->addStretch(1);
     ToolBar1->addWidget(strip);
-    for (QToolButton* b : {ToolBtnWHouse, ToolBtnInstallInf, ToolBtnReception, ToolBtnMaintenance}) {
+    for (QToolButton* b : {ToolBtnMaintenance}) {
         m_notReady.insert(b);
         b->setEnabled(false);
     }
@@ -607,4 +602,12 @@ void TFormMain::ConnectHandlers()
         connect(a, &QAction::triggered, this, [this, a] { MenuChangePWClick(a); });
     connect(ToolBtnClose, &QToolButton::clicked, this, [this] { MenuChangePWClick(MenuClose); });
     connect(ActionPreference, &QAction::triggered, this, &TFormMain::SubMenuPreferencesClick);
+    connect(ActionReception, &QAction::triggered, this, [this] { ShowReceptionList(true); });
+    connect(ToolBtnReception, &QToolButton::clicked, this, [this] { ShowReceptionList(false); });
+    connect(ToolBtnWHouse, &QToolButton::clicked, this, [this] { ShowReceipt(); });
+    connect(SubMenuWhouse, &QAction::triggered, this, [this] { ShowReceipt(); });
+    connect(ToolBtnInstallInf, &QToolButton::clicked, this, [this] { ShowInstallation(true); });
+    connect(SubMenuInstallInf, &QAction::triggered, this, [this] { ShowInstallation(false); });
+    connect(BtnMoveInstall, &QPushButton::clicked, this, [this] { ChangeInstallStatus(0); });
+    connect(BtnReturn, &QPushButton::clicked, this, [this] { ChangeInstallStatus(1); });
 }

@@ -8,6 +8,10 @@
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
+#include "work/UnitReception.h"
+#include "work/UnitWarehouse.h"
+#include "work/UnitInstallInf.h"
+#include "work/UnitChangeStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -397,4 +401,49 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::ShowReceptionList(bool withInstallation)
+{
+    // Requests are written from the list: it opens with the request cell's write right.
+    if (!My || !My->beAuthorizeWrite(45, true)) return;
+    const QString install = withInstallation ? CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")) : QString();
+    TFormReception* list = TFormReception::ShowReception(install, objectName(), nullptr);
+    if (list && !list->isVisible()) list->show();
+    if (list && SubMenuReception) list->setWindowTitle(SubMenuReception->text().remove(QLatin1Char('&')));
+}
+
+void TFormMain::ShowReceipt()
+{
+    if (!My || !My->beAuthorizeWrite(42, true)) return;
+    if (FormWarehouse && FormWarehouse->isVisible()) {
+        if (FormWarehouse->isMinimized()) FormWarehouse->showNormal();
+        FormWarehouse->raise();
+        FormWarehouse->activateWindow();
+        return;
+    }
+    TFormWarehouse* form = TFormWarehouse::ShowWarehouse(QString(), objectName(), nullptr);
+    if (form && SubMenuWhouse) form->setWindowTitle(SubMenuWhouse->text().remove(QLatin1Char('&')));
+}
+
+void TFormMain::ShowInstallation(bool fromToolButton)
+{
+    if (!My || !My->beAuthorizeWrite(43, true)) return;
+    const bool stockPage = fromToolButton && PageControl && PageControl->currentWidget() == TabSheetWarehouse;
+    const QString serial = stockPage ? CellOf(GridWarehouse, QStringLiteral("SERIALNO")) : QString();
+    TFormInstallInf* form = TFormInstallInf::ShowInstallInf(QString(), serial.isEmpty() ? 0 : 1, serial, objectName(), nullptr);
+    if (!form) return;
+    form->EditCase = 1;
+    if (SubMenuInstallInf) form->setWindowTitle(SubMenuInstallInf->text().remove(QLatin1Char('&')));
+}
+
+void TFormMain::ChangeInstallStatus(int mode)
+{
+    if (!My || !My->beAuthorizeWrite(43, true)) return;
+    const QString code = CellOf(GridInstallInf, QStringLiteral("INSTALLCODE"));
+    if (code.isEmpty()) return;
+    TFormChangeStatus dialog(this);
+    QPushButton* pressed = mode == 0 ? BtnMoveInstall : BtnReturn;
+    dialog.setWindowTitle(pressed->text().remove(QLatin1Char('&')));
+    dialog.EquipmentChange(mode, code);
 }

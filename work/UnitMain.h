@@ -208,6 +208,15 @@ public:
     void ShowDataPath();
     void MenuChangePWClick(QAction* sender);
     void SubMenuPreferencesClick();
+    // The A/S request list; from the menu it selects the current installation's request.
+    void ShowReceptionList(bool withInstallation);
+    // The receipt window on a new receipt (a window already open keeps its receipt).
+    void ShowReceipt();
+    // The installation window on a new installation; from the tool button on
+    // the stock page it installs the selected serial number.
+    void ShowInstallation(bool fromToolButton);
+    // Moves (0) or returns (1) the selected installation.
+    void ChangeInstallStatus(int mode);
 
     // ---- controls (each control's name is its objectName)
     QMenu* MenuTovRix = nullptr;

@@ -1,0 +1,817 @@
+#include "work/UnitInstallInf.h"
+
+#include "core/Messages.h"
+#include "core/MyGrid.h"
+#include "core/MyTables.h"
+#include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
+#include "core/UnitGetCode.h"
+#include "core/UnitMy.h"
+#include "platform/Controls.h"
+#include "platform/Image.h"
+#include "work/UnitMain.h"
+#include "work/WorkTax.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormInstallInf* FormInstallInf = nullptr;
+
+namespace {
+QString Msg(int index) { return My ? My->msgs[size_t(index)] : QString(); }
+QString Money(TMoney m) { return My ? My->MyCurrToStr(m, 10) : m.ToText(0); }
+TMoney MoneyOf(const QLineEdit* e) { return TMyGrid::StrToCurrLocal(e->text(), TMoney()); }
+QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
+}
+
+TFormInstallInf::TFormInstallInf(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormInstallInf"));
+    setWindowTitle(QStringLiteral("설치"));
+    BuildControls();
+    std::array<QString, 1> caption{QStringLiteral("Caption")};
+    if (My) My->ApplyLocalLanguage(this, caption);
+    if (caption[0] != QLatin1String("Caption")) setWindowTitle(caption[0]);
+    EditiSaleDate->setDate(TMyCode::Now().date());
+    EditDDay->setDate(TMyCode::Now().date());
+    LblCustomerCode->clear();
+    LblEquipmentCode->clear();
+    if (FDINI) FDINI->GetForm(this, true);
+}
+
+TFormInstallInf::~TFormInstallInf()
+{
+    if (FormInstallInf == this) FormInstallInf = nullptr;
+}
+
+TFormInstallInf* TFormInstallInf::ShowInstallInf(const QString& code, int inputType, const QString& serialNo,
+                                                 const QString& callForm, QWidget* parent)
+{
+    if (!My || !My->beAuthorizeRead(43)) {
+        if (My) TMessages::Show(My->curUserID + QStringLiteral(" : ") + Msg(TSharedMsg::NoAuthorize), TMsgKind::Warning);
+        return nullptr;
+    }
+    if (!FormInstallInf) FormInstallInf = new TFormInstallInf(parent);
+    FormInstallInf->EditCode->setText(code);
+    FormInstallInf->CallForm = callForm;
+    FormInstallInf->InitScreen(inputType, serialNo);
+    if (FormInstallInf->isMinimized()) FormInstallInf->showNormal();
+    else FormInstallInf->show();
+    FormInstallInf->raise();
+    return FormInstallInf;
+}
+
+void TFormInstallInf::BuildControls()
+{
+    auto edit = [this](const char* name, bool readOnly = false) {
+        auto* e = Named(new QLineEdit(this), QString::fromLatin1(name));
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    auto tool = [this](const char* name, const QString& text) {
+        auto* b = Named(new QToolButton(this), QString::fromLatin1(name));
+        b->setText(text);
+        return b;
+    };
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = Named(new QPushButton(text, this), QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto label = [this](const char* name, const QString& text) {
+        return Named(new QLabel(text, this), QString::fromLatin1(name));
+    };
+    auto combo = [this](const char* name, bool editable) {
+        auto* c = Named(new QComboBox(this), QString::fromLatin1(name));
+        c->setEditable(editable);
+        return c;
+    };
+    auto date = [this](const char* name) {
+        auto* d = Named(new QDateEdit(this), QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return d;
+    };
+    auto memo = [this](const char* name, bool readOnly) {
+        auto* m = Named(new QTextEdit(this), QString::fromLatin1(name));
+        m->setReadOnly(readOnly);
+        m->setMaximumHeight(70);
+        return m;
+    };
+    auto image = [this](const char* name) {
+        auto* i = Named(new TImage(this), QString::fromLatin1(name));
+        i->setMinimumSize(100, 80);
+        i->setFrameShape(QFrame::StyledPanel);
+        i->SetTag(-1);
+        return i;
+    };
+
+    EditCode = edit("EditCode");
+    BtnSetInstallInfCode = tool("BtnSetInstallInfCode", QStringLiteral("#"));
+    BtnChkDuplicate = tool("BtnChkDuplicate", QStringLiteral("✓"));
+    EditDDay = date("EditDDay");
+    EditCurStatus = combo("EditCurStatus", false);
+    EditCurStatus->setEnabled(false);
+    ChkEnabledChange = Named(new QCheckBox(QStringLiteral("상태변경"), this), QStringLiteral("ChkEnabledChange"));
+    ChkWHType = Named(new QGroupBox(QStringLiteral("장비입고구분"), this), QStringLiteral("ChkWHType"));
+    m_typeGroup = new QButtonGroup(this);
+    auto* typeRow = new QHBoxLayout(ChkWHType);
+    const QStringList types{QStringLiteral("재고창고장비"), QStringLiteral("신규장비")};
+    for (int i = 0; i < types.size(); ++i) {
+        auto* r = Named(new QRadioButton(types.at(i), ChkWHType), QStringLiteral("ChkWHType%1").arg(i));
+        m_typeGroup->addButton(r, i);
+        typeRow->addWidget(r);
+    }
+    m_typeGroup->button(0)->setChecked(true);
+
+    EditiSaleDate = date("EditiSaleDate");
+    EditiSerialNo = edit("EditiSerialNo");
+    EditiClientSN = edit("EditiClientSN");
+    EditiName = combo("EditiName", true);
+    EditSetupLC = edit("EditSetupLC");
+    EditSetupLC2 = edit("EditSetupLC2");
+    EditiType = combo("EditiType", true);
+    LblMemo = button("LblMemo", QStringLiteral("설치메모"));
+    EditMemo = memo("EditMemo", false);
+    ImageInstallInfo = image("ImageInstallInfo");
+
+    EditEquipment = edit("EditEquipment");
+    LblEquipmentCode = label("LblEquipmentCode", QStringLiteral("0"));
+    BtnSearchEquipment = tool("BtnSearchEquipment", QStringLiteral("..."));
+    EditeeType = edit("EditeeType", true);
+    EditeBarCode = edit("EditeBarCode", true);
+    EditeName = edit("EditeName", true);
+    EditeMaker = edit("EditeMaker", true);
+    EditDescription = edit("EditDescription", true);
+    EditeMemo = memo("EditeMemo", true);
+    ImageEquipment = image("ImageEquipment");
+    BtnNewEquipment = button("BtnNewEquipment", QStringLiteral("신규"));
+    BtnEditEquipment = button("BtnEditEquipment", QStringLiteral("수정"));
+    BtnEditEquipment->setEnabled(false);
+
+    EditcCustomer = edit("EditcCustomer");
+    LblCustomerCode = label("LblCustomerCode", QStringLiteral("0"));
+    BtnSearchCustomer = tool("BtnSearchCustomer", QStringLiteral("..."));
+    EditcName = combo("EditcName", true);
+    EditcJobPosition = edit("EditcJobPosition", true);
+    EditcTel = edit("EditcTel", true);
+    EditMobile = edit("EditMobile", true);
+    EditcEMail = edit("EditcEMail", true);
+    EditcAddress = edit("EditcAddress", true);
+    EditcMemo = memo("EditcMemo", true);
+    ImageCustomer = image("ImageCustomer");
+    BtnNewCustomer = button("BtnNewCustomer", QStringLiteral("신규"));
+    BtnEditCustomer = button("BtnEditCustomer", QStringLiteral("수정"));
+    BtnEditCustomer->setEnabled(false);
+
+    PanelAccount = Named(new QWidget(this), QStringLiteral("PanelAccount"));
+    EditPrice = edit("EditPrice");
+    EditTax = edit("EditTax");
+    for (QLineEdit* e : {EditPrice, EditTax}) {
+        e->setAlignment(Qt::AlignRight);
+        e->setText(QStringLiteral("0"));
+    }
+    BtnPrice = tool("BtnPrice", QStringLiteral("▦"));
+    BtnTax = tool("BtnTax", QStringLiteral("▦"));
+    BtnCalcTax = button("BtnCalcTax", QStringLiteral("세액계산"));
+    BtnAppendTax = button("BtnAppendTax", QStringLiteral("세액입력"));
+    auto* account = new QGridLayout(PanelAccount);
+    account->setContentsMargins(0, 0, 0, 0);
+    account->addWidget(label("LblPrice", QStringLiteral("가격")), 0, 0);
+    account->addWidget(EditPrice, 0, 1);
+    account->addWidget(BtnPrice, 0, 2);
+    account->addWidget(BtnCalcTax, 0, 3);
+    account->addWidget(label("LblTAX", QStringLiteral("세액")), 1, 0);
+    account->addWidget(EditTax, 1, 1);
+    account->addWidget(BtnTax, 1, 2);
+    account->addWidget(BtnAppendTax, 1, 3);
+
+    BtnInstallReport = button("BtnInstallReport", QStringLiteral("설치(납품) 내역서"));
+    BtnSaleCompleteRpt = button("BtnSaleCompleteRpt", QStringLiteral("판매완료보고서"));
+    ChkDeposit = Named(new QCheckBox(QStringLiteral("Deposit"), this), QStringLiteral("ChkDeposit"));
+    ChkContinue = Named(new QCheckBox(QStringLiteral("Continue"), this), QStringLiteral("ChkContinue"));
+    ChkContinue->setChecked(true);
+    BtnNew = button("BtnNew", QStringLiteral("&New"));
+    BtnSave = button("BtnSave", QStringLiteral("Save"));
+    BtnSaveClose = button("BtnSaveClose", QStringLiteral("Save / Close"));
+    BtnClose = button("BtnClose", QStringLiteral("Close"));
+
+    // ---- layout: the installation on top, equipment and customer side by side
+    auto row = [](QGridLayout* g, int r, QLabel* l, std::initializer_list<QWidget*> ws) {
+        g->addWidget(l, r, 0);
+        auto* h = new QHBoxLayout;
+        bool first = true;
+        for (QWidget* w : ws) {
+            h->addWidget(w, first ? 1 : 0);
+            first = false;
+        }
+        g->addLayout(h, r, 1);
+    };
+    auto* top = new QGridLayout;
+    row(top, 0, label("LblInstallCode", QStringLiteral("*설치코드")), {EditCode, BtnSetInstallInfCode, BtnChkDuplicate});
+    row(top, 1, label("LbliInstallDate", QStringLiteral("설치일자")), {EditDDay});
+    row(top, 2, label("LblCurStatus", QStringLiteral("현재상태")), {EditCurStatus, ChkEnabledChange});
+    top->addWidget(ChkWHType, 0, 2, 3, 1);
+
+    auto* inst = Named(new QGroupBox(QStringLiteral("설치정보"), this), QStringLiteral("GroupInstallInf"));
+    auto* ig = new QGridLayout(inst);
+    row(ig, 0, label("LbliSaleDate", QStringLiteral("판매일자")), {EditiSaleDate});
+    row(ig, 1, label("LbliSerialNo", QStringLiteral("* 고유번호")), {EditiSerialNo});
+    row(ig, 2, label("LbliClientSN", QStringLiteral("고객사 일련번호")), {EditiClientSN});
+    row(ig, 3, label("LbliName", QStringLiteral("담당자")), {EditiName});
+    row(ig, 4, label("LbliSetupLC", QStringLiteral("설치장소")), {EditSetupLC});
+    row(ig, 5, label("LbliSetupLC2", QString()), {EditSetupLC2});
+    row(ig, 6, label("LbliType", QStringLiteral("설치구분")), {EditiType});
+    ig->addWidget(LblMemo, 7, 0, Qt::AlignTop);
+    ig->addWidget(EditMemo, 7, 1);
+    ig->addWidget(PanelAccount, 8, 0, 1, 2);
+    ig->addWidget(ImageInstallInfo, 0, 2, 4, 1);
+
+    auto* equip = Named(new QGroupBox(QStringLiteral("장비정보"), this), QStringLiteral("GroupEquipment"));
+    auto* eg = new QGridLayout(equip);
+    row(eg, 0, label("LbleName", QStringLiteral("장비명")), {EditEquipment, LblEquipmentCode, BtnSearchEquipment});
+    row(eg, 1, label("LbleType", QStringLiteral("구분")), {EditeeType});
+    row(eg, 2, label("LbleBarCode", QStringLiteral("자산번호")), {EditeBarCode});
+    row(eg, 3, label("LbleManager", QStringLiteral("담당자")), {EditeName});
+    row(eg, 4, label("LbleMaker", QStringLiteral("제조사")), {EditeMaker});
+    row(eg, 5, label("LbleSpec", QStringLiteral("규격")), {EditDescription});
+    row(eg, 6, label("LbleMemo", QStringLiteral("세부제원")), {EditeMemo});
+    auto* eb = new QHBoxLayout;
+    eb->addWidget(ImageEquipment, 1);
+    eb->addWidget(BtnNewEquipment);
+    eb->addWidget(BtnEditEquipment);
+    eg->addLayout(eb, 7, 0, 1, 2);
+
+    auto* cust = Named(new QGroupBox(QStringLiteral("고객정보"), this), QStringLiteral("GroupCustomer"));
+    auto* cg = new QGridLayout(cust);
+    row(cg, 0, label("LblcCustomer", QStringLiteral("회사명")), {EditcCustomer, LblCustomerCode, BtnSearchCustomer});
+    row(cg, 1, label("LblcName", QStringLiteral("담당자명")), {EditcName});
+    row(cg, 2, label("LblcJobPosition", QStringLiteral("직위")), {EditcJobPosition});
+    row(cg, 3, label("LblcTel", QStringLiteral("전화번호")), {EditcTel});
+    row(cg, 4, label("LblMobile", QStringLiteral("휴대폰")), {EditMobile});
+    row(cg, 5, label("LblcEMail", QStringLiteral("이메일")), {EditcEMail});
+    row(cg, 6, label("LblcAddress", QStringLiteral("주소")), {EditcAddress});
+    row(cg, 7, label("LblcMemo", QStringLiteral("메모")), {EditcMemo});
+    auto* cb = new QHBoxLayout;
+    cb->addWidget(ImageCustomer, 1);
+    cb->addWidget(BtnNewCustomer);
+    cb->addWidget(BtnEditCustomer);
+    cg->addLayout(cb, 8, 0, 1, 2);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(inst, 1);
+    groups->addWidget(equip, 1);
+    groups->addWidget(cust, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BtnInstallReport);
+    buttons->addWidget(BtnSaleCompleteRpt);
+    buttons->addWidget(ChkDeposit);
+    buttons->addWidget(ChkContinue);
+    buttons->addStretch(1);
+    for (QPushButton* b : {BtnNew, BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addLayout(groups, 1);
+    main->addLayout(buttons);
+    setMinimumSize(1000, 560);
+    resize(1160, 640);
+
+    // ---- events
+    connect(m_typeGroup, &QButtonGroup::idClicked, this, [this](int) { ChkWHTypeClick(); });
+    connect(ChkEnabledChange, &QCheckBox::toggled, EditCurStatus, &QComboBox::setEnabled);
+    connect(BtnChkDuplicate, &QToolButton::clicked, this, [this] {
+        QString error;
+        if (!My->CheckCorrectCode(TMyCode::Code_Installation, EditCode->text().trimmed(), TMyCode::Now().date(), &error))
+            return;
+        if (My->isSameCode(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(), QStringLiteral("CODE"), &error)) {
+            TMessages::Show(Msg(TSharedMsg::DuplicateCode), TMsgKind::Warning, this);
+            EditCode->setFocus();
+        } else {
+            TMessages::Show(Msg(TSharedMsg::CorrectCode), TMsgKind::Information, this);
+            EditDDay->setFocus();
+        }
+    });
+    connect(BtnSetInstallInfCode, &QToolButton::clicked, this, [this] {
+        QString code;
+        My->OpenCodeSet(TMyCode::Code_Installation, true, code, this);
+        EditCode->setText(code);
+        EditCode->setFocus();
+    });
+    connect(BtnSearchEquipment, &QToolButton::clicked, this, [this] { BtnSearchClick(BtnSearchEquipment); });
+    connect(BtnSearchCustomer, &QToolButton::clicked, this, [this] { BtnSearchClick(BtnSearchCustomer); });
+    connect(EditEquipment, &QLineEdit::returnPressed, this, [this] { BtnSearchClick(BtnSearchEquipment); });
+    connect(EditcCustomer, &QLineEdit::returnPressed, this, [this] { BtnSearchClick(BtnSearchCustomer); });
+    for (QLineEdit* e : {EditiSerialNo, EditiClientSN, EditSetupLC, EditSetupLC2, EditPrice, EditTax})
+        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    connect(EditiSerialNo, &QLineEdit::editingFinished, this, &TFormInstallInf::EditiSerialNoExit);
+    for (QPushButton* b : {BtnNewEquipment, BtnEditEquipment, BtnNewCustomer, BtnEditCustomer})
+        connect(b, &QPushButton::clicked, this, [this, b] { BtnEditorClick(b); });
+    connect(EditcName, &QComboBox::activated, this, [this](int) { EditcNameSelect(); });
+    connect(LblMemo, &QPushButton::clicked, this, [this] {
+        if (DM) DM->WorkByRichEdit(EditMemo);
+    });
+    connect(BtnCalcTax, &QPushButton::clicked, this, [this] { BtnCalcTaxClick(BtnCalcTax); });
+    connect(BtnAppendTax, &QPushButton::clicked, this, [this] { BtnCalcTaxClick(BtnAppendTax); });
+    for (QToolButton* b : {BtnPrice, BtnTax}) {
+        QLineEdit* target = b == BtnPrice ? EditPrice : EditTax;
+        connect(b, &QToolButton::clicked, this, [target] {
+            if (My) My->InPutNumber(target);
+        });
+    }
+    connect(BtnInstallReport, &QPushButton::clicked, this, [this] {
+        if (PrintHook && My && My->beAuthorizeOutput(43, true)) PrintHook(InstallReport(), this);
+    });
+    connect(BtnSaleCompleteRpt, &QPushButton::clicked, this, [this] {
+        if (PrintHook && My && My->beAuthorizeOutput(43, true)) PrintHook(SaleCompleteReport(), this);
+    });
+    connect(BtnNew, &QPushButton::clicked, this, &TFormInstallInf::BtnNewClick);
+    for (QPushButton* b : {BtnSave, BtnSaveClose, BtnClose})
+        connect(b, &QPushButton::clicked, this, [this, b] { BtnSaveCloseClick(b); });
+}
+
+int TFormInstallInf::WHType() const { return std::max(0, m_typeGroup->checkedId()); }
+
+void TFormInstallInf::ReportError(const QString& text) { TMessages::Show(text, TMsgKind::Error, this); }
+
+void TFormInstallInf::ApplyMode()
+{
+    for (QLineEdit* e : {EditCode, EditcCustomer, EditEquipment}) {
+        e->setReadOnly(isbeEditMode);
+        e->setBackgroundRole(isbeEditMode ? QPalette::Button : QPalette::Base);
+    }
+    EditCode->setEnabled(!isbeEditMode);
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnChkDuplicate, BtnSearchEquipment, BtnSearchCustomer,
+                                                      BtnNewEquipment, BtnNewCustomer})
+        w->setEnabled(!isbeEditMode);
+    const bool serialFixed = isbeEditMode || WHType() == 0;
+    EditiSerialNo->setReadOnly(serialFixed);
+    EditiSerialNo->setBackgroundRole(serialFixed ? QPalette::Button : QPalette::Base);
+    ChkWHType->setEnabled(!isbeEditMode);
+}
+
+void TFormInstallInf::InitScreen(int inputType, const QString& serialNo)
+{
+    InputType = inputType;
+    EditiSerialNo->setText(serialNo);
+    QString error;
+    isbeEditMode = My && My->isSameCode(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(),
+                                        QStringLiteral("CODE"), &error);
+    bool canSave = true;
+    if (isbeEditMode && !TMyRights::GetAuthorize(1, My->usesOption))
+        canSave = My->isMyData(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(), false, true, false);
+    BtnSaveClose->setEnabled(canSave);
+    BtnSave->setEnabled(canSave);
+    if (DM) {
+        QStringList names(DM->EquStatusType.begin(), DM->EquStatusType.end());
+        TDMTables::FillStatusBox(EditCurStatus, names, 1, QString());
+    }
+    if (isbeEditMode || InputType != 1) {
+        FillEdit();
+    } else {
+        // A new installation of the unit chosen in the stock list.
+        TDatabase* db = TMyTables::MainDb();
+        QString item;
+        if (db) TInstallInfData::ItemOfSerialInStock(*db, serialNo, &item, &error);
+        if (item.isEmpty()) {
+            EditCode->clear();
+            FillEdit();
+        } else {
+            if (QAbstractButton* b = m_typeGroup->button(0)) b->setChecked(true);
+            ClearEdit();
+            EditiSerialNo->setText(TDMSerial::NormalSerialNo(serialNo));
+            LblEquipmentCode->setText(item);
+            FillEquipmentEdit(item);
+            QString code;
+            My->GetCodeString(TMyCode::Code_Installation, QString(), code, EditDDay->date(), &error);
+            EditCode->setText(code.trimmed().toUpper());
+            ClearCustomerEdit();
+        }
+    }
+    ApplyMode();
+}
+
+void TFormInstallInf::FillEdit()
+{
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return;
+    TInstallInfData::TInstall in;
+    bool found = false;
+    QString error;
+    if (!TInstallInfData::Load(*db, EditCode->text(), &in, &found, &error)) {
+        ReportError(error);
+        return;
+    }
+    if (!found) {
+        const QString serial = EditiSerialNo->text();
+        ClearEdit();
+        if (InputType == 1) EditiSerialNo->setText(serial);
+        return;
+    }
+    EditCode->setText(in.code);
+    EditiType->setEditText(in.iType);
+    EditiSerialNo->setText(in.serialNo);
+    EditiClientSN->setText(in.clientSN);
+    EditiName->setEditText(in.iName);
+    EditSetupLC->setText(in.setupLC);
+    EditSetupLC2->setText(in.setupLC2);
+    EditiSaleDate->setDate(in.saleDate.isValid() ? in.saleDate : TMyCode::Now().date());
+    EditDDay->setDate(in.installDate.isValid() ? in.installDate : TMyCode::Now().date());
+    EditCurStatus->setCurrentIndex(std::clamp(in.curStatus, 0, std::max(0, EditCurStatus->count() - 1)));
+    EditPrice->setText(Money(in.price));
+    EditTax->setText(Money(in.tax));
+    TDMPicture::LoadRTF(EditMemo, in.memoRtf.isEmpty() ? QVariant() : QVariant(in.memoRtf));
+    if (DM) ImageInstallInfo->SetTag(DM->LoadBasicImage(ImageInstallInfo, QStringLiteral("INSTALLINF"), in.code));
+    FillCustomerEdit(in.customerCode);
+    FillEquipmentEdit(in.itemCode);
+    isbeEditMode = true;
+}
+
+void TFormInstallInf::ClearEdit()
+{
+    const QDate today = TMyCode::Now().date();
+    EditiSaleDate->setDate(today);
+    EditDDay->setDate(today);
+    for (QLineEdit* e : {EditiSerialNo, EditiClientSN, EditSetupLC, EditSetupLC2}) e->clear();
+    EditCurStatus->setCurrentIndex(EditCurStatus->count() > 1 ? 1 : -1);
+    EditPrice->setText(QStringLiteral("0"));
+    EditTax->setText(QStringLiteral("0"));
+    EditMemo->clear();
+    ImageInstallInfo->ClearPicture();
+    ImageInstallInfo->SetTag(-1);
+    ClearCustomerEdit();
+    ClearEquipmentEdit();
+    isbeEditMode = false;
+}
+
+void TFormInstallInf::FillCustomerEdit(const QString& customerCode)
+{
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return;
+    QSqlQuery q = db->NewQuery();
+    QString error;
+    if (!db->Exec(q, QStringLiteral("SELECT FIRST 1 C.CODE, C.NAME, S.NAME, S.JOBPOSITION, COALESCE(NULLIF(S.PHONE, ''), "
+                                    "C.PHONE), COALESCE(NULLIF(S.MOBILE, ''), C.MOBILE), COALESCE(NULLIF(S.E_MAIL, ''), "
+                                    "C.E_MAIL), C.ADDRESS, C.MEMO FROM CUSTOMER C LEFT JOIN CUSTOMERSTAFF S ON "
+                                    "S.CUSTOMERCODE = C.CODE WHERE C.CODE = :CODE ORDER BY S.IINDEX"),
+                  {{QStringLiteral(":CODE"), TMyTables::TextParam(customerCode.trimmed())}}, &error)
+        || !q.next()) {
+        if (!error.isEmpty()) ReportError(error);
+        ClearCustomerEdit();
+        return;
+    }
+    BtnEditCustomer->setEnabled(true);
+    LblCustomerCode->setText(T(q.value(0)));
+    EditcCustomer->setText(T(q.value(1)));
+    EditcName->setEditText(T(q.value(2)));
+    EditcJobPosition->setText(T(q.value(3)));
+    EditcTel->setText(T(q.value(4)));
+    EditMobile->setText(T(q.value(5)));
+    EditcEMail->setText(T(q.value(6)));
+    EditcAddress->setText(T(q.value(7)));
+    TDMPicture::LoadRTF(EditcMemo, q.value(8));
+    q.finish();
+    if (DM) ImageCustomer->SetTag(DM->LoadBasicImage(ImageCustomer, QStringLiteral("CUSTOMER"), LblCustomerCode->text()));
+    const QString kept = EditcName->currentText();
+    My->FillComboBox(EditcName, QStringLiteral("CUSTOMERSTAFF"), QStringLiteral("NAME"), QString(),
+                     QStringLiteral("CUSTOMERCODE = ") + TMyTables::QuotedStr(LblCustomerCode->text()), &error);
+    EditcName->setEditText(kept);
+}
+
+void TFormInstallInf::ClearCustomerEdit()
+{
+    LblCustomerCode->clear();
+    for (QLineEdit* e : {EditcCustomer, EditcJobPosition, EditcTel, EditMobile, EditcEMail, EditcAddress}) e->clear();
+    EditcMemo->clear();
+    EditcName->clear();
+    EditcName->setEditText(QString());
+    ImageCustomer->ClearPicture();
+    ImageCustomer->SetTag(-1);
+    BtnEditCustomer->setEnabled(false);
+}
+
+void TFormInstallInf::FillEquipmentEdit(const QString& equipmentCode)
+{
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return;
+    QSqlQuery q = db->NewQuery();
+    QString error;
+    if (!db->Exec(q, QStringLiteral("SELECT CODE, CATEGORY, NAME, DESCRIPTION, BARCODE, PREFIELD, MAKER, MEMO FROM ITEM "
+                                    "WHERE CODE = :CODE"),
+                  {{QStringLiteral(":CODE"), TMyTables::TextParam(equipmentCode.trimmed())}}, &error)
+        || !q.next()) {
+        ClearEquipmentEdit();
+        return;
+    }
+    BtnEditEquipment->setEnabled(true);
+    LblEquipmentCode->setText(T(q.value(0)));
+    EditeeType->setText(T(q.value(1)));
+    EditEquipment->setText(T(q.value(2)));
+    EditDescription->setText(T(q.value(3)));
+    EditeBarCode->setText(T(q.value(4)));
+    EditeName->setText(T(q.value(5)));
+    EditeMaker->setText(T(q.value(6)));
+    TDMPicture::LoadRTF(EditeMemo, q.value(7));
+    q.finish();
+    if (DM) ImageEquipment->SetTag(DM->LoadBasicImage(ImageEquipment, QStringLiteral("ITEM"), LblEquipmentCode->text()));
+}
+
+void TFormInstallInf::ClearEquipmentEdit()
+{
+    LblEquipmentCode->clear();
+    for (QLineEdit* e : {EditEquipment, EditeeType, EditeBarCode, EditeName, EditeMaker, EditDescription}) e->clear();
+    EditeMemo->clear();
+    EditEquipment->setReadOnly(false);
+    ImageEquipment->ClearPicture();
+    ImageEquipment->SetTag(-1);
+    BtnEditEquipment->setEnabled(false);
+}
+
+void TFormInstallInf::FillComboBox()
+{
+    if (!My) return;
+    QString error;
+    const QString type = EditiType->currentText(), name = EditiName->currentText();
+    My->FillComboBox(EditiType, QStringLiteral("INSTALLINF"), QStringLiteral("ITYPE"), QString(), QString(), &error);
+    My->FillComboBox(EditiName, QStringLiteral("INSTALLINF"), QStringLiteral("INAME"), QString(), QString(), &error);
+    EditiType->setEditText(type);
+    EditiName->setEditText(name);
+}
+
+void TFormInstallInf::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || !My) return;
+    QString error;
+    My->SetCommonLabelCaption(this);
+    My->SetDispFieldLabel({{QStringLiteral("EQUIPMENTNAME"), findChild<QLabel*>(QStringLiteral("LbleName"))},
+                           {QStringLiteral("CATEGORY"), findChild<QLabel*>(QStringLiteral("LbleType"))},
+                           {QStringLiteral("DESCRIPTION"), findChild<QLabel*>(QStringLiteral("LbleSpec"))},
+                           {QStringLiteral("STAFFNAME"), findChild<QLabel*>(QStringLiteral("LblcName"))},
+                           {QStringLiteral("DEPOSIT"), ChkDeposit}},
+                          {QStringLiteral("CUSTOMER"), QStringLiteral("CUSTOMERSTAFF"), QStringLiteral("EQUIPMENT"),
+                           QStringLiteral("INSTALLINF"), QStringLiteral("DEPOSIT")},
+                          &error);
+    PanelAccount->setVisible(TMyRights::GetAuthorize(32, My->usesOption));
+    FillComboBox();
+    ChkEnabledChange->setChecked(false);
+    if (InputType != 0) return;
+    if (isbeEditMode) EditcCustomer->setFocus();
+    else if (EditCode->text().trimmed().isEmpty()) BtnNewClick();
+}
+
+void TFormInstallInf::closeEvent(QCloseEvent* event)
+{
+    if (FDINI) FDINI->SetForm(this, true);
+    QWidget::closeEvent(event);
+}
+
+void TFormInstallInf::BtnNewClick()
+{
+    InputType = 0;
+    QString code, error;
+    if (My) My->GetCodeString(TMyCode::Code_Installation, QString(), code, EditDDay->date(), &error);
+    EditCode->setText(code.trimmed().toUpper());
+    InitScreen(0, QString());
+    EditEquipment->setFocus();
+}
+
+void TFormInstallInf::ChkWHTypeClick()
+{
+    EditEquipment->clear();
+    ClearEdit();
+    ApplyMode();
+    EditEquipment->setFocus();
+}
+
+void TFormInstallInf::BtnSearchClick(QObject* sender)
+{
+    if (isbeEditMode || !My) return;
+    if (!FormGetCode) FormGetCode = new TFormGetCode(this);
+    if (sender == BtnSearchEquipment) {
+        QString code, serial;
+        if (WHType() == 1) code = FormGetCode->GetCode1(21, EditEquipment);
+        else code = FormGetCode->GetRixCode2(22, EditEquipment, serial);
+        if (code.isEmpty()) {
+            EditEquipment->setFocus();
+            return;
+        }
+        FillEquipmentEdit(code);
+        if (WHType() == 0) EditiSerialNo->setText(serial);
+        ApplyMode();
+        EditcCustomer->setFocus();
+        return;
+    }
+    // The own company is not a customer to install at.
+    const QString code = FormGetCode->GetCode1(24, EditcCustomer, false, QStringLiteral("C.CODE <> '0'"));
+    if (code.isEmpty() || code == QLatin1String("0")) {
+        EditcCustomer->setFocus();
+        return;
+    }
+    FillCustomerEdit(code);
+    if (EditiSerialNo->isReadOnly()) EditiSaleDate->setFocus();
+    else EditiSerialNo->setFocus();
+}
+
+void TFormInstallInf::BtnEditorClick(QObject* sender)
+{
+    if (!My) return;
+    if (sender == BtnNewEquipment || sender == BtnEditEquipment) {
+        if (!My->beAuthorizeWrite(41, true) || !EditEquipmentHook) return;
+        const QString code = EditEquipmentHook(objectName(), sender == BtnEditEquipment ? LblEquipmentCode->text() : QString(), this);
+        FillEquipmentEdit(code);
+        return;
+    }
+    if (!My->beAuthorizeWrite(11, true) || !EditCustomerHook) return;
+    const auto picked = EditCustomerHook(objectName(), sender == BtnEditCustomer ? LblCustomerCode->text() : QString(), this);
+    FillCustomerEdit(picked.first);
+}
+
+void TFormInstallInf::EditcNameSelect()
+{
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return;
+    QSqlQuery q = db->NewQuery();
+    QString error;
+    if (!db->Exec(q, QStringLiteral("SELECT FIRST 1 JOBPOSITION, MOBILE, PHONE, E_MAIL FROM CUSTOMERSTAFF WHERE "
+                                    "CUSTOMERCODE = :C AND NAME = :N ORDER BY IINDEX"),
+                  {{QStringLiteral(":C"), TMyTables::TextParam(LblCustomerCode->text())},
+                   {QStringLiteral(":N"), EditcName->currentText()}},
+                  &error)
+        || !q.next())
+        return;
+    EditcJobPosition->setText(T(q.value(0)));
+    EditMobile->setText(T(q.value(1)));
+    EditcTel->setText(T(q.value(2)));
+    EditcEMail->setText(T(q.value(3)));
+}
+
+void TFormInstallInf::EditiSerialNoExit()
+{
+    if (EditiSerialNo->isReadOnly() || EditiSerialNo->text().trimmed().isEmpty() || !DM) return;
+    QString error;
+    if (DM->isDuplicateSerialNo(EditCode->text().trimmed().toUpper(), EditiSerialNo->text(), &error)) {
+        TMessages::Show(Msg(TSharedMsg::DuplicateCode).arg(EditiSerialNo->text().trimmed()), TMsgKind::Warning, this);
+        EditiSerialNo->setFocus();
+    }
+}
+
+void TFormInstallInf::BtnCalcTaxClick(QPushButton* sender)
+{
+    const TMoney amount = MoneyOf(EditPrice);
+    if (sender == BtnCalcTax) {
+        TMoney supply, tax;
+        TWorkTax::SplitIncluded(amount, &supply, &tax);
+        EditPrice->setText(Money(supply));
+        EditTax->setText(Money(tax));
+    } else {
+        EditTax->setText(Money(TWorkTax::AddedTax(amount)));
+    }
+}
+
+bool TFormInstallInf::SaveData()
+{
+    if (!My || !My->beAuthorizeWrite(43, true)) return false;
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return false;
+    const QString code = EditCode->text().trimmed().toUpper();
+    if (EditiSerialNo->text().trimmed().isEmpty() || LblCustomerCode->text().trimmed().isEmpty()
+        || LblEquipmentCode->text().trimmed().isEmpty() || code.isEmpty()) {
+        TMessages::Show(Msg(TSharedMsg::InRequiredItem), TMsgKind::Warning, this);
+        return false;
+    }
+    QString error;
+    if (!isbeEditMode && My->isSameCode(QStringLiteral("INSTALLINF"), code, QStringLiteral("CODE"), &error)) {
+        TMessages::Show(Msg(TSharedMsg::DuplicateCode), TMsgKind::Warning, this);
+        TMessages::Show(Msg(TSharedMsg::FailOfSave), TMsgKind::Warning, this);
+        return false;
+    }
+    TInstallInfData::TInstall in;
+    in.code = code;
+    in.customerCode = LblCustomerCode->text();
+    in.itemCode = LblEquipmentCode->text();
+    in.itemName = EditEquipment->text().trimmed();
+    in.serialNo = EditiSerialNo->text();
+    in.clientSN = EditiClientSN->text();
+    in.iType = EditiType->currentText();
+    in.iName = EditiName->currentText();
+    in.setupLC = EditSetupLC->text();
+    in.setupLC2 = EditSetupLC2->text();
+    in.saleDate = EditiSaleDate->date();
+    in.installDate = EditDDay->date();
+    in.curStatus = std::max(0, EditCurStatus->currentIndex());
+    in.price = MoneyOf(EditPrice);
+    in.tax = MoneyOf(EditTax);
+    in.memoRtf = TDMPicture::RichEditRtf(EditMemo);
+    TInstallInfData::TSaveOptions o;
+    o.isNew = !isbeEditMode;
+    o.fromStock = WHType() == 0;
+    o.payNow = ChkDeposit->isChecked();
+    const QString pic = in.iName.trimmed(), sumup = in.itemName;
+    o.payment = [pic, sumup](int chargeIndex, QString* e) {
+        return PaymentHook ? PaymentHook(chargeIndex, pic, sumup, e) : true;
+    };
+    o.user = My->curUserID;
+    o.defaultCurrency = My->DefaultCurr;
+    o.today = TMyCode::Now().date();
+    TInstallInfData::TTexts texts;
+    texts.requiredItem = Msg(TSharedMsg::InRequiredItem);
+    texts.duplicateCode = Msg(TSharedMsg::DuplicateCode).arg(in.serialNo.trimmed());
+    TInstallInfData::TSaved saved;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = db->StartTransaction(&error);
+    ok = ok && TInstallInfData::Save(*db, in, o, texts, &saved, &error);
+    if (ok && DM && ImageInstallInfo->HasGraphic())
+        ok = DM->SaveBasicImage(ImageInstallInfo, QStringLiteral("INSTALLINF"), saved.code, &error);
+    if (ok) ok = db->Commit(&error);
+    else if (db->InTransaction()) db->Rollback();
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        ReportError(error);
+        return false;
+    }
+    if (FormMain) FormMain->ApplyChangedGrid(saved.code, 1);
+    if (!isbeEditMode && ChkContinue->isChecked()) {
+        BtnNewClick();
+    } else {
+        EditCode->setText(saved.code);
+        InitScreen(0, QString());
+    }
+    return true;
+}
+
+void TFormInstallInf::BtnSaveCloseClick(QPushButton* sender)
+{
+    if (sender == BtnClose) {
+        close();
+        return;
+    }
+    if (!SaveData()) return;
+    if (sender == BtnSaveClose) close();
+    else FillComboBox();
+}
+
+TFormInstallInf::TPrintout TFormInstallInf::InstallReport()
+{
+    TPrintout p;
+    p.templateFile = QStringLiteral("InstallInf.fr3");
+    TDatabase* db = TMyTables::MainDb();
+    QString error;
+    if (db) TInstallInfData::OwnCompany(*db, &p.memos, &error);
+    const QDate d = EditDDay->date();
+    p.memos.insert(QStringLiteral("MemoSetupLC"), EditSetupLC->text());
+    p.memos.insert(QStringLiteral("MemoSetupLC2"), EditSetupLC2->text());
+    p.memos.insert(QStringLiteral("MemoeName"), EditEquipment->text());
+    p.memos.insert(QStringLiteral("MemoiName"), EditiName->currentText());
+    p.memos.insert(QStringLiteral("MemocName"), EditcName->currentText());
+    p.memos.insert(QStringLiteral("MemoInstallDate"),
+                   QStringLiteral("%1년 %2월 %3일").arg(d.year(), 4, 10, QLatin1Char('0')).arg(d.month()).arg(d.day()));
+    p.memos.insert(QStringLiteral("MemocCoName2"), EditcCustomer->text());
+    p.memos.insert(QStringLiteral("MemocAddress"), EditcAddress->text());
+    p.memos.insert(QStringLiteral("MemocTel"), EditcTel->text());
+    p.richName = QStringLiteral("RichASMemo");
+    p.richText = TDMPicture::RichEditRtf(EditMemo);
+    return p;
+}
+
+TFormInstallInf::TPrintout TFormInstallInf::SaleCompleteReport()
+{
+    TPrintout p;
+    p.templateFile = QStringLiteral("RptSaleComplete.fr3");
+    p.memos.insert(QStringLiteral("MemoSerialNo"), EditiSerialNo->text());
+    p.memos.insert(QStringLiteral("MemoCoName"), EditcCustomer->text());
+    p.memos.insert(QStringLiteral("MemoiName"), EditiName->currentText());
+    p.memos.insert(QStringLiteral("MemoeeName"), EditEquipment->text());
+    p.memos.insert(QStringLiteral("MemoTel"), EditcTel->text());
+    p.memos.insert(QStringLiteral("MemoAddress"), EditcAddress->text());
+    p.memos.insert(QStringLiteral("MemoSetupLC"), EditSetupLC->text());
+    p.memos.insert(QStringLiteral("MemoSetupLC2"), EditSetupLC2->text());
+    p.memos.insert(QStringLiteral("MemoSaleDate"), EditiSaleDate->date().toString(QStringLiteral("yy.MM.dd")));
+    p.memos.insert(QStringLiteral("MemoInstallDate"), EditDDay->date().toString(QStringLiteral("yy.MM.dd")));
+    p.richName = QStringLiteral("RichBIGO");
+    p.richText = TDMPicture::RichEditRtf(EditMemo);
+    TDatabase* db = TMyTables::MainDb();
+    TInstallInfData::TSaleComplete sale;
+    QString error;
+    const TMoney price = MoneyOf(EditPrice);
+    if (db && !TInstallInfData::SaleComplete(*db, EditCode->text(), price, &sale, &error)) ReportError(error);
+    p.memos.insert(QStringLiteral("MemoContratPrice"), EditPrice->text());
+    p.memos.insert(QStringLiteral("MemoDeposit"), Money(sale.paid));
+    p.memos.insert(QStringLiteral("MemoBallance"), Money(price - sale.paid));
+    p.payments = sale.payments;
+    return p;
+}

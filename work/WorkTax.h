@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/Money.h"
+
+// The tax buttons of the work windows, on whole currency units.
+namespace TWorkTax {
+// "세액계산": from an amount that includes tax, supply = floor(A × 10 / 11), tax the rest.
+inline void SplitIncluded(TMoney amount, TMoney* supply, TMoney* tax)
+{
+    const qint64 units = amount.Units() * 10;
+    // floor of (A × 10 / 11) in whole units, for negative amounts too.
+    const qint64 whole = TMoney::FromUnits(units >= 0 ? units / 11 : -((-units + 10) / 11)).Floor();
+    *supply = TMoney::FromUnits(whole * TMoney::Scale);
+    *tax = amount - *supply;
+}
+// "세액입력": the tax added to an amount without tax, ceiling(A / 10) whole units.
+inline TMoney AddedTax(TMoney amount)
+{
+    const qint64 units = amount.Units();
+    const TMoney tenth = TMoney::FromUnits(units >= 0 ? (units + 9) / 10 : -((-units) / 10));
+    return TMoney::FromUnits(tenth.Ceil() * TMoney::Scale);
+}
+}
