@@ -845,7 +845,12 @@ void TFormCustomer::UpdatePageButtons()
 void TFormCustomer::PageControl1Change()
 {
     UpdatePageButtons();
-    DrawActivePage();
+    // Changing the page keeps what was typed on the company page: only the
+    // contact list is read again.
+    if (PageControl1->currentWidget() == TabSheetStaff) {
+        FillJobPositions();
+        DrawGridStaff();
+    }
 }
 
 void TFormCustomer::ApplyLabels()

@@ -805,7 +805,11 @@ void TFormItem::ApplyModeCaptions()
     EditStock->setVisible(!isEquipmentMode);
     if (!My->DBTov) return;
     QString e;
-    const QString table = isEquipmentMode ? QStringLiteral("EQUIPMENT") : QStringLiteral("ITEM");
+    // Equipment models are item rows: what the equipment labels leave out the item labels give.
+    const QStringList tables = isEquipmentMode
+                                   ? QStringList{QStringLiteral("TABLENAME"), QStringLiteral("EQUIPMENT"),
+                                                 QStringLiteral("ITEM")}
+                                   : QStringList{QStringLiteral("TABLENAME"), QStringLiteral("ITEM")};
     My->SetCommonLabelCaption(this, &e);
     My->SetDispFieldLabel({{QStringLiteral("CATEGORY"), LblCategory},
                            {QStringLiteral("STOCK"), LblStock},
@@ -818,7 +822,7 @@ void TFormItem::ApplyModeCaptions()
                            {QStringLiteral("MEMO"), LblMemo},
                            {isEquipmentMode ? QStringLiteral("EQUIPMENTCODE") : QStringLiteral("ITEMCODE"), LblCode},
                            {isEquipmentMode ? QStringLiteral("EQUIPMENTNAME") : QStringLiteral("ITEMNAME"), LblName}},
-                          {QStringLiteral("TABLENAME"), table}, &e);
+                          tables, &e);
 }
 
 void TFormItem::FormShow()
