@@ -41,6 +41,10 @@ private slots:
     void copyUnderNewCode();
     void newCustomerWithTwoContactsFromAWorkWindow();
     void workWindowTellsTheKind();
+    void codeChecksOfTheKind_data();
+    void codeChecksOfTheKind();
+    void recordLinks_data();
+    void recordLinks();
 
 private:
     TDatabase& Db() { return DM->DBERP; }
@@ -434,6 +438,78 @@ void TstCustomer::workWindowTellsTheKind()
     const TCustomerPick refused = EditCustomer(QStringLiteral("FormWarehouse"), true, QStringLiteral("V-1"));
     QCOMPARE(editor.Shown(), 2);
     QCOMPARE(refused.code, QStringLiteral("V-1"));
+}
+
+void TstCustomer::codeChecksOfTheKind_data()
+{
+    QTest::addColumn<bool>("isCustomer");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("message");
+    QTest::newRow("free customer code") << true << "C00009" << int(TSharedMsg::CorrectCode);
+    QTest::newRow("stored customer code") << true << "c00005" << int(TSharedMsg::DuplicateCode);
+    QTest::newRow("customer code checked by the vendor rule") << false << "C00009" << int(TSharedMsg::InCorrectCode);
+    QTest::newRow("free vendor code") << false << "V00009" << int(TSharedMsg::CorrectCode);
+}
+
+void TstCustomer::codeChecksOfTheKind()
+{
+    QFETCH(bool, isCustomer);
+    QFETCH(QString, typed);
+    QFETCH(int, message);
+    Sql("INSERT INTO CUSTOMER (CODE, COMPTYPE, NAME, STATUS, WRITER) VALUES ('C00005', 102, 'Five', 1, 'x')");
+    TMessageRecorder messages;
+    FormCustomer = new TFormCustomer;
+    FormCustomer->OpenCustomer(TFormCustomer::BrowserFormName(), QString(), isCustomer);
+    FormCustomer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormCustomer));
+    QCOMPARE(FormCustomer->EditCode->text(), isCustomer ? QStringLiteral("C00006") : QStringLiteral("V00001"));
+    FormCustomer->EditCode->setText(typed);
+    // Enter in the code checks it.
+    QTest::keyClick(FormCustomer->EditCode, Qt::Key_Return);
+    QCOMPARE(messages.texts, QStringList{My->msgs[message]});
+    QCOMPARE(Count("CUSTOMER", "CODE = :C", {{":C", typed.toUpper()}}), message == TSharedMsg::DuplicateCode ? 1 : 0);
+    // Saved under the typed code in capitals; the window goes on with it.
+    if (message == TSharedMsg::CorrectCode) {
+        FormCustomer->EditName->setText("Typed");
+        QTest::mouseClick(FormCustomer->BtnSave, Qt::LeftButton);
+        QCOMPARE(FormCustomer->EditCode->text(), typed.toUpper());
+        QVERIFY(FormCustomer->isbeEditMode);
+        QCOMPARE(Value("SELECT COMPTYPE FROM CUSTOMER WHERE CODE = :C", {{":C", typed}}).toInt(),
+                 isCustomer ? 102 : 101);
+    }
+}
+
+void TstCustomer::recordLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("web page") << "https://example.com/a" << true;
+    QTest::newRow("plain web page") << "http://example.com" << true;
+    QTest::newRow("e-mail") << "mailto:kim@example.com" << true;
+    QTest::newRow("e-mail without address") << "mailto:" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("existing document") << "@note.txt" << true;
+    QTest::newRow("program") << "@run.sh" << false;
+    QTest::newRow("missing file") << "@missing.txt" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TstCustomer::recordLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opens);
+    const QString folder = m_env->Home().Path();
+    QFile note(folder + "/note.txt");
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write("note");
+    note.close();
+    QFile program(folder + "/run.sh");
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    if (link.startsWith('@')) link = folder + "/" + link.mid(1);
+    QCOMPARE(IsOpenableRecordLink(link), opens);
 }
 
 QTEST_MAIN(TstCustomer)
