@@ -436,7 +436,9 @@ void TFormCustomer::OpenCustomer(const QString& callForm, const QString& code, b
         FillJobPositions();
         DrawGridStaff();
     }
-    if (PageControl1->currentWidget() == TabSheetCustomer && !isbeEditMode) NewCode();
+    // A new row gets the next code of its rule; a typed code that names no row stays.
+    if (PageControl1->currentWidget() == TabSheetCustomer && !isbeEditMode && EditCode->text().trimmed().isEmpty())
+        NewCode();
     m_loaded = true;
 }
 
@@ -902,7 +904,9 @@ void TFormCustomer::FormShow()
         m_loaded = false;
     } else {
         InitScreen();
-        if (PageControl1->currentWidget() == TabSheetCustomer && !isbeEditMode) NewCode();
+        if (PageControl1->currentWidget() == TabSheetCustomer && !isbeEditMode
+            && EditCode->text().trimmed().isEmpty())
+            NewCode();
     }
     if (PageControl1->currentWidget() == TabSheetCustomer) {
         if (isbeEditMode) EditName->setFocus();

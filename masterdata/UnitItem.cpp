@@ -403,7 +403,7 @@ void TFormItem::OpenItem(const QString& callForm, const QString& code, bool equi
     ApplyModeCaptions();
     EditCode->setText(code);
     InitScreen();
-    if (!isbeEditMode) NewCode();
+    if (!isbeEditMode && EditCode->text().trimmed().isEmpty()) NewCode();
     m_loaded = true;
 }
 
@@ -833,7 +833,9 @@ void TFormItem::FormShow()
     } else {
         DeleteiIndexNo.clear();
         InitScreen();
-        if (PageControl1->currentWidget() == TabSheetEquipment && !isbeEditMode) NewCode();
+        if (PageControl1->currentWidget() == TabSheetEquipment && !isbeEditMode
+            && EditCode->text().trimmed().isEmpty())
+            NewCode();
     }
     if (PageControl1->currentWidget() == TabSheetEquipment) {
         if (isbeEditMode) EditName->setFocus();

@@ -10,7 +10,9 @@
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -44,6 +46,7 @@ private slots:
     void codeChecksOfTheKind_data();
     void codeChecksOfTheKind();
     void recordLinks_data();
+    void nameInUseToldAndNoRawTexts();
     void recordLinks();
 
 private:
@@ -84,6 +87,7 @@ void TstCustomer::init()
     options.schema = true;
     m_env = std::make_unique<TTestEnv>(options);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
+    My->InitVarAsLanguage(0);
     My->LoadSharedMessages();
     My->curUserID = QStringLiteral("tester");
     My->curAuthorize.fill(15);
@@ -510,6 +514,38 @@ void TstCustomer::recordLinks()
     program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
     if (link.startsWith('@')) link = folder + "/" + link.mid(1);
     QCOMPARE(IsOpenableRecordLink(link), opens);
+}
+
+void TstCustomer::nameInUseToldAndNoRawTexts()
+{
+    Sql("INSERT INTO CUSTOMER (CODE, COMPTYPE, NAME, STATUS, WRITER) VALUES ('C00005', 102, 'Hanbit', 1, 'x')");
+    TMessageRecorder messages;
+    FormCustomer = new TFormCustomer;
+    QVERIFY(FormCustomer->msgs[0] != QStringLiteral("isBeSameData"));
+    FormCustomer->OpenCustomer(TFormCustomer::BrowserFormName(), QString(), true);
+    FormCustomer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormCustomer));
+    FormCustomer->EditName->setFocus();
+    QTest::keyClicks(FormCustomer->EditName, "Hanbit");
+    QTest::keyClick(FormCustomer->EditName, Qt::Key_Return);
+    QCOMPARE(messages.texts, QStringList{FormCustomer->msgs[0]});
+    QCOMPARE(FormCustomer->EditName->text(), QStringLiteral("Hanbit"));
+    // Every caption comes from the language file or a column label: no key is shown.
+    const QStringList keys = {"CUSTOMERCODE", "COMPNAME", "GROUP1", "GROUP2", "BUSINESSNO", "SUBBUSINESSNO",
+                              "BUSINESSTYPE", "BUSINESSITEM", "PHONE", "FAX", "MOBILE", "E_MAIL", "ADDRESS",
+                              "HIPERLINK", "KEYWORD", "MEMO", "STAFFNAME", "JOBPOSITION", "PARTNAME", "CUSTOMER",
+                              "CUSTOMERSTAFF", "IINDEX", "NAME"};
+    for (QWidget* w : FormCustomer->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        QVERIFY2(!keys.contains(text), qPrintable(w->objectName() + ": " + text));
+    }
+    for (int i = 0; i < FormCustomer->PageControl1->count(); ++i)
+        QVERIFY(!keys.contains(FormCustomer->PageControl1->tabText(i)));
+    FormCustomer->PageControl1->setCurrentWidget(FormCustomer->TabSheetStaff);
+    for (int c = 0; c < FormCustomer->GridStaff->ColCount(); ++c)
+        QVERIFY2(!keys.contains(FormCustomer->GridStaff->Cells(c, 0)), qPrintable(FormCustomer->GridStaff->Cells(c, 0)));
 }
 
 QTEST_MAIN(TstCustomer)

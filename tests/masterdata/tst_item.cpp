@@ -10,6 +10,7 @@
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,8 @@ private slots:
     void regItemHandsBackANewEquipment();
     void partsListRemovalSavedOrDiscarded();
     void copyUnderNewCode();
+    void captionsOfEachMode_data();
+    void captionsOfEachMode();
 
 private:
     TDatabase& Db() { return DM->DBERP; }
@@ -75,6 +78,7 @@ void TstItem::init()
     options.schema = true;
     m_env = std::make_unique<TTestEnv>(options);
     QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
+    My->InitVarAsLanguage(0);
     My->LoadSharedMessages();
     My->curUserID = QStringLiteral("tester");
     My->curAuthorize.fill(15);
@@ -361,6 +365,45 @@ void TstItem::copyUnderNewCode()
     QCOMPARE(Count("ITEMVALUE", "WORKCODE = 'SRC' AND ITEMVALUE = 'Green'"), 1);
     QCOMPARE(Count("PARTLIST", "PARENTCODE = 'EQ00001'"), 0);
     QVERIFY(FormItem->isbeEditMode);
+}
+
+void TstItem::captionsOfEachMode_data()
+{
+    QTest::addColumn<bool>("equipment");
+    QTest::newRow("equipment") << true;
+    QTest::newRow("item") << false;
+}
+
+void TstItem::captionsOfEachMode()
+{
+    QFETCH(bool, equipment);
+    TMessageRecorder messages;
+    FormItem = new TFormItem;
+    FormItem->OpenItem("FormBasic", QString(), equipment);
+    FormItem->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormItem));
+    QCOMPARE(FormItem->EditCode->text(), equipment ? QStringLiteral("EQ00001") : QStringLiteral("PT00001"));
+    QCOMPARE(FormItem->EditStock->isVisible(), !equipment);
+    const QString first = FormItem->PageControl1->tabText(0);
+    const QString second = FormItem->PageControl1->tabText(1);
+    QCOMPARE(first, equipment ? FormItem->msgs[0] : FormItem->msgs[1]);
+    QCOMPARE(second, equipment ? FormItem->msgs[1] : FormItem->msgs[0]);
+    QCOMPARE(FormItem->LblUseModule->text(),
+             My->msgs[equipment ? TSharedMsg::RequiredModule : TSharedMsg::EquipmentUsed]);
+    const QStringList keys = {"EquipmentInf", "RequiredModule", "EquipmentUsed", "EQUIPMENTCODE", "EQUIPMENTNAME",
+                              "ITEMCODE", "ITEMNAME", "CATEGORY", "STOCK", "DESCRIPTION", "BARCODE", "VENDOR",
+                              "MAKER", "KEYWORD", "PREFIELD", "MEMO", "IINDEX", "PLQTY"};
+    for (QWidget* w : FormItem->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        QVERIFY2(!keys.contains(text), qPrintable(w->objectName() + ": " + text));
+    }
+    QVERIFY(!keys.contains(first) && !keys.contains(second));
+    FormItem->PageControl1->setCurrentWidget(FormItem->TabSheetItem);
+    for (int c = 0; c < FormItem->GridUseModule->ColCount(); ++c)
+        QVERIFY2(!keys.contains(FormItem->GridUseModule->Cells(c, 0)), qPrintable(FormItem->GridUseModule->Cells(c, 0)));
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
 }
 
 QTEST_MAIN(TstItem)
