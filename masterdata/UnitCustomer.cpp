@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -189,6 +190,8 @@ TFormCustomer::TFormCustomer(QWidget* parent) : QDialog(parent)
     connect(EditName, &QLineEdit::editingFinished, this, &TFormCustomer::EditNameExit);
     connect(GridMore, &TStringGrid::SelectCell, this,
             [this](int ACol, int ARow, bool&) { GridMoreSelectCell(ACol, ARow); });
+    // The contact the user picks in the list is the one the inputs show.
+    connect(GridStaff, &TStringGrid::Click, this, [this] { FillStaffEdit(GridStaff->Row()); });
 
     // Enter moves on, Shift+Enter back, Enter in the code checks it.
     for (QWidget* w : findChildren<QWidget*>()) {
@@ -256,6 +259,7 @@ void TFormCustomer::BuildCompanyPage()
     GridMore->SetFixedRows(0);
     GridMore->SetFixedCols(0);
     GridMore->SetOptions(GridMore->Options() | goEditing);
+    GridMore->horizontalHeader()->setStretchLastSection(true);
     EditMoreValue = NewCombo(p, "EditMoreValue");
     EditMoreValue->hide();
     BtnMore = NewButton(p, "BtnMore", QStringLiteral("More..."));
@@ -330,6 +334,7 @@ void TFormCustomer::BuildStaffPage()
     EditStaffKeyword = NewEdit(p, "EditStaffKeyword");
     LblStaffMemo = NewMemoLabel(p, "LblStaffMemo");
     EditStaffMemo = NewMemo(p, "EditStaffMemo");
+    EditStaffMemo->setMaximumHeight(90);
     LbliIndex = NewLabel(p, "LbliIndex", QStringLiteral("-1"));
     LbliIndex->hide();
     ChkStaffChange = Named(new QCheckBox(QStringLiteral("Change"), p), QStringLiteral("ChkStaffChange"));
@@ -373,7 +378,7 @@ void TFormCustomer::BuildStaffPage()
     auto* page = new QVBoxLayout(p);
     page->addLayout(top);
     page->addLayout(buttons);
-    page->addWidget(GridStaff, 1);
+    page->addWidget(GridStaff, 2);
 }
 
 void TFormCustomer::BuildPositionPage()

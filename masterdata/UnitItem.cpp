@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -331,6 +332,7 @@ void TFormItem::BuildEquipmentPage()
     GridMore->SetFixedRows(0);
     GridMore->SetFixedCols(0);
     GridMore->SetOptions(GridMore->Options() | goEditing);
+    GridMore->horizontalHeader()->setStretchLastSection(true);
     EditMoreValue = NewCombo(TabSheetEquipment, "EditMoreValue");
     EditMoreValue->hide();
     BtnMore = NewButton(TabSheetEquipment, "BtnMore", QStringLiteral("More..."));
@@ -810,7 +812,10 @@ void TFormItem::ApplyModeCaptions()
                                    ? QStringList{QStringLiteral("TABLENAME"), QStringLiteral("EQUIPMENT"),
                                                  QStringLiteral("ITEM")}
                                    : QStringList{QStringLiteral("TABLENAME"), QStringLiteral("ITEM")};
+    // LblItemCode shows the chosen code, not the column's label.
+    const QString chosen = LblItemCode->text();
     My->SetCommonLabelCaption(this, &e);
+    LblItemCode->setText(chosen);
     My->SetDispFieldLabel({{QStringLiteral("CATEGORY"), LblCategory},
                            {QStringLiteral("STOCK"), LblStock},
                            {QStringLiteral("DESCRIPTION"), LblDescription},

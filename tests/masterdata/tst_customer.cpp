@@ -387,6 +387,9 @@ void TstCustomer::newCustomerWithTwoContactsFromAWorkWindow()
 
         // Removing asks first; No keeps the contact.
         form->GridStaff->SetRow(1);
+        // Picking a contact in the list shows it.
+        QCOMPARE(form->EditStaffName->text(), QStringLiteral("Kim"));
+        QCOMPARE(form->EditStaffPartName->text(), QStringLiteral("Purchasing"));
         messages.Answer(QMessageBox::No);
         QTest::mouseClick(form->BtnSubtract, Qt::LeftButton);
         QCOMPARE(Count("CUSTOMERSTAFF"), 2);

@@ -388,6 +388,7 @@ void TstItem::captionsOfEachMode()
     const QString second = FormItem->PageControl1->tabText(1);
     QCOMPARE(first, equipment ? FormItem->msgs[0] : FormItem->msgs[1]);
     QCOMPARE(second, equipment ? FormItem->msgs[1] : FormItem->msgs[0]);
+    QVERIFY(FormItem->LblItemCode->text().isEmpty());
     QCOMPARE(FormItem->LblUseModule->text(),
              My->msgs[equipment ? TSharedMsg::RequiredModule : TSharedMsg::EquipmentUsed]);
     const QStringList keys = {"EquipmentInf", "RequiredModule", "EquipmentUsed", "EQUIPMENTCODE", "EQUIPMENTNAME",
