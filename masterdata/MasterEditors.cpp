@@ -8,8 +8,32 @@
 
 #include <QLineEdit>
 
+namespace {
+TEditCustomerHandler& CustomerHandler()
+{
+    static TEditCustomerHandler handler;
+    return handler;
+}
+TRegEquipmentHandler& EquipmentHandler()
+{
+    static TRegEquipmentHandler handler;
+    return handler;
+}
+}
+
+void SetEditCustomerHandler(TEditCustomerHandler handler)
+{
+    CustomerHandler() = std::move(handler);
+}
+
+void SetRegEquipmentHandler(TRegEquipmentHandler handler)
+{
+    EquipmentHandler() = std::move(handler);
+}
+
 TCustomerPick EditCustomer(const QString& callForm, bool customerKind, const QString& code, bool contactPage)
 {
+    if (CustomerHandler()) return CustomerHandler()(callForm, customerKind, code, contactPage);
     TCustomerPick pick;
     pick.code = code;
     if (!My || !My->beAuthorizeWrite(TMasterRights::Customer, true)) return pick;
@@ -32,6 +56,7 @@ TCustomerPick EditCustomer(const QString& callForm, bool customerKind, const QSt
 
 bool RegEquipment(const QString& callForm, QString& code)
 {
+    if (EquipmentHandler()) return EquipmentHandler()(callForm, code);
     if (!My || !My->beAuthorizeWrite(TMasterRights::Equipment, true)) return false;
     if (!FormItem) FormItem = new TFormItem;
     if (!FormItem->isMinimized()) FormItem->OpenItem(callForm, code, true);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // The customer and item editors as the work windows (receipt, installation,
@@ -24,3 +26,11 @@ TCustomerPick EditCustomer(const QString& callForm, bool customerKind, const QSt
 // write right of the equipment's rights cell. True when code names a stored
 // row after the editor closed; code is the row shown last.
 bool RegEquipment(const QString& callForm, QString& code);
+
+// The test seam of the work windows: while a handler is set, the calls above
+// go to it instead of opening an editor (an empty function restores them).
+using TEditCustomerHandler =
+    std::function<TCustomerPick(const QString& callForm, bool customerKind, const QString& code, bool contactPage)>;
+using TRegEquipmentHandler = std::function<bool(const QString& callForm, QString& code)>;
+void SetEditCustomerHandler(TEditCustomerHandler handler);
+void SetRegEquipmentHandler(TRegEquipmentHandler handler);

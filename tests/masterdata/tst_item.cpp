@@ -283,6 +283,16 @@ void TstItem::regItemHandsBackANewEquipment()
     QVERIFY(!RegEquipment(QStringLiteral("FormWarehouse"), code));
     QCOMPARE(code, QStringLiteral("EQ00002"));
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
+
+    // A work window's test answers the editor without a window.
+    SetRegEquipmentHandler([](const QString& callForm, QString& c) {
+        c = callForm + "-EQ";
+        return true;
+    });
+    QVERIFY(RegEquipment(QStringLiteral("FormWarehouse"), code));
+    QCOMPARE(code, QStringLiteral("FormWarehouse-EQ"));
+    SetRegEquipmentHandler(nullptr);
+    QCOMPARE(editor.Shown(), 2);
 }
 
 void TstItem::partsListRemovalSavedOrDiscarded()
