@@ -177,6 +177,10 @@ void TstItem::refusedCodesWriteNothing()
 void TstItem::hiddenPricesKept()
 {
     Item("M-1", "Module", 0);
+    Sql("INSERT INTO STOCK (IINDEX, ISINTERNAL, PROJECTCODE, LOCATIONCODE, ITEMCODE, QTY, UNIT) "
+        "VALUES (1, 0, '0', 'L1', 'M-1', 3, 'EA')");
+    Sql("INSERT INTO STOCK (IINDEX, ISINTERNAL, PROJECTCODE, LOCATIONCODE, ITEMCODE, QTY, UNIT) "
+        "VALUES (2, 0, '0', 'L2', 'M-1', 4, 'EA')");
     // A user without the price right sees "*" and saves the row.
     My->curAuthorize[1] = 0;
     TMessageRecorder messages;
@@ -185,6 +189,7 @@ void TstItem::hiddenPricesKept()
     QCOMPARE(FormItem->EditPurchasePrice->text(), QStringLiteral("*"));
     QCOMPARE(FormItem->EditSalesPrice->text(), QStringLiteral("*"));
     QVERIFY(FormItem->EditStock->isVisibleTo(FormItem));
+    QCOMPARE(FormItem->EditStock->text(), My->MyFloatToStr(7, 10));
     FormItem->EditName->setText("Module renamed");
     QVERIFY(FormItem->SaveData());
     QCOMPARE(Value("SELECT NAME FROM ITEM WHERE CODE = 'M-1'").toString(), QStringLiteral("Module renamed"));
