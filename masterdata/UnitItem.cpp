@@ -86,6 +86,17 @@ int WholeQty(const QString& text)
     return int(v);
 }
 
+// A text that reads as no number at all (an empty one is 0).
+bool Unreadable(const QString& text, bool money, bool whole)
+{
+    if (text.trimmed().isEmpty()) return false;
+    if (money)
+        return TMyGrid::StrToCurrLocal(text, TMoney::FromUnits(1)) == TMoney::FromUnits(1)
+               && TMyGrid::StrToCurrLocal(text, TMoney::FromUnits(2)) == TMoney::FromUnits(2);
+    if (whole) return TMyGrid::StrToIntLocal(text, 1) == 1 && TMyGrid::StrToIntLocal(text, 2) == 2;
+    return TMyGrid::StrToFloatLocal(text, 1) == 1 && TMyGrid::StrToFloatLocal(text, 2) == 2;
+}
+
 bool IsHiddenMoney(const QString& text)
 {
     return text.trimmed() == QLatin1String("*");
@@ -99,7 +110,7 @@ TFormItem::TFormItem(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Item"));
     resize(820, 620);
     if (QApplication::instance()) setFont(QApplication::font("QMenu"));
-    msgs = {QStringLiteral("EquipmentInf"), QStringLiteral("RequiredModule")};
+    msgs = {QStringLiteral("EquipmentInf"), QStringLiteral("RequiredModule"), QStringLiteral("NotNumber")};
 
     PanelTop = Named(new TPanel(this), QStringLiteral("PanelTop"));
     PanelTop->SetAlign(TPanel::TAlign::Top);
@@ -544,9 +555,38 @@ bool TFormItem::SaveData()
     return PageControl1->currentWidget() == TabSheetItem ? SavePartsPage() : SaveItemPage();
 }
 
+bool TFormItem::NumbersRead()
+{
+    struct TNumberInput
+    {
+        QLineEdit* edit;
+        QLabel* label;
+        bool money, whole;
+    };
+    const TNumberInput inputs[] = {{EditPurchasePrice, LblPurchasePrice, true, false},
+                                   {EditSalesPrice, LblSalesPrice, true, false},
+                                   {EditSafetyStock, LblSafetyStock, false, false},
+                                   {EditLeadTime, LblLeadTime, false, true},
+                                   {EditVolume, LblVolume, false, false},
+                                   {EditWeight, LblWeight, false, false}};
+    for (const TNumberInput& in : inputs) {
+        if (in.money && IsHiddenMoney(in.edit->text())) continue;
+        if (!Unreadable(in.edit->text(), in.money, in.whole)) continue;
+        // A typo is not stored as 0: the user corrects it first.
+        QString text = msgs[2];
+        text.replace(QLatin1String("%s"), in.label->text());
+        TMessages::Show(text, TMsgKind::Warning, this);
+        in.edit->setFocus();
+        in.edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 bool TFormItem::SaveItemPage()
 {
     if (EditMoreValue->isVisible()) EditMoreValueExit();
+    if (!NumbersRead()) return false;
     TItemSave in;
     TItemRecord& r = in.rec;
     r.code = EditCode->text();

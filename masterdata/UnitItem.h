@@ -59,7 +59,7 @@ public:
     int Col_iIndex = 0, Col_ComponentCode = 2, Col_PLQty = 3;
     QStringList DeleteiIndexNo;
     TMyGridTitles GridFields;
-    std::array<QString, 2> msgs;
+    std::array<QString, 3> msgs;
     QString CallForm;
 
     TPanel* PanelTop = nullptr;
@@ -170,6 +170,7 @@ private:
     void GridMoreSelectCell(int ACol, int ARow);
     void EditMoreValueExit();
     bool SaveItemPage();
+    bool NumbersRead();
     bool SavePartsPage();
     int CodeRule() const;
 

@@ -40,6 +40,8 @@ private slots:
     void regItemHandsBackANewEquipment();
     void partsListRemovalSavedOrDiscarded();
     void copyUnderNewCode();
+    void unreadableNumbersRefused_data();
+    void unreadableNumbersRefused();
     void captionsOfEachMode_data();
     void captionsOfEachMode();
 
@@ -420,6 +422,43 @@ void TstItem::captionsOfEachMode()
     for (int c = 0; c < FormItem->GridUseModule->ColCount(); ++c)
         QVERIFY2(!keys.contains(FormItem->GridUseModule->Cells(c, 0)), qPrintable(FormItem->GridUseModule->Cells(c, 0)));
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
+}
+
+void TstItem::unreadableNumbersRefused_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("price typo") << "EditSalesPrice" << "12o0" << false;
+    QTest::newRow("lead time with a fraction") << "EditLeadTime" << "2.5" << false;
+    QTest::newRow("weight typo") << "EditWeight" << "heavy" << false;
+    QTest::newRow("grouped price") << "EditPurchasePrice" << "1,234.5" << true;
+    QTest::newRow("empty volume is 0") << "EditVolume" << "" << true;
+}
+
+void TstItem::unreadableNumbersRefused()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(bool, saved);
+    Item("M-1", "Module", 0);
+    TMessageRecorder messages;
+    FormItem = new TFormItem;
+    FormItem->OpenItem("FormBasic", "M-1", false);
+    FormItem->EditName->setText("Changed");
+    auto* input = FormItem->findChild<QLineEdit*>(edit);
+    QVERIFY(input);
+    input->setText(typed);
+    QCOMPARE(FormItem->SaveData(), saved);
+    QCOMPARE(Value("SELECT NAME FROM ITEM WHERE CODE = 'M-1'").toString(),
+             saved ? QStringLiteral("Changed") : QStringLiteral("Module"));
+    QCOMPARE(messages.texts.size(), saved ? 0 : 1);
+    if (!saved) {
+        QVERIFY(!messages.texts.first().contains("%s"));
+        QCOMPARE(input->text(), typed);
+    }
+    if (edit == "EditPurchasePrice" && saved)
+        QCOMPARE(Value("SELECT PURCHASEPRICE FROM ITEM WHERE CODE = 'M-1'").toDouble(), 1234.5);
 }
 
 QTEST_MAIN(TstItem)
