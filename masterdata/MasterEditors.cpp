@@ -41,6 +41,8 @@ TCustomerPick EditCustomer(const QString& callForm, bool customerKind, const QSt
     if (FormCustomer->isMinimized()) {
         FormCustomer->showNormal();
     } else {
+        // Shown without blocking (by the browser), it is shown again modally for this caller.
+        if (FormCustomer->isVisible()) FormCustomer->hide();
         FormCustomer->OpenCustomer(callForm, code, customerKind,
                                    contactPage ? FormCustomer->TabSheetStaff : FormCustomer->TabSheetCustomer);
         FormCustomer->exec();
@@ -59,7 +61,10 @@ bool RegEquipment(const QString& callForm, QString& code)
     if (EquipmentHandler()) return EquipmentHandler()(callForm, code);
     if (!My || !My->beAuthorizeWrite(TMasterRights::Equipment, true)) return false;
     if (!FormItem) FormItem = new TFormItem;
-    if (!FormItem->isMinimized()) FormItem->OpenItem(callForm, code, true);
+    if (!FormItem->isMinimized()) {
+        if (FormItem->isVisible()) FormItem->hide();
+        FormItem->OpenItem(callForm, code, true);
+    }
     FormItem->RegItem(true);
     code = NormalItemCode(FormItem->EditCode->text());
     TItemRecord rec;
