@@ -331,8 +331,15 @@ void TstItem::partsListRemovalSavedOrDiscarded()
         QCOMPARE(Count("PARTLIST", "PARENTCODE = 'EQ1'"), 2);
         // The parts-list page stores only the parts list.
         QCOMPARE(Value("SELECT NAME FROM ITEM WHERE CODE = 'EQ1'").toString(), QStringLiteral("Equipment"));
-        // A removal closed without saving stays stored.
+        // Without the delete right the row stays, and the user is told why.
         form->GridUseModule->SetRow(1);
+        My->curAuthorize[4] = 3;
+        QTest::mouseClick(form->BtnRemove, Qt::LeftButton);
+        QCOMPARE(TMyGrid::GridHasRowData(form->GridUseModule), 2);
+        QCOMPARE(messages.texts.size(), 1);
+        messages.texts.clear();
+        My->curAuthorize[4] = 15;
+        // A removal closed without saving stays stored.
         QTest::mouseClick(form->BtnRemove, Qt::LeftButton);
         QCOMPARE(form->DeleteiIndexNo.size(), 1);
     });
