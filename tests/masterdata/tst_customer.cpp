@@ -2,6 +2,7 @@
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
+#include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "masterdata/CustomerData.h"
 #include "masterdata/MasterEditors.h"
@@ -96,6 +97,8 @@ void TstCustomer::init()
 
 void TstCustomer::cleanup()
 {
+    delete FormGetCode;
+    FormGetCode = nullptr;
     delete FormCustomer;
     m_env.reset();
 }
@@ -407,6 +410,18 @@ void TstCustomer::newCustomerWithTwoContactsFromAWorkWindow()
     QCOMPARE(Count("CUSTOMERSTAFF", "CUSTOMERCODE = 'C00001'"), 2);
     QCOMPARE(Count("CUSTOMERSTAFF", "NAME = 'Lee' AND PARTNAME = 'Service' AND JOBPOSITION = 'Manager'"), 1);
     QVERIFY(messages.texts.contains(My->msgs[TSharedMsg::NeedSave]));
+
+    // The work windows find the new customer again in their look-up of customers.
+    FormGetCode = new TFormGetCode;
+    QLineEdit search;
+    search.setText("Hanbit");
+    TModalAnswerer lookup(QStringLiteral("FormGetCode"));
+    lookup.Add([&](QWidget*) {
+        TStringGrid* g = FormGetCode->GridGetCode;
+        g->SetRow(g->FixedRows());
+        FormGetCode->BtnOk->click();
+    });
+    QCOMPARE(FormGetCode->GetCode1(24, &search), QStringLiteral("C00001"));
 }
 
 void TstCustomer::workWindowTellsTheKind()

@@ -2,6 +2,7 @@
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
+#include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "masterdata/ItemData.h"
 #include "masterdata/MasterEditors.h"
@@ -91,6 +92,8 @@ void TstItem::init()
 
 void TstItem::cleanup()
 {
+    delete FormGetCode;
+    FormGetCode = nullptr;
     delete FormItem;
     m_env.reset();
 }
@@ -322,7 +325,22 @@ void TstItem::partsListRemovalSavedOrDiscarded()
         form->PageControl1->setCurrentWidget(form->TabSheetItem);
         QCOMPARE(form->LblEquipmentcode->text(), QStringLiteral("EQ1"));
         QCOMPARE(TMyGrid::GridHasRowData(form->GridUseModule), 0);
-        addModule(form, "M1", "Pump", "2");
+        // The first module through the look-up, as a user picks it.
+        TModalAnswerer lookup(QStringLiteral("FormGetCode"));
+        QStringList listed;
+        lookup.Add([&](QWidget*) {
+            TStringGrid* g = FormGetCode->GridGetCode;
+            for (int r = g->FixedRows(); r < g->RowCount(); ++r) listed << g->Cells(0, r);
+            g->SetRow(g->FixedRows());
+            FormGetCode->BtnOk->click();
+        });
+        form->EditItemName->setText("Pump");
+        QTest::mouseClick(form->BtnSearchEquipment, Qt::LeftButton);
+        QCOMPARE(listed, QStringList{"M1"});
+        QCOMPARE(form->LblItemCode->text(), QStringLiteral("M1"));
+        QCOMPARE(form->EditItemName->text(), QStringLiteral("Pump"));
+        form->EditPLQty->setText("2");
+        QTest::mouseClick(form->BtnAdd, Qt::LeftButton);
         addModule(form, "M2", "Valve", "x");
         // Nothing without a chosen code.
         addModule(form, "", "Nothing", "1");
