@@ -47,6 +47,7 @@ private slots:
     void codeChecksOfTheKind_data();
     void codeChecksOfTheKind();
     void recordLinks_data();
+    void nameInUseToldAndNoRawTexts_data();
     void nameInUseToldAndNoRawTexts();
     void recordLinks();
 
@@ -534,8 +535,21 @@ void TstCustomer::recordLinks()
     QCOMPARE(IsOpenableRecordLink(link), opens);
 }
 
+void TstCustomer::nameInUseToldAndNoRawTexts_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Korean") << 1;
+    QTest::newRow("Chinese") << 2;
+    QTest::newRow("Japanese") << 3;
+}
+
 void TstCustomer::nameInUseToldAndNoRawTexts()
 {
+    QFETCH(int, language);
+    My->InitVarAsLanguage(language);
+    My->LoadSharedMessages();
+    My->curUserID = QStringLiteral("tester");
     Sql("INSERT INTO CUSTOMER (CODE, COMPTYPE, NAME, STATUS, WRITER) VALUES ('C00005', 102, 'Hanbit', 1, 'x')");
     TMessageRecorder messages;
     FormCustomer = new TFormCustomer;
@@ -548,9 +562,10 @@ void TstCustomer::nameInUseToldAndNoRawTexts()
     QTest::keyClick(FormCustomer->EditName, Qt::Key_Return);
     QCOMPARE(messages.texts, QStringList{FormCustomer->msgs[0]});
     QCOMPARE(FormCustomer->EditName->text(), QStringLiteral("Hanbit"));
-    // Every caption comes from the language file or a column label: no key is shown.
+    // Every caption comes from the language file or a column label: no key is
+    // shown ("FAX" is left out: it is the Japanese label).
     const QStringList keys = {"CUSTOMERCODE", "COMPNAME", "GROUP1", "GROUP2", "BUSINESSNO", "SUBBUSINESSNO",
-                              "BUSINESSTYPE", "BUSINESSITEM", "PHONE", "FAX", "MOBILE", "E_MAIL", "ADDRESS",
+                              "BUSINESSTYPE", "BUSINESSITEM", "PHONE", "MOBILE", "E_MAIL", "ADDRESS",
                               "HIPERLINK", "KEYWORD", "MEMO", "STAFFNAME", "JOBPOSITION", "PARTNAME", "CUSTOMER",
                               "CUSTOMERSTAFF", "IINDEX", "NAME"};
     for (QWidget* w : FormCustomer->findChildren<QWidget*>()) {

@@ -412,13 +412,22 @@ void TstItem::copyUnderNewCode()
 void TstItem::captionsOfEachMode_data()
 {
     QTest::addColumn<bool>("equipment");
-    QTest::newRow("equipment") << true;
-    QTest::newRow("item") << false;
+    QTest::addColumn<int>("language");
+    QTest::newRow("equipment") << true << 0;
+    QTest::newRow("item") << false << 0;
+    QTest::newRow("equipment, Korean") << true << 1;
+    QTest::newRow("item, Japanese") << false << 3;
+    QTest::newRow("equipment, Chinese") << true << 2;
 }
 
 void TstItem::captionsOfEachMode()
 {
     QFETCH(bool, equipment);
+    QFETCH(int, language);
+    My->InitVarAsLanguage(language);
+    My->LoadSharedMessages();
+    My->curUserID = QStringLiteral("tester");
+    My->DefaultUnit = QStringLiteral("EA");
     TMessageRecorder messages;
     FormItem = new TFormItem;
     FormItem->OpenItem("FormBasic", QString(), equipment);
