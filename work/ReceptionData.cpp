@@ -478,8 +478,7 @@ QByteArray MemoWithFeeLine(const QByteArray& memoRtf, int freeFee, const TFeeTex
     return TRtfCodec::Write(doc);
 }
 
-bool PrepareHandOver(TDatabase& db, int index, const QDateTime& now, const TFeeTexts& feeTexts, THandOver* out,
-                     QString* error)
+bool PrepareHandOver(TDatabase& db, int index, const QDateTime& now, THandOver* out, QString* error)
 {
     *out = THandOver();
     TRequest r;
@@ -505,10 +504,6 @@ bool PrepareHandOver(TDatabase& db, int index, const QDateTime& now, const TFeeT
         out->maintenanceCode = code.trimmed();
     }
     out->editMode = 1;
-    out->copyIn = true;
-    out->occurDate = r.rDate.isValid() ? r.rDate : now.date();
-    out->jobTitle = r.jobTitle;
-    out->memoRtf = MemoWithFeeLine(r.memoRtf, r.freeFee, feeTexts);
     return true;
 }
 }

@@ -127,19 +127,15 @@ struct THandOver
     int receptionNo = -1;
     QString installCode;
     QString maintenanceCode;
-    // 0 a stored maintenance record, 1 a new one.
+    // 0 a stored maintenance record, 1 a new one (the maintenance window
+    // then copies the request's date, subject and memo in).
     int editMode = 1;
-    // For a new record: the request's date, subject and memo (with the fee line on top).
-    bool copyIn = false;
-    QDate occurDate;
-    QString jobTitle;
-    QByteArray memoRtf;
 };
 
 // The fee line's texts by RECEPT.FreeFee (0 paid, 1 free, 2 undecided).
 using TFeeTexts = QList<QString>;
-bool PrepareHandOver(TDatabase& db, int index, const QDateTime& now, const TFeeTexts& feeTexts, THandOver* out,
-                     QString* error);
-// The memo with a first paragraph holding the fee text (none for an unknown flag).
+bool PrepareHandOver(TDatabase& db, int index, const QDateTime& now, THandOver* out, QString* error);
+// A request's memo with a first paragraph holding its fee text, as a repair
+// record starts from it (no fee line for an unknown flag).
 QByteArray MemoWithFeeLine(const QByteArray& memoRtf, int freeFee, const TFeeTexts& feeTexts);
 }

@@ -7,6 +7,8 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
+#include "accounting/UnitDeposit.h"
+#include "masterdata/MasterEditors.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
 #include "work/UnitMain.h"
@@ -44,6 +46,8 @@ TFormInstallInf::TFormInstallInf(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("FormInstallInf"));
     setWindowTitle(QStringLiteral("설치"));
     BuildControls();
+    m_ownDeposit = std::make_unique<TDepositDialogWindow>(this);
+    m_depositDialog = m_ownDeposit.get();
     std::array<QString, 1> caption{QStringLiteral("Caption")};
     if (My) My->ApplyLocalLanguage(this, caption);
     if (caption[0] != QLatin1String("Caption")) setWindowTitle(caption[0]);
@@ -630,15 +634,16 @@ void TFormInstallInf::BtnSearchClick(QObject* sender)
 void TFormInstallInf::BtnEditorClick(QObject* sender)
 {
     if (!My) return;
+    // The editors check their own rights cells (equipment, customers).
     if (sender == BtnNewEquipment || sender == BtnEditEquipment) {
-        if (!My->beAuthorizeWrite(41, true) || !EditEquipmentHook) return;
-        const QString code = EditEquipmentHook(objectName(), sender == BtnEditEquipment ? LblEquipmentCode->text() : QString(), this);
+        QString code = sender == BtnEditEquipment ? LblEquipmentCode->text() : QString();
+        RegEquipment(objectName(), code);
         FillEquipmentEdit(code);
         return;
     }
-    if (!My->beAuthorizeWrite(11, true) || !EditCustomerHook) return;
-    const auto picked = EditCustomerHook(objectName(), sender == BtnEditCustomer ? LblCustomerCode->text() : QString(), this);
-    FillCustomerEdit(picked.first);
+    const TCustomerPick picked =
+        EditCustomer(objectName(), true, sender == BtnEditCustomer ? LblCustomerCode->text() : QString());
+    FillCustomerEdit(picked.code);
 }
 
 void TFormInstallInf::EditcNameSelect()
@@ -722,8 +727,11 @@ bool TFormInstallInf::SaveData()
     o.fromStock = WHType() == 0;
     o.payNow = ChkDeposit->isChecked();
     const QString pic = in.iName.trimmed(), sumup = in.itemName;
-    o.payment = [pic, sumup](int chargeIndex, QString* e) {
-        return PaymentHook ? PaymentHook(chargeIndex, pic, sumup, e) : true;
+    IDepositDialog* deposit = m_depositDialog;
+    o.payment = [deposit, pic, sumup](int chargeIndex, QString* e) {
+        if (!deposit) return true;
+        // Closing the dialog without a payment keeps the installation, unpaid.
+        return deposit->Deposit(chargeIndex, QStringLiteral("SL_"), pic, sumup, e) != IDepositDialog::TResult::Failed;
     };
     o.user = My->curUserID;
     o.defaultCurrency = My->DefaultCurr;

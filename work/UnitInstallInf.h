@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounting/DepositDialog.h"
 #include "work/InstallInfData.h"
 
 #include <QMap>
@@ -7,7 +8,7 @@
 #include <QWidget>
 
 #include <functional>
-#include <utility>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -32,13 +33,9 @@ public:
     explicit TFormInstallInf(QWidget* parent = nullptr);
     ~TFormInstallInf() override;
 
-    // The payment dialog inside the save's transaction (charge, person in charge, summary).
-    static inline std::function<bool(int chargeIndex, const QString& pic, const QString& sumup, QString* error)> PaymentHook;
-    // The item editor in equipment mode on a code (empty: new): the code shown last.
-    static inline std::function<QString(const QString& callForm, const QString& code, QWidget* parent)> EditEquipmentHook;
-    // The customer editor on a code (empty: new): code and name shown last.
-    static inline std::function<std::pair<QString, QString>(const QString& callForm, const QString& code, QWidget* parent)>
-        EditCustomerHook;
+    // The payment dialog the save opens inside its transaction (the window's
+    // own one unless another is set, as tests do).
+    void SetDepositDialog(IDepositDialog* dialog) { m_depositDialog = dialog; }
     // Prints a template of the Report folder filled with memo values, a rich
     // text and the payment rows of the sale-completion report.
     struct TPrintout
@@ -113,6 +110,9 @@ private:
     void BtnSaveCloseClick(QPushButton* sender);
     void ApplyMode();
     void ReportError(const QString& text);
+
+    IDepositDialog* m_depositDialog = nullptr;
+    std::unique_ptr<IDepositDialog> m_ownDeposit;
 };
 
 extern TFormInstallInf* FormInstallInf;

@@ -1,5 +1,7 @@
 #include "work/UnitMaintenance.h"
 
+#include "work/ReceptionData.h"
+
 #include "accounting/UnitDeposit.h"
 #include "core/Messages.h"
 #include "core/MyGrid.h"
@@ -456,12 +458,9 @@ void TFormMaintenance::CopyInRequest()
     if (!found) return;
     if (req.requestDate.isValid()) EditOccurDate->setDate(req.requestDate);
     EditJobTitle->setText(req.jobTitle);
-    TDMPicture::LoadRTF(EditMemo, QVariant(req.memo));
     QStringList fee = msgs[4].split(QLatin1Char(';'));
-    if (fee.size() < 2) fee = QStringList{QStringLiteral("유상"), QStringLiteral("무상")};
-    QTextCursor cursor(EditMemo->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(fee.value(req.freeFee == 1 ? 1 : 0) + QLatin1Char('\n'));
+    if (fee.size() < 3) fee = QStringList{QStringLiteral("유상"), QStringLiteral("무상"), QStringLiteral("미정")};
+    TDMPicture::LoadRTF(EditMemo, QVariant(TReceptionData::MemoWithFeeLine(req.memo, req.freeFee, fee)));
 }
 
 void TFormMaintenance::FormShow()

@@ -86,8 +86,7 @@ TFormReception::TFormReception(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("FormReception"));
     setWindowTitle(QStringLiteral("A/S 접수관리"));
     BuildControls();
-    msgs = {QStringLiteral("BaseDay"), QStringLiteral("DelTitle"), QStringLiteral("FeeKind0"), QStringLiteral("FeeKind1"),
-            QStringLiteral("FeeKind2")};
+    msgs = {QStringLiteral("BaseDay"), QStringLiteral("DelTitle")};
     if (My) My->ApplyLocalLanguage(this, msgs);
     GridReceptionFields.assign(size_t(GridReception->ColCount()), TMyGridTitle());
     for (int i = 0; i < int(GridReceptionFields.size()); ++i) GridReceptionFields[size_t(i)].iSequence = i;
@@ -544,10 +543,7 @@ void TFormReception::BtnToMaintenanceClick()
     const int index = CellOf(QStringLiteral("IINDEX")).toInt(&ok);
     TReceptionData::THandOver h;
     QString error;
-    TReceptionData::TFeeTexts fee;
-    // The fee line of a copied request: paid, free of charge, undecided.
-    fee << msgs[2] << msgs[3] << msgs[4];
-    if (!TReceptionData::PrepareHandOver(*db, ok ? index : -1, TMyCode::Now(), fee, &h, &error)) {
+    if (!TReceptionData::PrepareHandOver(*db, ok ? index : -1, TMyCode::Now(), &h, &error)) {
         ReportError(error);
         return;
     }

@@ -45,8 +45,8 @@ public:
     TMyGridTitles GridReceptionFields;
     QString seInstallNo;
     QString CallForm;
-    // "BaseDay", "DelTitle" and the fee kinds "FeeKind0".."FeeKind2" (paid, free, undecided).
-    std::array<QString, 5> msgs;
+    // "BaseDay", "DelTitle".
+    std::array<QString, 2> msgs;
 
     void DrawGridReception(bool NewQry, const QString& KeyValue);
     void ApplyChangedGrid(const QString& KeyValue);

@@ -7,6 +7,8 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
+#include "accounting/UnitDeposit.h"
+#include "masterdata/MasterEditors.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
@@ -89,6 +91,8 @@ TFormWarehouse::TFormWarehouse(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("FormWarehouse"));
     setWindowTitle(QStringLiteral("장비 입고"));
     BuildControls();
+    m_ownDeposit = std::make_unique<TDepositDialogWindow>(this);
+    m_depositDialog = m_ownDeposit.get();
     std::array<QString, 1> caption{QStringLiteral("Caption")};
     if (My) My->ApplyLocalLanguage(this, caption);
     if (caption[0] != QLatin1String("Caption")) setWindowTitle(caption[0]);
@@ -771,15 +775,17 @@ void TFormWarehouse::BtnNewEquipmentClick(QObject* sender)
 {
     if (!My) return;
     if (sender == BtnNewEquipment) {
-        // A new equipment model is the equipment cell's to write.
-        if (!My->beAuthorizeWrite(41, true) || !NewEquipmentHook) return;
-        ShowItem(NewEquipmentHook(objectName(), this));
+        // The editors check their own rights cells (equipment, customers).
+        QString code;
+        RegEquipment(objectName(), code);
+        ShowItem(code);
         return;
     }
-    if (!My->beAuthorizeWrite(11, true) || !EditVendorHook) return;
-    const auto picked = EditVendorHook(objectName(), LblCustomerCode->text().trimmed(), this);
-    LblCustomerCode->setText(picked.first);
-    EditCustomer->setText(picked.second);
+    // A return comes from a customer, everything else from a vendor.
+    const TCustomerPick picked =
+        ::EditCustomer(objectName(), WHType() == TWarehouseData::WH_Return, LblCustomerCode->text().trimmed());
+    LblCustomerCode->setText(picked.code);
+    EditCustomer->setText(picked.name);
 }
 
 void TFormWarehouse::BtnCalcTaxClick(QPushButton* sender)
@@ -853,8 +859,11 @@ bool TFormWarehouse::SaveData()
     o.needsCustomer = CustomerShown();
     o.payNow = ChkDeposit->isChecked();
     const QString pic = r.staffName, sumup = r.itemName;
-    o.payment = [pic, sumup](int chargeIndex, QString* e) {
-        return PaymentHook ? PaymentHook(chargeIndex, pic, sumup, e) : true;
+    IDepositDialog* deposit = m_depositDialog;
+    o.payment = [deposit, pic, sumup](int chargeIndex, QString* e) {
+        if (!deposit) return true;
+        // Closing the dialog without a payment keeps the receipt, unpaid.
+        return deposit->Deposit(chargeIndex, QStringLiteral("SL_"), pic, sumup, e) != IDepositDialog::TResult::Failed;
     };
     o.user = My->curUserID;
     o.defaultUnit = My->DefaultUnit;

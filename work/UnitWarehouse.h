@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/MyGridConf.h"
+#include "accounting/DepositDialog.h"
 #include "work/WarehouseData.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
-#include <utility>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -34,14 +35,9 @@ public:
     explicit TFormWarehouse(QWidget* parent = nullptr);
     ~TFormWarehouse() override;
 
-    // The payment dialog inside the save's transaction (charge key, person in
-    // charge, summary); false with *error rolls the save back.
-    static inline std::function<bool(int chargeIndex, const QString& pic, const QString& sumup, QString* error)> PaymentHook;
-    // The item editor in equipment mode: the code of the model shown last.
-    static inline std::function<QString(const QString& callForm, QWidget* parent)> NewEquipmentHook;
-    // The customer editor on a vendor code (empty: new): code and name shown last.
-    static inline std::function<std::pair<QString, QString>(const QString& callForm, const QString& code, QWidget* parent)>
-        EditVendorHook;
+    // The payment dialog the save opens inside its transaction (the window's
+    // own one unless another is set, as tests do).
+    void SetDepositDialog(IDepositDialog* dialog) { m_depositDialog = dialog; }
 
     // The window's one instance, loaded on a receipt (empty: a new one) and shown or restored.
     static TFormWarehouse* ShowWarehouse(const QString& code, const QString& callForm, QWidget* parent);
@@ -113,6 +109,8 @@ private:
     void ReportError(const QString& text);
 
     QStringList m_locations;
+    IDepositDialog* m_depositDialog = nullptr;
+    std::unique_ptr<IDepositDialog> m_ownDeposit;
 };
 
 extern TFormWarehouse* FormWarehouse;

@@ -1,8 +1,12 @@
 #include "work/WorkServices.h"
 
 #include "core/Services.h"
+#include "core/UnitMy.h"
 #include "work/UnitMain.h"
+#include "work/UnitAddReception.h"
+#include "work/UnitInstallInf.h"
 #include "work/UnitMaintenance.h"
+#include "work/UnitWarehouse.h"
 
 namespace {
 void OpenMaintenance(const QString& code, const QString& installCode, int editMode, int receptionNo,
@@ -39,4 +43,17 @@ void OpenMaintenance(const QString& code, const QString& installCode, int editMo
 void RegisterWorkServices()
 {
     TServices::OpenMaintenance = OpenMaintenance;
+    TServices::OpenWarehouse = [](const QString& code, const QString& callForm, QWidget* parent) {
+        TFormWarehouse::ShowWarehouse(code, callForm, FormMain ? static_cast<QWidget*>(FormMain) : parent);
+    };
+    TServices::OpenInstallInf = [](const QString& code, const QString& callForm, QWidget* parent) {
+        TFormInstallInf::ShowInstallInf(code, 0, QString(), callForm, FormMain ? static_cast<QWidget*>(FormMain) : parent);
+    };
+    TServices::OpenReception = [](int receptionNo, const QString&, QWidget* parent) {
+        // Requests are the A/S request cell's to write.
+        if (!My || !My->beAuthorizeWrite(45, true)) return;
+        TFormAddReception dialog(parent);
+        dialog.Load(receptionNo >= 0, receptionNo);
+        dialog.exec();
+    };
 }

@@ -99,7 +99,6 @@ private slots:
     void cleanup()
     {
         delete FormInstallInf;
-        TFormInstallInf::PaymentHook = nullptr;
         TFormInstallInf::PrintHook = nullptr;
         m_messages.reset();
         m_env.reset();

@@ -412,26 +412,19 @@ private slots:
     {
         QTest::addColumn<QString>("maintenanceCode");
         QTest::addColumn<bool>("recordExists");
-        QTest::addColumn<int>("freeFee");
         QTest::addColumn<int>("editMode");
-        QTest::addColumn<QString>("firstLine");
-        QTest::newRow("stored record opened to edit") << "MT-1" << true << 0 << 0 << "";
-        QTest::newRow("code without record: new, copied in") << "MT-2" << false << 1 << 1 << "무상";
-        QTest::newRow("no code: next code, copied in") << "" << false << 0 << 1 << "유상";
-        QTest::newRow("unknown fee flag: no fee line") << "" << false << 7 << 1 << "the unit is cold";
+        QTest::newRow("stored record opened to edit") << "MT-1" << true << 0;
+        QTest::newRow("code without record: a new one under it") << "MT-2" << false << 1;
+        QTest::newRow("no code: a new one under the next code") << "" << false << 1;
     }
     void handOver()
     {
         QFETCH(QString, maintenanceCode);
         QFETCH(bool, recordExists);
-        QFETCH(int, freeFee);
         QFETCH(int, editMode);
-        QFETCH(QString, firstLine);
-        QTextDocument memo;
-        memo.setPlainText(QStringLiteral("the unit is cold"));
         QVERIFY(Db().Exec("INSERT INTO RECEPT (IINDEX, INSTALLCODE, CUSTOMERCODE, MAINTENANCECODE, ITEMCODE, RDATE, "
-                          "JOBTITLE, FREEFEE, MEMO) VALUES (4, 'I1', 'C1', :M, 'EQ1', '2026-10-05', 'Cold', :F, :MEMO)",
-                          {{":M", maintenanceCode}, {":F", freeFee}, {":MEMO", TRtfCodec::Write(memo)}}));
+                          "JOBTITLE) VALUES (4, 'I1', 'C1', :M, 'EQ1', '2026-10-05', 'Cold')",
+                          {{":M", maintenanceCode}}));
         if (recordExists) {
             TWorkSeed s(Db());
             QVERIFY(s.Begin());
@@ -440,24 +433,36 @@ private slots:
         }
         THandOver h;
         QString error;
-        QVERIFY2(PrepareHandOver(Db(), 4, QDateTime(QDate(2026, 12, 24), QTime(10, 0)), {"유상", "무상", "미정"}, &h, &error),
-                 qPrintable(error));
+        QVERIFY2(PrepareHandOver(Db(), 4, QDateTime(QDate(2026, 12, 24), QTime(10, 0)), &h, &error), qPrintable(error));
         QVERIFY(h.found);
         QCOMPARE(h.receptionNo, 4);
         QCOMPARE(h.installCode, QStringLiteral("I1"));
         QCOMPARE(h.editMode, editMode);
         QVERIFY(!h.maintenanceCode.isEmpty());
         if (!maintenanceCode.isEmpty()) QCOMPARE(h.maintenanceCode, maintenanceCode);
-        QCOMPARE(h.copyIn, editMode == 1);
-        if (h.copyIn) {
-            QCOMPARE(h.occurDate, QDate(2026, 10, 5));
-            QCOMPARE(h.jobTitle, QStringLiteral("Cold"));
-            const QStringList lines = PlainMemo(h.memoRtf).split(QLatin1Char('\n'));
-            QCOMPARE(lines.first(), firstLine);
-            QVERIFY(lines.contains(QStringLiteral("the unit is cold")));
-        }
-        QVERIFY(PrepareHandOver(Db(), 99, QDateTime::currentDateTime(), {}, &h, &error));
+        QVERIFY(PrepareHandOver(Db(), 99, QDateTime::currentDateTime(), &h, &error));
         QVERIFY(!h.found);
+    }
+
+    void feeLineOnTopOfTheMemo_data()
+    {
+        QTest::addColumn<int>("freeFee");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("paid") << 0 << "유상";
+        QTest::newRow("free of charge") << 1 << "무상";
+        QTest::newRow("undecided") << 2 << "미정";
+        QTest::newRow("unknown flag: no fee line") << 7 << "the unit is cold";
+    }
+    void feeLineOnTopOfTheMemo()
+    {
+        QFETCH(int, freeFee);
+        QFETCH(QString, firstLine);
+        QTextDocument memo;
+        memo.setPlainText(QStringLiteral("the unit is cold"));
+        const QStringList lines =
+            PlainMemo(MemoWithFeeLine(TRtfCodec::Write(memo), freeFee, {"유상", "무상", "미정"})).split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), firstLine);
+        QVERIFY(lines.contains(QStringLiteral("the unit is cold")));
     }
 
     // ---- the windows, as a user drives them
@@ -501,7 +506,6 @@ private slots:
         QVERIFY(seen.found);
         QCOMPARE(seen.receptionNo, 2);
         QCOMPARE(seen.editMode, 1);
-        QCOMPARE(seen.jobTitle, QStringLiteral("Compressor stops"));
 
         // Deleting asks first; No keeps the request.
         m_messages->Answer(QMessageBox::No);

@@ -116,7 +116,6 @@ private slots:
     void cleanup()
     {
         delete FormWarehouse;
-        TFormWarehouse::PaymentHook = nullptr;
         m_messages.reset();
         m_env.reset();
     }
@@ -368,14 +367,23 @@ private slots:
 
     void windowReceivesGeneratedSerialsAndPays()
     {
-        int paidCharge = -1;
-        TFormWarehouse::PaymentHook = [&](int charge, const QString&, const QString& sumup, QString* e) {
-            paidCharge = charge;
-            return Db().Exec("INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, SUMUP) VALUES (1, :A, 33000, 3300, :S)",
-                             {{":A", charge}, {":S", sumup}}, e);
-        };
+        // The payment as a user takes it in the dialog.
+        struct TPay : IDepositDialog
+        {
+            int charge = -1;
+            TResult Deposit(int accIndex, const QString& bcType, const QString&, const QString& sumup, QString* e) override
+            {
+                charge = accIndex;
+                if (bcType != QLatin1String("SL_")) return TResult::Failed;
+                return Db().Exec("INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, SUMUP) VALUES (1, :A, 33000, 3300, :S)",
+                                 {{":A", accIndex}, {":S", sumup}}, e)
+                           ? TResult::Saved
+                           : TResult::Failed;
+            }
+        } pay;
         TFormWarehouse* form = TFormWarehouse::ShowWarehouse(QString(), QStringLiteral("FormMain"), nullptr);
         QVERIFY(form);
+        form->SetDepositDialog(&pay);
         form->BtnNewClick();
         const QString code = form->EditCode->text();
         QVERIFY(!code.isEmpty());
@@ -401,7 +409,7 @@ private slots:
         QCOMPARE(Count("SELECT COUNT(*) FROM WAREHOUSE WHERE CODE = :C AND QTY = 3", {{":C", code}}), 1);
         QCOMPARE(Count("SELECT COUNT(*) FROM SERIALINFO WHERE SERIALNO IN ('A007', 'A008', 'A009') AND CURSTATUS = 0"), 3);
         QCOMPARE(Stock("EQ1"), 3.0);
-        QVERIFY(paidCharge > 0);
+        QVERIFY(pay.charge > 0);
         QCOMPARE(Count("SELECT COUNT(*) FROM DEPOSIT WHERE SUMUP = 'Chiller 500'"), 1);
         // The saved receipt is shown again, its equipment fixed.
         QVERIFY(form->isbeEditMode);
