@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev libvulkan-dev
   libqt6sql6-ibase qt6-charts-dev qt6-svg-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
-  libquazip1-qt6-dev libfreexl-dev libzint-dev
+  libxlsxwriter-dev libminizip-dev libfreexl-dev libzint-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   fonts-noto-cjk xvfb xauth
 )

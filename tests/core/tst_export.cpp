@@ -4,6 +4,7 @@
 #include "core/UnitMy.h"
 #include "FirebirdLocks.h"
 #include "platform/StringGrid.h"
+#include "platform/ZipArchive.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <memory>
 
@@ -28,10 +27,9 @@ QByteArray ReadAll(const QString& path)
 
 QByteArray ZipEntry(const QString& zipPath, const QString& name)
 {
-    QuaZip zip(zipPath);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name)) return {};
-    QuaZipFile file(&zip);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray bytes;
+    QString error;
+    return TZip::ReadEntry(zipPath, name, &bytes, &error, 64 << 20) ? bytes : QByteArray();
 }
 
 const char* ItemQuery = "SELECT CODE, NAME, PURCHASEPRICE, SAFETYSTOCK, STATUS FROM ITEM WHERE CODE LIKE 'T%' ORDER BY CODE";

@@ -3,6 +3,7 @@
 #include "core/UnitMy.h"
 #include "platform/GridExport.h"
 #include "platform/Printpreview.h"
+#include "platform/ZipArchive.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -15,8 +16,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 const QString Down = QStringLiteral("▼");
@@ -35,14 +34,13 @@ void FillList(TStringGrid& g, const QList<QStringList>& rows)
 
 QByteArray ZipEntry(const QByteArray& zipBytes, const QString& name)
 {
-    QBuffer buffer;
-    buffer.setData(zipBytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip)) return {};
-    if (!zip.setCurrentFile(name)) return {};
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
+    QTemporaryDir dir;
+    QFile f(dir.filePath("book.xlsx"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(zipBytes) != zipBytes.size()) return {};
+    f.close();
+    QByteArray bytes;
+    QString error;
+    return TZip::ReadEntry(f.fileName(), name, &bytes, &error, 64 << 20) ? bytes : QByteArray();
 }
 
 // The user's number format for one case.
