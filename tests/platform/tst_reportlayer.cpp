@@ -1,4 +1,5 @@
 #include "platform/ReportExport.h"
+#include "platform/ReportPreview.h"
 #include "platform/ReportPainter.h"
 #include "platform/ReportPrepare.h"
 #include "platform/ReportTemplate.h"
@@ -7,7 +8,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPrinter>
 #include <QProcess>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -413,6 +417,47 @@ private slots:
             QCOMPARE(r.format(), QByteArray("jpeg"));
             QCOMPARE(r.size(), QSize(827, 1169)); // A4 at 100 dpi
         }
+    }
+
+    void previewNavigatesFindsPrintsAndKeepsItsReport()
+    {
+        QStringList errors;
+        TReportPreview::ShowErrorMessage = [&errors](QWidget*, const QString& text) { errors << text; };
+        TReportPreview preview;
+        preview.resize(800, 600);
+        preview.show();
+        preview.SetReport(PrepareList(100));
+        QCOMPARE(preview.PageDisplaying(), 1);
+        QVERIFY(!preview.BtnPrior->isEnabled() && preview.BtnNext->isEnabled());
+        preview.BtnNext->click();
+        QCOMPARE(preview.PageDisplaying(), 2);
+        preview.BtnLast->click();
+        QCOMPARE(preview.PageDisplaying(), 3);
+        QVERIFY(!preview.BtnNext->isEnabled());
+        preview.EditPage->setValue(1);
+        QCOMPARE(preview.PageDisplaying(), 1);
+        QVERIFY(preview.Find("거래처77"));
+        QCOMPARE(preview.PageDisplaying(), 2);
+        QVERIFY(!preview.Find("nowhere"));
+        const double z = preview.Zoom();
+        preview.BtnZoomIn->click();
+        QVERIFY(preview.Zoom() > z);
+        // Printing goes through the same painter (here to a PDF printer).
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath("printed.pdf"));
+        QVERIFY(preview.PrintTo(printer));
+        QVERIFY(QFileInfo(m_dir.filePath("printed.pdf")).size() > 1000);
+        // A bad file is refused with its name and the report shown stays.
+        QFile bad(m_dir.filePath("bad.fp3"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("PK\x03\x04 broken");
+        bad.close();
+        QVERIFY(!preview.OpenFrom(bad.fileName()));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains("bad.fp3"));
+        QCOMPARE(preview.Report().PageCount(), 3);
+        TReportPreview::ShowErrorMessage = nullptr;
     }
 };
 
