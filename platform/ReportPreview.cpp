@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,7 +119,8 @@ void TReportPreview::BuildControls()
     tools->addSpacing(12);
     EditFind = new QLineEdit(bar);
     EditFind->setObjectName(QStringLiteral("EditFind"));
-    EditFind->setMaximumWidth(160);
+    EditFind->setMinimumWidth(120);
+    EditFind->setMaximumWidth(200);
     tools->addWidget(EditFind);
     BtnFind = Tool(bar, tools, "BtnFind", QStringLiteral("Find"));
     tools->addStretch(1);
@@ -160,6 +162,16 @@ void TReportPreview::BuildControls()
     connect(EditPage, &QSpinBox::valueChanged, this, [this](int v) {
         if (v != m_page) ShowPage(v);
     });
+}
+
+void TReportPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first time it shows, the page fills the width of the window.
+    if (!m_fitted) {
+        m_fitted = true;
+        QTimer::singleShot(0, this, &TReportPreview::FitPageWidth);
+    }
 }
 
 void TReportPreview::SetReport(const TPreparedReport& report)

@@ -95,6 +95,9 @@ public:
     enum TMsg { msgOfPages, msgNotFound, msgPdfFilter, msgXlsxFilter, msgCsvFilter, msgJpegFilter, msgReportFilter,
                 msgNoPages, msgCount };
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildControls();
     void UpdatePage();
@@ -106,6 +109,7 @@ private:
     int m_page = 0;
     double m_zoom = 1.0;
     QString m_find;
+    bool m_fitted = false;
 };
 
 // A prepared report in a window of its own.

@@ -77,6 +77,7 @@ void TFormReport::BuildControls()
     BtnReception = NewToggle(GrpKind, kinds, m_kinds, "BtnReception", QStringLiteral("A/S 접수 현황"));
     BtnAccount = NewToggle(GrpKind, kinds, m_kinds, "BtnAccount", QStringLiteral("미수발생 및 수금현황"));
     BtnInstallInf->setChecked(true);
+    kinds->addStretch(1);
     top->addWidget(GrpKind);
 
     GrpView = new QGroupBox(this);

@@ -4,6 +4,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/ReportExport.h"
+#include "platform/ReportPainter.h"
 #include "platform/ReportPreview.h"
 #include "platform/StringGrid.h"
 #include "reports/ReportData.h"
@@ -203,8 +204,10 @@ private slots:
         answer.Add([&shown](QWidget* w) {
             auto* d = static_cast<TReportPreviewDialog*>(w);
             shown = d->Preview->Report();
+            if (qEnvironmentVariableIsSet("TOV_SHOW_FORM")) d->grab().save(qEnvironmentVariable("TOV_SHOW_FORM") + "_preview.png");
             d->BtnClose->click();
         });
+        if (qEnvironmentVariableIsSet("TOV_SHOW_FORM")) form.grab().save(qEnvironmentVariable("TOV_SHOW_FORM") + "_form.png");
         QTest::mouseClick(form.BtnPreview, Qt::LeftButton);
         QCOMPARE(answer.Shown(), 1);
         QStringList texts = AllTexts(shown);
@@ -309,6 +312,8 @@ private slots:
         TServices::PrintHistoryCard("I01", nullptr);
         QCOMPARE(answer.Shown(), 1);
         const QStringList texts = AllTexts(shown);
+        if (qEnvironmentVariableIsSet("TOV_SHOW_CARD"))
+            TReportPainter::PageImage(shown.pages[0], 60).save(qEnvironmentVariable("TOV_SHOW_CARD"));
         for (const char* t : {"장비 이력 카드", "프린터", "한빛", "SN1", "알파상사", "Job of M1", "Job of M3", "EQ-0001"})
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
         QVERIFY(texts.indexOf("Job of M1") < texts.indexOf("Job of M3")); // by occurrence date
