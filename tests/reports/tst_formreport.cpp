@@ -15,6 +15,7 @@
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
+#include "work/UnitMain.h"
 
 #include <QtTest>
 
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -329,6 +331,54 @@ private slots:
         TServices::PrintHistoryCard("I02", nullptr);
         QVERIFY(AllTexts(shown).contains("SN2"));
         QCOMPARE(m_messages->texts, QStringList());
+    }
+
+    void mainWindowPrintsTheCardOfTheSelectedUnit()
+    {
+        My->curAuthorize.fill(15);
+        My->curAuthorize[7] = 0; // no backup when the window closes
+        My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
+        My->curUserID = QStringLiteral("tester");
+        auto form = std::make_unique<TFormMain>();
+        FormMain = form.get();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTabBar* bar = form->PageControl->tabBar();
+        const int page = form->PageControl->indexOf(form->TabSheetInstallInf);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+        QVERIFY(form->ActionPrintEHC->isEnabled() && form->ActionReport->isEnabled());
+        TStringGrid* list = form->GridInstallInf;
+        int row = -1;
+        for (int r = list->FixedRows(); r < list->RowCount(); ++r)
+            for (int c = 0; c < list->ColCount(); ++c)
+                if (list->Cells(c, r) == "SN4") row = r;
+        QVERIFY(row > 0);
+        list->SetRow(row);
+        TPreparedReport shown;
+        TModalAnswerer answer("FormReportPreview");
+        answer.Add([&shown](QWidget* w) {
+            shown = static_cast<TReportPreviewDialog*>(w)->Preview->Report();
+            w->close();
+        });
+        form->ActionPrintEHC->trigger();
+        QCOMPARE(answer.Shown(), 1);
+        QVERIFY2(AllTexts(shown).contains("SN4") && AllTexts(shown).contains("Job of M2"),
+                 qPrintable(AllTexts(shown).join('|')));
+        // Without the write right of its cell the card is refused.
+        My->curAuthorize[46] = 0;
+        form->ActionPrintEHC->trigger();
+        QCOMPARE(answer.Shown(), 1);
+        QCOMPARE(m_messages->texts.size(), 2);
+        QVERIFY(m_messages->texts.last().startsWith("tester:"));
+        // The report chooser opens once and comes back.
+        form->ActionReport->trigger();
+        QVERIFY(FormReport && FormReport->isVisible());
+        TFormReport* first = FormReport;
+        form->ActionReport->trigger();
+        QCOMPARE(FormReport.data(), first);
+        form->close();
+        form.reset();
+        FormMain = nullptr;
     }
 
     void gridPrintTemplatePage()
