@@ -419,6 +419,39 @@ private slots:
         }
     }
 
+    void richMemosStretchAndPrintTheirText()
+    {
+        // Record memos are rich text: a memo shows their plain text and grows
+        // to hold it; a rich-text object keeps the formatting.
+        TReportTemplate t;
+        QString error;
+        QVERIFY2(t.LoadFromXml(R"(<Report format="1"><Page>
+            <Band kind="MasterData" name="MasterData1" height="6" dataSet="DS">
+              <Memo name="MemoNote" left="0" top="0" width="40" height="6" stretch="1"><Text>[MEMO]</Text></Memo>
+              <RichText name="RichNote" left="50" top="0" width="60" height="6" field="DS.MEMO" stretch="1"/>
+            </Band></Page></Report>)", &error), qPrintable(error));
+        TTableDataSet ds("DS");
+        ds.fields = {"MEMO"};
+        const QString longText = QString("점검 결과 이상 없음. ").repeated(20);
+        QByteArray escaped;
+        for (QChar c : longText)
+            escaped += c.unicode() < 128 ? QByteArray(1, char(c.unicode())) : "\\u" + QByteArray::number(qint16(c.unicode())) + "?";
+        ds.rows << QVariantList{QByteArray("{\\rtf1\\ansi {\\b ") + escaped + "}}"};
+        ds.rows << QVariantList{QByteArray("short")};
+        TReportEngine engine(&t);
+        engine.AddDataSet(&ds);
+        TPreparedReport out;
+        QVERIFY(engine.Prepare(&out, false, &error));
+        const QList<TPreparedItem>& items = out.pages[0].items;
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[0].text.trimmed(), longText.trimmed());
+        QVERIFY(items[0].rect.height() > 20);             // grown to hold the text
+        QVERIFY(items[2].rect.top() >= items[0].rect.bottom() - 0.01); // the next record starts below it
+        QCOMPARE(items[1].kind, TPreparedKind::RichText);
+        QVERIFY(items[1].text.contains("font-weight"));
+        QCOMPARE(items[2].text, QStringLiteral("short"));
+    }
+
     void previewNavigatesFindsPrintsAndKeepsItsReport()
     {
         QStringList errors;
