@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 namespace TReportShow {
 
@@ -201,6 +202,24 @@ bool Output(const TPreparedReport& report, int device, QWidget* parent)
         const QString path = AskFile(parent, QStringLiteral("JPEG (*.jpg)"), SuggestedName(report, "jpg"));
         if (path.isEmpty()) return false;
         ok = TReportExport::ToJpeg(report, path, 150, nullptr, &error);
+        break;
+    }
+    case 5: {
+        // The PDF of the same pages, sent to the addresses the mail dialog asks for.
+        TMailSettings settings;
+        TMailMessage message;
+        message.subject = report.name;
+        message.attachmentName = SuggestedName(report, "pdf");
+        if (!TReportPreview::AskMail || !TReportPreview::AskMail(parent, &settings, &message)) return false;
+        QTemporaryDir dir;
+        const QString tmp = dir.filePath(QStringLiteral("report.pdf"));
+        ok = dir.isValid() && TReportExport::ToPdf(report, tmp, &error);
+        if (ok) {
+            QFile f(tmp);
+            ok = f.open(QIODevice::ReadOnly);
+            message.attachment = f.readAll();
+            ok = ok && TReportMail::Send(settings, message, &error);
+        }
         break;
     }
     default: return false;

@@ -16,8 +16,8 @@ bool LoadTemplate(TReportTemplate* t, const QString& path, QWidget* parent, bool
 // The prepared report in the preview window, modal.
 void Preview(const TPreparedReport& report, QWidget* parent);
 // Sends a prepared report to an output: 0 printer, 1 PDF file, 2 CSV file,
-// 3 Excel workbook, 4 JPEG images; files are asked for. False when it failed
-// or was cancelled.
+// 3 Excel workbook, 4 JPEG images, 5 e-mail of its PDF; files and addresses
+// are asked for. False when it failed or was cancelled.
 bool Output(const TPreparedReport& report, int device, QWidget* parent);
 // Starts the report designer program on a template (or on the folder).
 void Design(const QString& templatePath, QWidget* parent);

@@ -2,6 +2,7 @@
 // page: statements for the filter choices, and each window driven once.
 #include "core/Services.h"
 #include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "platform/ReportExport.h"
 #include "platform/ReportPainter.h"
@@ -379,6 +380,36 @@ private slots:
         form->close();
         form.reset();
         FormMain = nullptr;
+    }
+
+    void mailDialogKeepsTheAccountSealed()
+    {
+        QVERIFY(TReportPreview::AskMail);
+        TModalAnswerer answer("FormReportMail");
+        answer.Add([](QWidget* w) {
+            w->findChild<QLineEdit*>("EditMailTo")->setText("kim@example.com; lee@example.com");
+            w->findChild<QLineEdit*>("EditMailHost")->setText("smtp.example.com");
+            w->findChild<QLineEdit*>("EditMailUser")->setText("office");
+            w->findChild<QLineEdit*>("EditMailPassword")->setText("pa55word");
+            w->findChild<QLineEdit*>("EditMailFrom")->setText("office@example.com");
+            static_cast<QDialog*>(w)->done(1);
+        });
+        TMailSettings settings;
+        TMailMessage message;
+        message.subject = "설치 현황";
+        QVERIFY(TReportPreview::AskMail(nullptr, &settings, &message));
+        QCOMPARE(message.to, (QStringList{"kim@example.com", "lee@example.com"}));
+        QCOMPARE(settings.password, QStringLiteral("pa55word"));
+        const QString stored = FDINI->ReadIniData("ReportMail", "Password", QString());
+        QVERIFY(!stored.isEmpty() && !stored.contains("pa55word"));
+        // The next time the dialog starts from the stored settings.
+        answer.Add([](QWidget* w) {
+            QCOMPARE(w->findChild<QLineEdit*>("EditMailHost")->text(), QStringLiteral("smtp.example.com"));
+            QCOMPARE(w->findChild<QLineEdit*>("EditMailPassword")->text(), QStringLiteral("pa55word"));
+            static_cast<QDialog*>(w)->done(2);
+        });
+        QVERIFY(!TReportPreview::AskMail(nullptr, &settings, &message));
+        QCOMPARE(answer.Shown(), 2);
     }
 
     void gridPrintTemplatePage()
