@@ -8,6 +8,7 @@
 #include "platform/ReportPainter.h"
 #include "platform/ReportPreview.h"
 #include "platform/StringGrid.h"
+#include "platform/ReportTemplate.h"
 #include "reports/ReportData.h"
 #include "reports/ReportServices.h"
 #include "reports/ReportShow.h"
@@ -164,6 +165,44 @@ private slots:
         TTableDataSet rows("DSQryReport");
         QString error;
         QVERIFY2(Run(s, &rows, &error), qPrintable(error));
+    }
+
+    void everyShippedTemplateFillsFromItsStatement_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Client_Eq") << 0 << 0 << "SN4";
+        QTest::newRow("Equipment_Cli") << 0 << 1 << "E2";
+        QTest::newRow("ASforClient") << 1 << 0 << "Job of M2";
+        QTest::newRow("ASforEquipment") << 1 << 1 << "CatB";
+        QTest::newRow("ASforJobType") << 1 << 2 << "Check";
+    }
+    void everyShippedTemplateFillsFromItsStatement()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, view);
+        QFETCH(QString, expected);
+        TFilter f;
+        f.kind = TKind(kind);
+        f.view = TView(view);
+        f.startDay = QDate(2024, 1, 1);
+        f.endDay = QDate(2024, 12, 31);
+        const TStatement s = Build(f);
+        TReportTemplate t;
+        QString error;
+        QVERIFY2(t.LoadFromFile(QDir(ReportFolder()).filePath(s.templateName), &error), qPrintable(error));
+        QCOMPARE(t.HasObject("MemoTerm"), kind == 1);
+        TTableDataSet rows("DSQryReport");
+        QVERIFY2(Run(s, &rows, &error), qPrintable(error));
+        TReportEngine engine(&t);
+        engine.AddDataSet(&rows);
+        TPreparedReport out;
+        QVERIFY(engine.Prepare(&out, false, &error));
+        const QStringList texts = AllTexts(out);
+        QVERIFY2(texts.contains(expected), qPrintable(texts.join('|')));
+        // Every expression of the template found its column.
+        for (const QString& text : texts) QVERIFY2(!text.contains('['), qPrintable(text));
     }
 
     void periodIsBracketedSoOtherFiltersStillHold()
