@@ -1,7 +1,6 @@
 #include "platform/ReportMail.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -71,7 +70,7 @@ QByteArray Compose(const TMailSettings& settings, const TMailMessage& message, Q
         }
     const QByteArray boundary = "=_report_" + QUuid::createUuid().toByteArray(QUuid::Id128);
     QByteArray m;
-    m += "Date: " + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss t")).toLatin1() + "\r\n";
+    m += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     m += "From: <" + settings.from.toLatin1() + ">\r\n";
     m += "To: ";
     QStringList quoted;
