@@ -63,6 +63,15 @@ bool TGridDataSet::Value(int record, const QString& field, QVariant* value) cons
             *value = m_grid->Cells(c, m_grid->FixedRows() + record);
             return true;
         }
+    // "Col1", "Col2", ...: a column by its place, whatever its title says.
+    if (field.startsWith(QLatin1String("Col"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const int col = field.mid(3).toInt(&ok) - 1;
+        if (ok && col >= 0 && col < m_grid->ColCount()) {
+            *value = m_grid->Cells(col, m_grid->FixedRows() + record);
+            return true;
+        }
+    }
     return false;
 }
 

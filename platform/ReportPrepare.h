@@ -69,8 +69,9 @@ public:
     }
 };
 
-// The rows of a string grid: its fixed row holds the field names, every row
-// below one record.
+// The rows of a string grid: its fixed row holds the field names (the column
+// titles; "Col1", "Col2", ... name the columns by place), every row below one
+// record.
 class TGridDataSet : public TReportDataSet
 {
 public:

@@ -464,7 +464,7 @@ private slots:
         const QString path = m_env->Home().File("stock.fr3");
         TReportTemplate t = TFormGridPrint::StockListDesign();
         t.FindObject("Memo11")->text = "[frxDBDataset1.\"코드\"]";
-        t.FindObject("MemoaName")->text = "[품명] x [수량]";
+        t.FindObject("MemoaName")->text = "[품명] x [Col3]";
         QVERIFY(t.SaveToFile(path, nullptr));
 
         TFormGridPrint form;
