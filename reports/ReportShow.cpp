@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/MyLanguage.h"
 #include "core/UnitFDINI.h"
+#include "core/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "platform/ReportExport.h"
 #include "platform/ReportPreview.h"
@@ -141,6 +142,21 @@ QString SuggestedName(const TPreparedReport& report, const char* ext)
 
 } // namespace
 
+TPleaseWait::TPleaseWait()
+{
+    if (!FormMessage || FormMessage->isVisible()) return;
+    FormMessage->LblMessage->setText(SharedText(TSharedMsg::DataLoading, "DataLoading"));
+    FormMessage->LblMessage2->clear();
+    FormMessage->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_shown = true;
+}
+
+TPleaseWait::~TPleaseWait()
+{
+    if (m_shown && FormMessage) FormMessage->hide();
+}
+
 bool LoadTemplate(TReportTemplate* t, const QString& path, QWidget* parent, bool quiet)
 {
     QString error;
@@ -183,6 +199,7 @@ bool Output(const TPreparedReport& report, int device, QWidget* parent)
     case 1: {
         const QString path = AskFile(parent, QStringLiteral("PDF (*.pdf)"), SuggestedName(report, "pdf"));
         if (path.isEmpty()) return false;
+        TPleaseWait wait;
         ok = TReportExport::ToPdf(report, path, &error);
         break;
     }
@@ -201,6 +218,7 @@ bool Output(const TPreparedReport& report, int device, QWidget* parent)
     case 4: {
         const QString path = AskFile(parent, QStringLiteral("JPEG (*.jpg)"), SuggestedName(report, "jpg"));
         if (path.isEmpty()) return false;
+        TPleaseWait wait;
         ok = TReportExport::ToJpeg(report, path, 150, nullptr, &error);
         break;
     }
@@ -249,14 +267,16 @@ bool PrintHistoryCard(const QString& installCode, QWidget* parent)
     if (!LoadTemplate(&t, QDir(TReportData::ReportFolder()).filePath(s.templateName), parent)) return false;
     TTableDataSet rows(QStringLiteral("DSQryReport"));
     QString error;
-    if (!TReportData::Run(s, &rows, &error)) {
-        TMessages::Show(error, TMsgKind::Error, parent);
-        return false;
-    }
-    TReportEngine engine(&t);
-    engine.AddDataSet(&rows);
     TPreparedReport report;
-    if (!engine.Prepare(&report, false, &error)) {
+    bool ok = false;
+    {
+        TPleaseWait wait;
+        ok = TReportData::Run(s, &rows, &error);
+        TReportEngine engine(&t);
+        engine.AddDataSet(&rows);
+        ok = ok && engine.Prepare(&report, false, &error);
+    }
+    if (!ok) {
         TMessages::Show(error, TMsgKind::Error, parent);
         return false;
     }

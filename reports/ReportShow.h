@@ -10,6 +10,19 @@ class TReportTemplate;
 // with the program's message, prepared reports shown in the preview window,
 // sent to the chosen output, and the equipment history card.
 namespace TReportShow {
+// Shows the shared please-wait window (when the program has one) while it lives.
+class TPleaseWait
+{
+public:
+    TPleaseWait();
+    ~TPleaseWait();
+    TPleaseWait(const TPleaseWait&) = delete;
+    TPleaseWait& operator=(const TPleaseWait&) = delete;
+
+private:
+    bool m_shown = false;
+};
+
 // Loads a template file; a missing or unreadable file is reported with the
 // shared "FailFileOpen" message and the file's name, and t stays as it was.
 bool LoadTemplate(TReportTemplate* t, const QString& path, QWidget* parent, bool quiet = false);

@@ -349,19 +349,19 @@ bool TFormReport::PrepareReport(TPreparedReport* out)
         Report.SetMemo(QStringLiteral("MemoTerm"),
                        QLocale::c().toString(EditStartDate->date(), QStringLiteral("(기간 : yyyy년 M월 d일"))
                            + QLocale::c().toString(EditEndDate->date(), QStringLiteral(" ~ yyyy년 M월 d일)")));
-    TTableDataSet rows(QStringLiteral("DSQryReport"));
     QString error;
-    if (!TReportData::Run(QryReport, &rows, &error)) {
-        TMessages::Show(error, TMsgKind::Error, this);
-        return false;
+    bool ok = false;
+    {
+        TReportShow::TPleaseWait wait;
+        // The rows live only while the report is prepared.
+        TTableDataSet rows(QStringLiteral("DSQryReport"));
+        ok = TReportData::Run(QryReport, &rows, &error);
+        TReportEngine engine(&Report);
+        engine.AddDataSet(&rows);
+        ok = ok && engine.Prepare(out, false, &error);
     }
-    TReportEngine engine(&Report);
-    engine.AddDataSet(&rows);
-    if (!engine.Prepare(out, false, &error)) {
-        TMessages::Show(error, TMsgKind::Error, this);
-        return false;
-    }
-    return true;
+    if (!ok) TMessages::Show(error, TMsgKind::Error, this);
+    return ok;
 }
 
 void TFormReport::BtnPrevewClick(bool preview)
