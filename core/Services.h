@@ -47,4 +47,9 @@ inline std::function<void(const QString& code, const QString& installCode, int e
     OpenMaintenance;
 // The A/S request dialog on a stored request (its number).
 inline std::function<void(int receptionNo, const QString& callForm, QWidget* parent)> OpenReception;
+
+// The report chooser: created once, shown modeless, restored when minimised.
+inline std::function<void()> ShowReportChooser;
+// Previews the equipment history card of one installation (its code).
+inline std::function<void(const QString& installCode, QWidget* parent)> PrintHistoryCard;
 }

@@ -5,7 +5,9 @@
 #include "core/UnitMy.h"
 #include "platform/Printpreview.h"
 #include "reports/UnitChart.h"
+#include "reports/ReportShow.h"
 #include "reports/UnitGridPrint.h"
+#include "reports/UnitReport.h"
 
 #include <QApplication>
 
@@ -67,6 +69,11 @@ void RegisterReportServices()
 {
     TServices::GridSelectionChart = GridSelectionChart;
     TServices::GridPrint = GridPrint;
+    TServices::ShowReportChooser = ShowFormReport;
+    TServices::PrintHistoryCard = [](const QString& installCode, QWidget* parent) {
+        TReportShow::PrintHistoryCard(installCode, parent);
+    };
+    TReportShow::Register();
     TPrintpreview::Prepare = PreparePrintpreview;
     TPrintpreview::ShowErrorMessage = ShowPreviewError;
     static bool hooked = false;

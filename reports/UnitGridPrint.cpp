@@ -3,9 +3,13 @@
 #include "core/Messages.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
+#include "platform/ReportPrepare.h"
 #include "platform/StringGrid.h"
+#include "reports/ReportData.h"
+#include "reports/ReportShow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
@@ -25,7 +29,8 @@ TFormGridPrint::TFormGridPrint(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormGridPrint"));
     setWindowTitle(QStringLiteral("리스트 인쇄"));
-    msgs = QStringList{QStringLiteral("Portrait"), QStringLiteral("Landscape"), QStringLiteral("NoReportTemplates")};
+    msgs = QStringList{QStringLiteral("Portrait"), QStringLiteral("Landscape")};
+    frxReport1 = StockListDesign();
     BuildControls();
     FormCreate();
 }
@@ -163,23 +168,109 @@ void TFormGridPrint::GridPrint()
 
 void TFormGridPrint::CustomerPrint()
 {
-    // Report templates come with the report layer; until then say so instead of
-    // pretending to print.
-    TMessages::Show(msgs.value(msgNoReportTemplates), TMsgKind::Warning, this);
+    // Print and Preview load the chosen file anew; a missing one is reported.
+    if (!TReportShow::LoadTemplate(&frxReport1, EditFilePath->text(), this)) return;
+    frxReport1.name = ReportName();
+    TGridDataSet rows(QStringLiteral("frxDBDataset1"), sGrid);
+    TReportEngine engine(&frxReport1);
+    engine.AddDataSet(&rows);
+    // BarCode1 prints only for rows with a bar code: a barcode whose text comes
+    // out empty is left off the page by the report itself.
+    TPreparedReport report;
+    QString error;
+    if (!engine.Prepare(&report, false, &error)) {
+        TMessages::Show(error, TMsgKind::Error, this);
+        return;
+    }
+    TReportShow::Preview(report, this);
 }
 
 void TFormGridPrint::BtnOpenFileClick()
 {
-    if (sender() == BtnRptReload) return;
-    const QString folder = My ? My->currentDir : QString();
-    const QString start = EditFilePath->text().isEmpty() ? folder : QFileInfo(EditFilePath->text()).path();
-    const QString file = QFileDialog::getOpenFileName(
-        this, QString(), start,
-        QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)"));
-    if (!file.isEmpty()) EditFilePath->setText(file);
+    if (sender() != BtnRptReload) {
+        const QString folder = TReportData::ReportFolder();
+        const QString start = EditFilePath->text().isEmpty() ? folder : QFileInfo(EditFilePath->text()).path();
+        const QString file = QFileDialog::getOpenFileName(
+            this, QString(), start, QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)"));
+        if (file.isEmpty()) return;
+        EditFilePath->setText(file);
+    }
+    // Opening and reloading say nothing when the file is missing.
+    TReportShow::LoadTemplate(&frxReport1, EditFilePath->text(), this, true);
 }
 
 void TFormGridPrint::BtnDesignReportClick()
 {
-    TMessages::Show(msgs.value(msgNoReportTemplates), TMsgKind::Warning, this);
+    if (!EditFilePath->text().isEmpty()) {
+        TReportShow::Design(EditFilePath->text(), this);
+        return;
+    }
+    // Without a file the designer starts on the built-in stock list.
+    const QString path = QDir(QDir::tempPath()).filePath(ReportName() + QStringLiteral(".fr3"));
+    QString error;
+    if (!frxReport1.SaveToFile(path, &error)) {
+        TMessages::Show(error, TMsgKind::Warning, this);
+        return;
+    }
+    TReportShow::Design(path, this);
+}
+
+TReportTemplate TFormGridPrint::StockListDesign()
+{
+    TReportTemplate t;
+    t.name = ReportName();
+    t.dataSets << QStringLiteral("frxDBDataset1");
+    TRptPage page;
+    TRptBand header;
+    header.kind = TRptBandKind::PageHeader;
+    header.name = QStringLiteral("PageHeader1");
+    header.height = 8;
+    TRptBand data;
+    data.kind = TRptBandKind::MasterData;
+    data.name = QStringLiteral("MasterData1");
+    data.height = 16;
+    data.dataSet = QStringLiteral("frxDBDataset1");
+    struct TCol { const char* caption; const char* field; const char* object; double width; bool right; int kind; };
+    // kind 0 memo, 1 picture, 2 barcode
+    static const TCol cols[] = {
+        {"구분", "aCase", "Memo11", 15, false, 0},          {"품번", "aPartNo", "MemoBarcode", 20, false, 0},
+        {"주거래처", "aMainBuyComp", "Memo12", 22, false, 0}, {"이미지", "ResImage", "PicResImage", 18, false, 1},
+        {"품명/칼라", "aName", "MemoaName", 35, false, 0},     {"단위", "aUnit", "Memo16", 10, true, 0},
+        {"현재고", "nEA", "Memo13", 15, true, 0},             {"구입가", "CUNITCOST", "Memo14", 18, true, 0},
+        {"판매가", "CDELICOST", "Memo15", 18, true, 0},       {"바코드", "barcode", "BarCode1", 19, false, 2},
+    };
+    double x = 0;
+    int n = 1;
+    for (const TCol& c : cols) {
+        TRptObject cap;
+        cap.name = QStringLiteral("MemoHeader%1").arg(n++);
+        cap.rect = QRectF(x, 0, c.width, 7);
+        cap.text = QString::fromUtf8(c.caption);
+        cap.font.bold = true;
+        cap.font.size = 10; // 13 pixels at 96 dpi
+        cap.align = Qt::AlignHCenter | Qt::AlignVCenter;
+        cap.frame = FrameAll;
+        header.objects << cap;
+        TRptObject o;
+        o.name = QString::fromLatin1(c.object);
+        o.rect = QRectF(x, 0, c.width, 16);
+        const QString field = QStringLiteral("[frxDBDataset1.\"%1\"]").arg(QString::fromLatin1(c.field));
+        if (c.kind == 1) {
+            o.kind = TRptObjectKind::Picture;
+            o.dataField = QStringLiteral("frxDBDataset1.%1").arg(QString::fromLatin1(c.field));
+        } else if (c.kind == 2) {
+            o.kind = TRptObjectKind::Barcode;
+            o.barType = QStringLiteral("Code128B");
+            o.text = field;
+            o.align = Qt::AlignHCenter | Qt::AlignVCenter;
+        } else {
+            o.text = field;
+            o.align = (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        }
+        data.objects << o;
+        x += c.width;
+    }
+    page.bands << header << data;
+    t.pages << page;
+    return t;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ReportTemplate.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
@@ -33,8 +35,14 @@ public:
     // Prints the grid through the print preview with the three texts and the
     // chosen orientation (0 portrait, 1 landscape).
     void GridPrint();
-    // Prints through the template named in EditFilePath.
+    // Prints through the template named in EditFilePath: the grid's rows are
+    // its data set "frxDBDataset1" (fields named by the column titles).
     void CustomerPrint();
+    // The report: the built-in stock-list design until a template file is loaded.
+    TReportTemplate frxReport1;
+    static TReportTemplate StockListDesign();
+    // The report name of a template print.
+    static QString ReportName() { return QStringLiteral("재고리스트"); }
     // 0 portrait, 1 landscape, as SelPrintScape shows.
     int PrintOrientation() const;
 
@@ -62,7 +70,7 @@ public:
 
     // The texts of this window (keys until translated).
     QStringList msgs;
-    enum TMsg { msgPortrait, msgLandscape, msgNoReportTemplates, msgCount };
+    enum TMsg { msgPortrait, msgLandscape, msgCount };
 
     // Handlers.
     void BtnReportPrintClick();

@@ -1,6 +1,9 @@
 // The controls of the main window and the handlers they are bound to.
 #include "work/UnitMain.h"
 
+#include "core/Messages.h"
+#include "core/MyLanguage.h"
+#include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
@@ -150,6 +153,9 @@ void TFormMain::CreateActions()
     for (QAction* a : {ActionBasicSetup, ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew, ActionEdit, ActionReport, ActionStatistics,
                        ActionPrintEHC, ActionAnalysis, ActionAccount, ActionBackup, ActionDataClear, ActionRestore,
                        ActionExeBarcode}) {
+        // The report chooser and the history card are ready once the reports area registered them.
+        if ((a == ActionReport && TServices::ShowReportChooser) || (a == ActionPrintEHC && TServices::PrintHistoryCard))
+            continue;
         m_notReady.insert(a);
         a->setEnabled(false);
     }
@@ -610,4 +616,19 @@ void TFormMain::ConnectHandlers()
     connect(SubMenuInstallInf, &QAction::triggered, this, [this] { ShowInstallation(false); });
     connect(BtnMoveInstall, &QPushButton::clicked, this, [this] { ChangeInstallStatus(0); });
     connect(BtnReturn, &QPushButton::clicked, this, [this] { ChangeInstallStatus(1); });
+    // Output windows: the write right of their cell, and on refusal the user id with "NoAuthorize".
+    const auto mayOutput = [this](int cell) {
+        if (My->beAuthorizeWrite(cell, true)) return true;
+        TMessages::Show(My->curUserID + QStringLiteral(":") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning,
+                        this);
+        return false;
+    };
+    connect(ActionReport, &QAction::triggered, this, [mayOutput] {
+        if (TServices::ShowReportChooser && mayOutput(47)) TServices::ShowReportChooser();
+    });
+    connect(ActionPrintEHC, &QAction::triggered, this, [this, mayOutput] {
+        const QString code = CellOf(GridInstallInf, QStringLiteral("INSTALLCODE"));
+        if (code.isEmpty() || !TServices::PrintHistoryCard || !mayOutput(46)) return;
+        TServices::PrintHistoryCard(code, this);
+    });
 }

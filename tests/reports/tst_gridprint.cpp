@@ -4,6 +4,7 @@
 #include "platform/StringGrid.h"
 #include "reports/ReportServices.h"
 #include "reports/UnitGridPrint.h"
+#include "core/MyLanguage.h"
 #include "core/UnitMy.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
@@ -25,7 +26,7 @@ private slots:
     void cleanup();
     void gridPrintsIntoThePreview_data();
     void gridPrintsIntoThePreview();
-    void templatePageSaysItIsNotAvailable();
+    void templatePageWithoutATemplateSaysSo();
     void windowsSpeakTheUsersLanguage();
 
 private:
@@ -124,9 +125,10 @@ void TstGridPrint::gridPrintsIntoThePreview()
     }
 }
 
-void TstGridPrint::templatePageSaysItIsNotAvailable()
+void TstGridPrint::templatePageWithoutATemplateSaysSo()
 {
     My->InitVarAsLanguage(0);   // the English texts of the language file
+    My->LoadSharedMessages();
     TMessageRecorder messages;
     TFormGridPrint form;
     form.sGrid = m_grid.get();
@@ -136,7 +138,7 @@ void TstGridPrint::templatePageSaysItIsNotAvailable()
     QTest::mouseClick(form.BtnReportPrint, Qt::LeftButton);
     QCOMPARE(answer.Shown(), 0);
     QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts.first().contains(QStringLiteral("not available")));
+    QVERIFY(messages.texts.first().startsWith(My->msgs[TSharedMsg::FailFileOpen]));
 }
 
 void TstGridPrint::windowsSpeakTheUsersLanguage()
