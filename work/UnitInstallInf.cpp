@@ -11,6 +11,10 @@
 #include "masterdata/MasterEditors.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
+#include "platform/ReportPrepare.h"
+#include "platform/ReportTemplate.h"
+#include "reports/ReportData.h"
+#include "reports/ReportShow.h"
 #include "work/UnitMain.h"
 #include "work/WorkTax.h"
 
@@ -20,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -338,10 +343,10 @@ void TFormInstallInf::BuildControls()
         });
     }
     connect(BtnInstallReport, &QPushButton::clicked, this, [this] {
-        if (PrintHook && My && My->beAuthorizeOutput(43, true)) PrintHook(InstallReport(), this);
+        if (My && My->beAuthorizeOutput(43, true)) Print(InstallReport());
     });
     connect(BtnSaleCompleteRpt, &QPushButton::clicked, this, [this] {
-        if (PrintHook && My && My->beAuthorizeOutput(43, true)) PrintHook(SaleCompleteReport(), this);
+        if (My && My->beAuthorizeOutput(43, true)) Print(SaleCompleteReport());
     });
     connect(BtnNew, &QPushButton::clicked, this, &TFormInstallInf::BtnNewClick);
     for (QPushButton* b : {BtnSave, BtnSaveClose, BtnClose})
@@ -822,4 +827,43 @@ TFormInstallInf::TPrintout TFormInstallInf::SaleCompleteReport()
     p.memos.insert(QStringLiteral("MemoBallance"), Money(price - sale.paid));
     p.payments = sale.payments;
     return p;
+}
+
+bool TFormInstallInf::PreparePrintout(const TPrintout& p, TPreparedReport* report, QString* error)
+{
+    TReportTemplate t;
+    if (!t.LoadFromFile(QDir(TReportData::ReportFolder()).filePath(p.templateFile), error)) return false;
+    // The values are the installation's own texts: they print as they stand.
+    for (auto it = p.memos.cbegin(); it != p.memos.cend(); ++it) t.SetMemo(it.key(), it.value());
+    if (!p.richName.isEmpty()) t.SetMemo(p.richName, QString::fromUtf8(p.richText));
+    // Payment stages and kinds as the sale-completion report names them.
+    static const QStringList stages{QStringLiteral("계약금"), QStringLiteral("중도금"), QStringLiteral("잔금"),
+                                    QStringLiteral("A/S"), QStringLiteral("기타")};
+    static const QStringList kinds{QStringLiteral("현금"),     QStringLiteral("계좌이체"), QStringLiteral("카드"),
+                                   QStringLiteral("제품할인"), QStringLiteral("A/S할인"),  QStringLiteral("회수불능"),
+                                   QStringLiteral("중고인수"), QStringLiteral("기타")};
+    TTableDataSet rows(QStringLiteral("DSQryReport"));
+    rows.fields = QStringList{QStringLiteral("SRCTYPE"), QStringLiteral("DEPTYPE"), QStringLiteral("DEPDATE"),
+                              QStringLiteral("DEPOSIT"), QStringLiteral("TAX")};
+    for (const TInstallInfData::TPaymentLine& l : p.payments)
+        rows.rows << QVariantList{stages.value(l.srcType), kinds.value(l.depType), l.day, Money(l.deposit), Money(l.tax)};
+    TReportEngine engine(&t);
+    engine.AddDataSet(&rows);
+    return engine.Prepare(report, false, error);
+}
+
+void TFormInstallInf::Print(const TPrintout& printout)
+{
+    TPreparedReport report;
+    QString error;
+    bool ok = false;
+    {
+        TReportShow::TPleaseWait wait;
+        ok = PreparePrintout(printout, &report, &error);
+    }
+    if (!ok) {
+        ReportError(error);
+        return;
+    }
+    TReportShow::Preview(report, this);
 }

@@ -21,6 +21,7 @@ class QPushButton;
 class QTextEdit;
 class QToolButton;
 class TImage;
+class TPreparedReport;
 
 // The installation window ("설치"): one unit installed at a customer's site,
 // taken from stock or recorded as new equipment, with its sale charge, the
@@ -46,7 +47,8 @@ public:
         QString richName;
         QList<TInstallInfData::TPaymentLine> payments;
     };
-    static inline std::function<void(const TPrintout& printout, QWidget* parent)> PrintHook;
+    // Fills the printout's template from the Report folder into a prepared report.
+    static bool PreparePrintout(const TPrintout& printout, TPreparedReport* report, QString* error);
 
     // The window's one instance on an installation (empty code: a new one;
     // inputType 1 with a serial in stock: a new installation of that unit).
@@ -110,6 +112,7 @@ private:
     void BtnSaveCloseClick(QPushButton* sender);
     void ApplyMode();
     void ReportError(const QString& text);
+    void Print(const TPrintout& printout);
 
     IDepositDialog* m_depositDialog = nullptr;
     std::unique_ptr<IDepositDialog> m_ownDeposit;

@@ -1,6 +1,7 @@
 #include "core/MyGrid.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "platform/ReportPrepare.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 #include "work/InstallInfData.h"
@@ -99,7 +100,6 @@ private slots:
     void cleanup()
     {
         delete FormInstallInf;
-        TFormInstallInf::PrintHook = nullptr;
         m_messages.reset();
         m_env.reset();
     }
@@ -321,8 +321,6 @@ private slots:
     {
         QVERIFY(Db().Exec("UPDATE OR INSERT INTO CUSTOMER (CODE, COMPTYPE, NAME, ADDRESS, PHONE, CEO, STATUS, WRITER) VALUES "
                           "('0', 30, 'Our Service Co', 'Main St 1', '02-000', 'Boss', 1, 'x') MATCHING (CODE)"));
-        TFormInstallInf::TPrintout printed;
-        TFormInstallInf::PrintHook = [&](const TFormInstallInf::TPrintout& p, QWidget*) { printed = p; };
         TFormInstallInf* form = TFormInstallInf::ShowInstallInf(QString(), 1, QStringLiteral("S1"), "FormMain", nullptr);
         QVERIFY(form);
         QVERIFY(!form->EditCode->text().isEmpty());
@@ -340,15 +338,24 @@ private slots:
         QCOMPARE(Count("SELECT COUNT(*) FROM INSTALLINF WHERE CODE = :C AND SETUPLC = 'Kitchen'", {{":C", code}}), 1);
         QCOMPARE(Count("SELECT CURSTATUS FROM SERIALINFO WHERE SERIALNO = 'S1'"), 1);
         QVERIFY(form->isbeEditMode);
-        QTest::mouseClick(form->BtnInstallReport, Qt::LeftButton);
-        QCOMPARE(printed.templateFile, QStringLiteral("InstallInf.fr3"));
-        QCOMPARE(printed.memos.value("MemoInstallDate"), QStringLiteral("2026년 12월 1일"));
-        QCOMPARE(printed.memos.value("MemocCoName2"), QStringLiteral("Alpha Foods"));
-        QCOMPARE(printed.memos.value("MemoMyCoName"), QStringLiteral("Our Service Co"));
-        QCOMPARE(printed.memos.value("MemoSetupLC"), QStringLiteral("Kitchen"));
-        QTest::mouseClick(form->BtnSaleCompleteRpt, Qt::LeftButton);
-        QCOMPARE(printed.templateFile, QStringLiteral("RptSaleComplete.fr3"));
-        QCOMPARE(printed.memos.value("MemoInstallDate"), QStringLiteral("26.12.01"));
+        // The delivery statement and the sale-completion report, as prepared from the shipped templates.
+        My->currentDir = QStringLiteral(TOV_BIN_DIR);
+        TFormInstallInf::TPrintout printout = form->InstallReport();
+        QCOMPARE(printout.memos.value("MemoInstallDate"), QStringLiteral("2026년 12월 1일"));
+        TPreparedReport report;
+        QString error;
+        QVERIFY2(TFormInstallInf::PreparePrintout(printout, &report, &error), qPrintable(error));
+        QString texts = report.PageTexts(0).join('\n');
+        for (const char* expected : {"설치(납품) 내역서", "Alpha Foods", "Our Service Co", "Kitchen", "2026년 12월 1일", "Chiller 500"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        printout = form->SaleCompleteReport();
+        QCOMPARE(printout.memos.value("MemoInstallDate"), QStringLiteral("26.12.01"));
+        printout.payments = {{0, 1, QDate(2026, 12, 2), M(300000), M(30000)}};
+        printout.memos["MemoDeposit"] = QStringLiteral("330,000");
+        QVERIFY2(TFormInstallInf::PreparePrintout(printout, &report, &error), qPrintable(error));
+        texts = report.PageTexts(0).join('\n');
+        for (const char* expected : {"판 매 완 료 보 고 서", "계약금", "계좌이체", "330,000", "S1"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
     }
 
     void moveDialogAsAUserDrivesIt()
