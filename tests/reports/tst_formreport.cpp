@@ -44,7 +44,11 @@ bool CopyReports(const QString& to)
     if (!QDir().mkpath(to)) return false;
     for (const QString& f : from.entryList({QStringLiteral("*.fr3")}, QDir::Files))
         if (!QFile::copy(from.filePath(f), QDir(to).filePath(f))) return false;
-    return from.entryList({QStringLiteral("*.fr3")}, QDir::Files).size() == 6;
+    // The chooser's five templates and the history card are among them.
+    for (const char* name : {"ASforClient.fr3", "ASforEquipment.fr3", "ASforJobType.fr3", "Client_Eq.fr3",
+                             "Equipment_Cli.fr3", "EHCard.fr3"})
+        if (!QFile::exists(QDir(to).filePath(QString::fromLatin1(name)))) return false;
+    return true;
 }
 
 QStringList AllTexts(const TPreparedReport& r)
