@@ -281,7 +281,9 @@ bool TSaver::Bind(size_t row, const QString& name, TKind kind, const QString& de
     QString bound;
     bool missing = f == nullptr;
     const QString param = P(name);
-    if (f) {
+    // A blank date or time cell takes the field's default, as an unmapped one.
+    if (f && (kind == TKind::Date || kind == TKind::Time) && Cell(row, *f).trimmed().isEmpty()) missing = true;
+    if (f && !missing) {
         const QString cell = Cell(row, *f);
         if (name == QLatin1String("CUSTOMERCODE") || name == QLatin1String("LOCATIONCODE")) {
             const QString table = name == QLatin1String("CUSTOMERCODE") ? QStringLiteral("CUSTOMER")
@@ -333,7 +335,7 @@ bool TSaver::Bind(size_t row, const QString& name, TKind kind, const QString& de
         }
     }
     if (missing) {
-        if (required) return TDatabase::Fail(&m_error, QStringLiteral("No selected %1!!!").arg(name));
+        if (required && !f) return TDatabase::Fail(&m_error, QStringLiteral("No selected %1!!!").arg(name));
         bound = def;
         switch (kind) {
         case TKind::Text: params.emplace_back(param, Text(def)); break;
