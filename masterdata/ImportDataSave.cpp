@@ -41,7 +41,40 @@ struct TStatement
     {
         for (const auto& p : params) q.bindValue(p.first, p.second);
         if (q.exec()) return true;
+        kind = TDatabase::Classify(q.lastError());
         return TDatabase::Fail(error, QStringLiteral("%1\nin the statement: %2").arg(q.lastError().text(), sql));
+    }
+    TDbErrorKind kind = TDbErrorKind::None;
+};
+
+// New integer keys of one table within the save: the column's maximum plus
+// one, then counted on, so that rows of one import get consecutive keys. A
+// key another workstation took meanwhile fails as a duplicate; then the
+// maximum is read again and the row tried with the next key.
+struct TKeyCounter
+{
+    QString table, column;
+    int next = 0;
+    bool Insert(TDatabase& db, TStatement& s, TParams params, int* key, QString* error)
+    {
+        params.emplace_back(QStringLiteral(":KEY"), 0);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (next <= 0 || attempt > 0) {
+                const int k = TMyTables::NextKey(db, table, column, error);
+                if (k <= 0) return false;
+                next = std::max(next, k);
+            }
+            params.back().second = next;
+            QString e;
+            if (s.Run(params, &e)) {
+                if (key) *key = next;
+                ++next;
+                return true;
+            }
+            if (s.kind != TDbErrorKind::DuplicateKey) return TDatabase::Fail(error, e);
+            ++next;
+        }
+        return TDatabase::Fail(error, QStringLiteral("No free key found in %1.%2").arg(table, column));
     }
 };
 
@@ -105,7 +138,15 @@ private:
     TDatabase* m_db = nullptr;
     QString m_error;
     TImportResult m_result;
+    bool RegisterSerial(size_t row, const TColFields& serialField, const QString& serialNo, const QString& itemCode,
+                        const QString& bcCode, const QString& location, const QString& remark);
+
     TStatement m_doc, m_chargeUpdate, m_chargeInsert, m_chargeRead;
+    TStatement m_serialState, m_stockFind, m_stockInsert, m_serialStock, m_joinInsert, m_serialInfo;
+    TKeyCounter m_accountKeys{QStringLiteral("ACCOUNT"), QStringLiteral("IINDEX")};
+    TKeyCounter m_stockKeys{QStringLiteral("STOCK"), QStringLiteral("IINDEX")};
+    TKeyCounter m_joinKeys{QStringLiteral("SERIALJOIN"), QStringLiteral("IINDEX")};
+    QHash<QString, int> m_stockIndex;   // "location\nitem" -> STOCK.IINDEX
     QHash<QString, QString> m_codeCache;   // "table\ncell" -> code found ("" none)
     QDateTime m_started;
     int m_done = 0;
@@ -401,8 +442,48 @@ bool TSaver::SaveDocuments()
                                                   "PRICE = :PRICE, TAX = :TAX, CURRENCY = :CURRENCY, TAXNAME = '', "
                                                   "CLOSING = :CLOSING, REMARK = '', WRITER = :WRITER, WRDATE = :WRDATE "
                                                   "WHERE IINDEX = :IINDEX"),
+                                   &m_error)
+        || !m_chargeInsert.Prepare(*m_db,
+                                   QStringLiteral("INSERT INTO ACCOUNT (IINDEX, ACCDATE, PSTYPE, SOURCECODE, DEPTCODE, "
+                                                  "PROJECTCODE, CUSTOMERCODE, EXCHANGERATE, PRICE, TAX, CURRENCY, TAXNAME, "
+                                                  "CLOSING, REMARK, WRITER, WRDATE) VALUES (:KEY, :ACCDATE, :PSTYPE, "
+                                                  ":SOURCECODE, :DEPTCODE, '0', :CUSTOMERCODE, 1, :PRICE, :TAX, :CURRENCY, "
+                                                  "'', 1, '', :WRITER, :WRDATE)"),
                                    &m_error))
         return false;
+    if (m_job.isSaveMode == Import_Warehouse) {
+        // The serial numbers are written as the serial service writes them,
+        // with its statements prepared once for the whole import.
+        if (!m_serialState.Prepare(*m_db,
+                                   QStringLiteral("SELECT (SELECT CURSTATUS FROM SERIALINFO WHERE SERIALNO = :SERIALNO), "
+                                                  "(SELECT FIRST 1 IINDEX FROM SERIALJOIN WHERE SERIALNO = :SERIALNO "
+                                                  "AND BCCODE = :BCCODE) FROM RDB$DATABASE"),
+                                   &m_error)
+            || !m_stockFind.Prepare(*m_db,
+                                    QStringLiteral("SELECT FIRST 1 IINDEX FROM STOCK WHERE ISINTERNAL = 0 AND PROJECTCODE "
+                                                   "= '0' AND LOCATIONCODE = :LOCATIONCODE AND ITEMCODE = :ITEMCODE AND "
+                                                   "SUBCLASS = '' AND UNIT = :UNIT"),
+                                    &m_error)
+            || !m_stockInsert.Prepare(*m_db,
+                                      QStringLiteral("INSERT INTO STOCK (IINDEX, ISINTERNAL, PROJECTCODE, LOCATIONCODE, "
+                                                     "ITEMCODE, QTY, UNIT) VALUES (:KEY, 0, '0', :LOCATIONCODE, :ITEMCODE, "
+                                                     "1, :UNIT)"),
+                                      &m_error)
+            || !m_serialStock.Prepare(*m_db,
+                                      QStringLiteral("UPDATE OR INSERT INTO SERIALSTOCK (SERIALNO, STOCKINDEX) VALUES "
+                                                     "(:SERIALNO, :STOCKINDEX) MATCHING (SERIALNO)"),
+                                      &m_error)
+            || !m_joinInsert.Prepare(*m_db,
+                                     QStringLiteral("INSERT INTO SERIALJOIN (IINDEX, BCCODE, SERIALNO) VALUES (:KEY, "
+                                                    ":BCCODE, :SERIALNO)"),
+                                     &m_error)
+            || !m_serialInfo.Prepare(*m_db,
+                                     QStringLiteral("UPDATE OR INSERT INTO SERIALINFO (SERIALNO, CURSTATUS, ITEMCODE, "
+                                                    "DUEDATE, STATUS, REMARK) VALUES (:SERIALNO, 0, :ITEMCODE, :DUEDATE, "
+                                                    "'', :REMARK) MATCHING (SERIALNO)"),
+                                     &m_error))
+            return false;
+    }
 
     // Rows grouped by their code in grid order; rows without a code are no
     // document and are skipped.
@@ -459,19 +540,9 @@ bool TSaver::SaveReceipt(const QString& code, const std::vector<size_t>& group)
         const QString serialNo = Cell(r, *serial);
         // A unit without a serial number still counts in the quantity.
         if (!serialNo.trimmed().isEmpty()) {
-            if (TDMSerial::NormalSerialNo(serialNo).size() > 40)
-                return CellFail(r, *serial, QStringLiteral("\"%1\" is longer than 40 characters.").arg(serialNo));
-            QString e;
-            // A unit in stock through another receipt cannot come in again.
-            const bool inStock = DM->isSerialNoInStock(serialNo, bcCode, &e);
-            if (!e.isEmpty()) return RowFail(r, e);
-            if (inStock)
-                return CellFail(r, *serial,
-                                QStringLiteral("The serial number %1 is already in stock.").arg(TDMSerial::NormalSerialNo(serialNo)));
             const QString rowItem = itemField ? Cell(r, *itemField).trimmed() : itemCode;
-            if (!DM->SaveSerialNo(serialNo, rowItem, bcCode, true, true, location, TDMSerial::Ins_Ready,
-                                  remark ? Cell(r, *remark) : QString(), QString(""), &e))
-                return CellFail(r, *serial, e);
+            if (!RegisterSerial(r, *serial, serialNo, rowItem, bcCode, location, remark ? Cell(r, *remark) : QString()))
+                return false;
             ++m_result.serials;
         }
         ++qty;
@@ -588,25 +659,68 @@ bool TSaver::SaveCharge(int psType, const QString& code, const QDate& accDate, c
         return true;
     }
     m_chargeRead.q.finish();
-    if (!TMyTables::InsertWithNewKey(*m_db, QStringLiteral("ACCOUNT"), QStringLiteral("IINDEX"),
-                                     QStringLiteral("INSERT INTO ACCOUNT (IINDEX, ACCDATE, PSTYPE, SOURCECODE, DEPTCODE, "
-                                                    "PROJECTCODE, CUSTOMERCODE, EXCHANGERATE, PRICE, TAX, CURRENCY, "
-                                                    "TAXNAME, CLOSING, REMARK, WRITER, WRDATE) VALUES (:KEY, :ACCDATE, "
-                                                    ":PSTYPE, :SOURCECODE, :DEPTCODE, '0', :CUSTOMERCODE, 1, :PRICE, "
-                                                    ":TAX, :CURRENCY, '', 1, '', :WRITER, :WRDATE)"),
-                                     {{QStringLiteral(":ACCDATE"), day},
-                                      {QStringLiteral(":PSTYPE"), psType},
-                                      {QStringLiteral(":SOURCECODE"), code},
-                                      {QStringLiteral(":DEPTCODE"), Text(deptCode)},
-                                      {QStringLiteral(":CUSTOMERCODE"), Text(customerCode)},
-                                      {QStringLiteral(":PRICE"), price.ToVariant()},
-                                      {QStringLiteral(":TAX"), tax.ToVariant()},
-                                      {QStringLiteral(":CURRENCY"), Text(currency)},
-                                      {QStringLiteral(":WRITER"), Text(My->curUserID)},
-                                      {QStringLiteral(":WRDATE"), wrDate}},
-                                     nullptr, &m_error))
+    if (!m_accountKeys.Insert(*m_db, m_chargeInsert,
+                              {{QStringLiteral(":ACCDATE"), day},
+                               {QStringLiteral(":PSTYPE"), psType},
+                               {QStringLiteral(":SOURCECODE"), code},
+                               {QStringLiteral(":DEPTCODE"), Text(deptCode)},
+                               {QStringLiteral(":CUSTOMERCODE"), Text(customerCode)},
+                               {QStringLiteral(":PRICE"), price.ToVariant()},
+                               {QStringLiteral(":TAX"), tax.ToVariant()},
+                               {QStringLiteral(":CURRENCY"), Text(currency)},
+                               {QStringLiteral(":WRITER"), Text(My->curUserID)},
+                               {QStringLiteral(":WRDATE"), wrDate}},
+                              nullptr, &m_error))
         return false;
     ++m_result.charges;
+    return true;
+}
+
+bool TSaver::RegisterSerial(size_t row, const TColFields& serialField, const QString& serialNo,
+                            const QString& itemCode, const QString& bcCode, const QString& location,
+                            const QString& remark)
+{
+    const QString serial = TDMSerial::NormalSerialNo(serialNo);
+    if (serial.size() > 40)
+        return CellFail(row, serialField, QStringLiteral("\"%1\" is longer than 40 characters.").arg(serial));
+    QString e;
+    if (!m_serialState.Run({{QStringLiteral(":SERIALNO"), serial}, {QStringLiteral(":BCCODE"), bcCode}}, &e))
+        return RowFail(row, e);
+    if (!m_serialState.q.next()) return RowFail(row, m_serialState.q.lastError().text());
+    const bool known = !m_serialState.q.value(0).isNull();
+    const int state = TDatabase::Int(m_serialState.q.value(0), -1);
+    const bool joined = !m_serialState.q.value(1).isNull();
+    m_serialState.q.finish();
+    // A unit in stock through another receipt cannot come in again.
+    if (known && state == TDMSerial::Ins_Ready && !joined)
+        return CellFail(row, serialField, QStringLiteral("The serial number %1 is already in stock.").arg(serial));
+
+    const QString where = location.trimmed().isEmpty() ? QStringLiteral("0") : location.trimmed();
+    const QString stockKey = where + QLatin1Char('\n') + itemCode;
+    int stockIndex = m_stockIndex.value(stockKey, -1);
+    if (stockIndex < 0) {
+        const TParams key{{QStringLiteral(":LOCATIONCODE"), where},
+                          {QStringLiteral(":ITEMCODE"), Text(itemCode)},
+                          {QStringLiteral(":UNIT"), Text(My->DefaultUnit)}};
+        if (!m_stockFind.Run(key, &e)) return RowFail(row, e);
+        if (m_stockFind.q.next()) stockIndex = TDatabase::Int(m_stockFind.q.value(0), -1);
+        m_stockFind.q.finish();
+        if (stockIndex < 0 && !m_stockKeys.Insert(*m_db, m_stockInsert, key, &stockIndex, &e)) return RowFail(row, e);
+        m_stockIndex.insert(stockKey, stockIndex);
+    }
+    if (!m_serialStock.Run({{QStringLiteral(":SERIALNO"), serial}, {QStringLiteral(":STOCKINDEX"), stockIndex}}, &e))
+        return RowFail(row, e);
+    if (!joined
+        && !m_joinKeys.Insert(*m_db, m_joinInsert,
+                              {{QStringLiteral(":BCCODE"), Text(bcCode)}, {QStringLiteral(":SERIALNO"), serial}}, nullptr,
+                              &e))
+        return RowFail(row, e);
+    if (!m_serialInfo.Run({{QStringLiteral(":SERIALNO"), serial},
+                           {QStringLiteral(":ITEMCODE"), Text(itemCode)},
+                           {QStringLiteral(":DUEDATE"), QDate::currentDate()},
+                           {QStringLiteral(":REMARK"), Text(remark.left(100))}},
+                          &e))
+        return RowFail(row, e);
     return true;
 }
 

@@ -37,6 +37,7 @@ private slots:
     void itemsTakeKindsAndDefaultUnit();
     void receiptsWithSerials();
     void receiptsFromXlsx();
+    void serialsAsTheSerialServiceWritesThem();
     void receiptStops_data();
     void receiptStops();
     void badRowRollsBackEverything();
@@ -374,6 +375,35 @@ void TstImportData::receiptsFromXlsx()
     QCOMPARE(Value("SELECT DDAY FROM WAREHOUSE WHERE CODE = 'X2'").toDate(), QDate(2024, 2, 3));
     QCOMPARE(Count("SERIALJOIN", "BCCODE = 'WH_X1'"), 2);
     QCOMPARE(Count("SERIALINFO", "SERIALNO = 'SN-3'"), 1);
+}
+
+void TstImportData::serialsAsTheSerialServiceWritesThem()
+{
+    QString e;
+    {
+        TDatabase::TTransaction tx(Db());
+        QVERIFY2(DM->SaveSerialNo(" z1 ", "EQ-1", "WH_A", true, true, "W2", 0, "remark", QString(""), &e), qPrintable(e));
+        QVERIFY(tx.Commit(&e));
+    }
+    const QHash<QString, int> map{{"CODE", 1}, {"CUSTOMERCODE", 2}, {"ITEMCODE", 3}, {"SERIALNO", 4}, {"LOCATIONCODE", 5},
+                                  {"REMARK", 6}};
+    const TImportResult r = TImportData::Save(Job(Import_Warehouse, "WAREHOUSE", WarehouseExcluded(), map,
+                                                  {{"B", "V1", "EQ-1", " z2 ", "W2", "remark"}}));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    auto row = [this](const QString& serial) {
+        QStringList values;
+        for (const char* sql : {"SELECT CURSTATUS || '/' || ITEMCODE || '/' || DUEDATE || '/' || COALESCE(STATUS, '?') || "
+                                "'/' || REMARK || '/' || PRICE FROM SERIALINFO WHERE SERIALNO = :S",
+                                "SELECT S.IINDEX || '/' || S.ISINTERNAL || '/' || S.PROJECTCODE || '/' || S.LOCATIONCODE "
+                                "|| '/' || S.QTY || '/' || S.UNIT FROM SERIALSTOCK T JOIN STOCK S ON S.IINDEX = "
+                                "T.STOCKINDEX WHERE T.SERIALNO = :S",
+                                "SELECT COUNT(*) FROM SERIALJOIN WHERE SERIALNO = :S"})
+            values << Value(QString::fromLatin1(sql), {{":S", serial}}).toString();
+        return values;
+    };
+    QCOMPARE(row("Z2"), row("Z1"));
+    QCOMPARE(Count("STOCK"), 1);
+    QCOMPARE(Count("SERIALJOIN", "BCCODE = 'WH_B' AND SERIALNO = 'Z2'"), 1);
 }
 
 void TstImportData::receiptStops_data()
