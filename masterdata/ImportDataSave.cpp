@@ -775,6 +775,8 @@ bool TImportData::LoadFields(const QString& passedTable, const QString& workTabl
         const QString column = TDatabase::Text(q.value(0)).toUpper();
         if (column == QLatin1String("WRITER")) *isWriterField = true;
         if (excluding.contains(column, Qt::CaseInsensitive)) continue;
+        // A maintenance record's A/S request is never taken from a sheet.
+        if (mode == Import_Maintenance && column == QLatin1String("RECEPTIONNO")) continue;
         TColFields f;
         f.sFields = column;
         f.sFieldType = ValueKind(TDatabase::Int(q.value(1)), TDatabase::Int(q.value(2)), TDatabase::Int(q.value(3)));
@@ -805,8 +807,26 @@ bool TImportData::ApplyLabels(const QStringList& tables, std::vector<TColFields>
     QStringList labels;
     for (const TColFields& f : *fields) labels << f.sDisplay;
     if (My) {
-        for (const QString& t : tables) My->SetTableFieldLabel(t, labels);
-        My->SetTableFieldLabel(QStringLiteral("EXTRAFIELD"), labels);
+        // Each key takes the label of the first section that has it: the
+        // tables in order, the shared labels, then the import's own labels of
+        // columns no list shows. A label once found is not looked up again.
+        std::vector<bool> done(size_t(labels.size()), false);
+        for (const QString& t : tables + QStringList{QStringLiteral("EXTRAFIELD"), QStringLiteral("IMPORTFIELD")}) {
+            QStringList pending;
+            QList<int> at;
+            for (int i = 0; i < labels.size(); ++i) {
+                if (done[size_t(i)]) continue;
+                pending << labels.at(i);
+                at << i;
+            }
+            if (pending.isEmpty()) break;
+            My->SetTableFieldLabel(t, pending);
+            for (int k = 0; k < at.size(); ++k) {
+                if (pending.at(k) == labels.at(at.at(k))) continue;
+                labels[at.at(k)] = pending.at(k);
+                done[size_t(at.at(k))] = true;
+            }
+        }
     }
     TDatabase* db = TMyTables::MainDb(error);
     if (db && My) {

@@ -31,7 +31,7 @@
 
 namespace {
 
-enum TMsg { msgInputColume, msgSelectTargetItem, msgCaption, msgNoFileCaption, msgCellError, msgRowError, msgHelpURL };
+enum TMsg { msgInputColume, msgSelectTargetItem, msgCaption, msgNoFileCaption, msgCellError, msgRowError };
 
 template <class T>
 T* Named(T* w, const char* name)
@@ -56,8 +56,7 @@ TFormImportData::TFormImportData(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormImportData"));
     resize(900, 600);
     msgs = {QStringLiteral("InputColume"),  QStringLiteral("SelectTargetItem"), QStringLiteral("ImportCaption"),
-            QStringLiteral("ImportNoFile"), QStringLiteral("ImportCellError"),  QStringLiteral("ImportRowError"),
-            QStringLiteral("ImportHelpURL")};
+            QStringLiteral("ImportNoFile"), QStringLiteral("ImportCellError"),  QStringLiteral("ImportRowError")};
 
     BtnFileOpen = NewButton(this, "BtnFileOpen", QStringLiteral("Open"));
     BtnFileClose = NewButton(this, "BtnFileClose", QStringLiteral("Close"));
@@ -287,7 +286,9 @@ bool TFormImportData::Prepare(const QStringList& pWorkTable, const QStringList& 
     QString error;
     if (!TImportData::LoadFields(pWorkTable.value(0), WorkTable, isSaveMode, Excludingitems, &m_fields,
                                  &isWriterField, &error)
-        || !TImportData::ApplyLabels(pWorkTable, &m_fields, &error)) {
+        || !TImportData::ApplyLabels(pWorkTable.contains(WorkTable, Qt::CaseInsensitive) ? pWorkTable
+                                                                                         : pWorkTable + QStringList{WorkTable},
+                                     &m_fields, &error)) {
         ShowError(error);
         return false;
     }
@@ -663,7 +664,8 @@ void TFormImportData::BtnToExcelClick()
 
 void TFormImportData::BtnHelpClick()
 {
-    if (My && msgs[msgHelpURL] != QLatin1String("ImportHelpURL")) My->ShowMsgHelp(msgs[msgHelpURL]);
+    // The program's web help (the home-page setting).
+    if (My && !My->HomePage.trimmed().isEmpty()) My->ShowMsgHelp(My->HomePage.trimmed());
 }
 
 // ---- code tools -----------------------------------------------------------------

@@ -174,6 +174,33 @@ void TstImportData::fieldList()
     QVERIFY(form.EditRequiredItems->text().contains("[" + form.Fields()[0].sDisplay + "]"));
     QVERIFY(form.RBtnItemCode->isVisibleTo(&form));
     QVERIFY(!form.RBtnCustomerCode->isVisibleTo(&form));
+
+    // Every field of every caller's list shows a label (in the languages whose
+    // labels never equal the column names).
+    QStringList raw;
+    for (int language = 1; language < 4; ++language) {
+        My->InitVarAsLanguage(language);
+        const QList<QPair<QStringList, QStringList>> callers{
+            {{"CUSTOMER"}, {"COMPTYPE", "STATUS", "WRITER"}},
+            {{"EQUIPMENT"}, {"TYPE", "SAFETYSTOCK", "CSMINSOUNIT", "UNIT", "VOLUME", "VOLUMEUNIT", "WEIGHT", "WEIGHTUNIT",
+                             "LEADTIME", "PURCHASECURR", "PRICECURR", "STATUS"}},
+            {{"ITEM"}, {"TYPE", "CSMINSOUNIT", "UNIT", "VOLUME", "VOLUMEUNIT", "WEIGHT", "WEIGHTUNIT", "PURCHASECURR",
+                        "PRICECURR", "STATUS"}},
+            {{"WAREHOUSE", "SERIALINFO"}, WarehouseExcluded()},
+            {{"INSTALLINF", "SERIALINFO"}, {"CURSTATUS", "INSSTATUS", "WRDATE", "WRITER", "MEMO"}},
+            {{"MAINTENANCE", "SERIALINFO"}, {"WRDATE", "WRITER", "MEMO"}}};
+        for (const auto& c : callers) {
+            TFormImportData f;
+            const bool ok = c.first.size() == 1 ? f.PrepareImportExcel(c.first, "", "", {}, c.second, "")
+                                                : f.PrepareWarehouseImport(c.first, {}, c.second, "");
+            QVERIFY(ok);
+            for (const TColFields& field : f.Fields())
+                if ((field.sDisplay == field.sFields && field.sFields != QLatin1String("FAX")) || field.sDisplay.isEmpty())
+                    raw << QStringLiteral("%1:%2.%3").arg(language).arg(c.first.first(), field.sFields);
+        }
+    }
+    QVERIFY2(raw.isEmpty(), qPrintable(raw.join(' ')));
+    My->InitVarAsLanguage(1);
 }
 
 void TstImportData::mappingByTitleInAnyCase()
