@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
@@ -232,6 +234,16 @@ void TstImportData::mappingByTitleInAnyCase()
     QVERIFY(form.OpenFile(WriteFile("one.csv", "x\n")));
     QCOMPARE(form.GridOpenExcel->RowCount(), 3);
     QCOMPARE(form.DataRowCount(), 0);
+    QCOMPARE(form.StatusBar1->findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral("Rows : 0"));
+
+    // A broken workbook is refused with a message; nothing is read.
+    form.BtnFileClose->click();
+    form.ChkopenCSVFile->setChecked(false);
+    QVERIFY(!form.OpenFile(WriteFile("broken.xlsx", "not a workbook")));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(!form.isOpenFile);
+    QVERIFY(!form.BtnImport->isEnabled());
+    QVERIFY(form.BtnFileOpen->isEnabled());
 }
 
 void TstImportData::mappingByHandAndClose()
@@ -464,6 +476,25 @@ void TstImportData::badRowRollsBackEverything()
                                                    {"R2", "V1", "EQ-1", "A3", "31.02.2024"}}));
     QVERIFY(!r.ok);
     QVERIFY2(r.error.startsWith("Row 4, column \"DDAY\""), qPrintable(r.error));
+    // Through the window: the message is shown, the grid stays as it was.
+    {
+        TFormImportData form;
+        QVERIFY(form.PrepareWarehouseImport({"WAREHOUSE", "SERIALINFO"}, {}, WarehouseExcluded(), ""));
+        form.ChkopenCSVFile->setChecked(true);
+        QVERIFY(form.OpenFile(WriteFile("bad.csv", "CODE,CUSTOMERCODE,ITEMCODE,SERIALNO,DDAY\nR1,V1,EQ-1,A1,2024-01-02\n"
+                                                   "R2,V1,EQ-1,A3,someday\n")));
+        for (int c = 1; c <= 5; ++c) {
+            form.GridFixedCellClick(c, 1);
+            for (size_t i = 0; i < form.Fields().size(); ++i)
+                if (form.Fields()[i].sFields == form.GridOpenExcel->Cells(c, 1)) form.EditSetFieldSelect(int(i) + 1);
+        }
+        m_messages.clear();
+        QVERIFY(!form.ImportData());
+        QVERIFY(!form.isInsertData);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains("someday"), qPrintable(m_messages.first()));
+        QCOMPARE(form.GridOpenExcel->Cells(5, 3), QStringLiteral("someday"));
+    }
     QCOMPARE(Count("WAREHOUSE") + Count("SERIALINFO") + Count("SERIALJOIN") + Count("SERIALSTOCK") + Count("ACCOUNT"), 0);
 
     // A customer that is neither a code nor a name names its cell.
