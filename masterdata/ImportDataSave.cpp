@@ -341,11 +341,14 @@ bool TSaver::Bind(size_t row, const QString& name, TKind kind, const QString& de
             }
         } else {
             switch (kind) {
-            case TKind::Text:
-                if (!CheckLength(row, *f, cell)) return false;
-                bound = cell;
-                params.emplace_back(param, Text(cell));
+            case TKind::Text: {
+                // Codes are taken in one form, without the blanks a sheet may carry.
+                const QString text = name.endsWith(QLatin1String("CODE")) ? cell.trimmed() : cell;
+                if (!CheckLength(row, *f, text)) return false;
+                bound = text;
+                params.emplace_back(param, Text(text));
                 break;
+            }
             case TKind::Amount: {
                 const TMoney m = TMyGrid::StrToCurrLocal(cell, TMoney());
                 bound = m.ToSql();

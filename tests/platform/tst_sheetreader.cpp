@@ -167,6 +167,28 @@ private slots:
         QVERIFY(!r->OpenSheet(QStringLiteral("missing"), &error));
     }
 
+    void xlsxInlineStrings()
+    {
+        // Written row by row (constant memory), every text is an inline string.
+        const QString path = m_dir.filePath(QStringLiteral("inline.xlsx"));
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        QVERIFY(wb);
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "S");
+        worksheet_write_string(ws, 0, 0, "코드", nullptr);
+        worksheet_write_string(ws, 0, 1, "a & <b>", nullptr);
+        worksheet_write_number(ws, 1, 0, 1e20, nullptr);
+        worksheet_write_number(ws, 1, 1, 0.000125, nullptr);
+        QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+        QString error;
+        auto r = TSheetReader::Open(path, TSheetReader::TKind::Auto, 0, &error);
+        QVERIFY2(r, qPrintable(error));
+        QVERIFY2(r->OpenSheet(QStringLiteral("S"), &error), qPrintable(error));
+        QCOMPARE(Row(*r, 0), (QStringList{"코드", "a & <b>"}));
+        QCOMPARE(Row(*r, 1), (QStringList{"1e+20", "0.000125"}));
+    }
+
     void xlsFixture()
     {
         QString error;
