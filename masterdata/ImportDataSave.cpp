@@ -142,7 +142,7 @@ private:
                         const QString& bcCode, const QString& location, const QString& remark);
 
     TStatement m_doc, m_chargeUpdate, m_chargeInsert, m_chargeRead;
-    TStatement m_serialState, m_stockFind, m_stockInsert, m_serialStock, m_joinInsert, m_serialInfo;
+    TStatement m_stockFind, m_stockInsert, m_serialWrite;
     TKeyCounter m_accountKeys{QStringLiteral("ACCOUNT"), QStringLiteral("IINDEX")};
     TKeyCounter m_stockKeys{QStringLiteral("STOCK"), QStringLiteral("IINDEX")};
     TKeyCounter m_joinKeys{QStringLiteral("SERIALJOIN"), QStringLiteral("IINDEX")};
@@ -457,12 +457,7 @@ bool TSaver::SaveDocuments()
     if (m_job.isSaveMode == Import_Warehouse) {
         // The serial numbers are written as the serial service writes them,
         // with its statements prepared once for the whole import.
-        if (!m_serialState.Prepare(*m_db,
-                                   QStringLiteral("SELECT (SELECT CURSTATUS FROM SERIALINFO WHERE SERIALNO = :SERIALNO), "
-                                                  "(SELECT FIRST 1 IINDEX FROM SERIALJOIN WHERE SERIALNO = :SERIALNO "
-                                                  "AND BCCODE = :BCCODE) FROM RDB$DATABASE"),
-                                   &m_error)
-            || !m_stockFind.Prepare(*m_db,
+        if (!m_stockFind.Prepare(*m_db,
                                     QStringLiteral("SELECT FIRST 1 IINDEX FROM STOCK WHERE ISINTERNAL = 0 AND PROJECTCODE "
                                                    "= '0' AND LOCATIONCODE = :LOCATIONCODE AND ITEMCODE = :ITEMCODE AND "
                                                    "SUBCLASS = '' AND UNIT = :UNIT"),
@@ -472,19 +467,33 @@ bool TSaver::SaveDocuments()
                                                      "ITEMCODE, QTY, UNIT) VALUES (:KEY, 0, '0', :LOCATIONCODE, :ITEMCODE, "
                                                      "1, :UNIT)"),
                                       &m_error)
-            || !m_serialStock.Prepare(*m_db,
-                                      QStringLiteral("UPDATE OR INSERT INTO SERIALSTOCK (SERIALNO, STOCKINDEX) VALUES "
-                                                     "(:SERIALNO, :STOCKINDEX) MATCHING (SERIALNO)"),
-                                      &m_error)
-            || !m_joinInsert.Prepare(*m_db,
-                                     QStringLiteral("INSERT INTO SERIALJOIN (IINDEX, BCCODE, SERIALNO) VALUES (:KEY, "
-                                                    ":BCCODE, :SERIALNO)"),
-                                     &m_error)
-            || !m_serialInfo.Prepare(*m_db,
-                                     QStringLiteral("UPDATE OR INSERT INTO SERIALINFO (SERIALNO, CURSTATUS, ITEMCODE, "
-                                                    "DUEDATE, STATUS, REMARK) VALUES (:SERIALNO, 0, :ITEMCODE, :DUEDATE, "
-                                                    "'', :REMARK) MATCHING (SERIALNO)"),
-                                     &m_error))
+            // One serial number in one statement: refused (RESULT 1) when it
+            // is in stock through another document, else its stock link, its
+            // document link (when missing) and its state are written. The
+            // block's parameters are positional: the driver leaves the block's
+            // text, with its own :variables, as it is.
+            || !m_serialWrite.Prepare(*m_db,
+                                      QStringLiteral(
+                                          "EXECUTE BLOCK (SN VARCHAR(40) = ?, BC VARCHAR(33) = ?, ITEM VARCHAR(30) = ?, "
+                                          "STK INTEGER = ?, JK INTEGER = ?, DUE DATE = ?, RM VARCHAR(100) = ?) "
+                                          "RETURNS (RESULT INTEGER) AS "
+                                          "DECLARE VARIABLE ST INTEGER; DECLARE VARIABLE J INTEGER; "
+                                          "BEGIN "
+                                          "ST = (SELECT CURSTATUS FROM SERIALINFO WHERE SERIALNO = :SN); "
+                                          "J = (SELECT FIRST 1 IINDEX FROM SERIALJOIN WHERE SERIALNO = :SN AND BCCODE = :BC); "
+                                          "RESULT = 0; "
+                                          "IF (ST = 0 AND J IS NULL) THEN RESULT = 1; "
+                                          "ELSE BEGIN "
+                                          "UPDATE OR INSERT INTO SERIALSTOCK (SERIALNO, STOCKINDEX) VALUES (:SN, :STK) "
+                                          "MATCHING (SERIALNO); "
+                                          "IF (J IS NULL) THEN BEGIN INSERT INTO SERIALJOIN (IINDEX, BCCODE, SERIALNO) "
+                                          "VALUES (:JK, :BC, :SN); RESULT = 2; END "
+                                          "UPDATE OR INSERT INTO SERIALINFO (SERIALNO, CURSTATUS, ITEMCODE, DUEDATE, "
+                                          "STATUS, REMARK) VALUES (:SN, 0, :ITEM, :DUE, '', :RM) MATCHING (SERIALNO); "
+                                          "END "
+                                          "SUSPEND; "
+                                          "END"),
+                                      &m_error))
             return false;
     }
 
@@ -687,16 +696,6 @@ bool TSaver::RegisterSerial(size_t row, const TColFields& serialField, const QSt
     if (serial.size() > 40)
         return CellFail(row, serialField, QStringLiteral("\"%1\" is longer than 40 characters.").arg(serial));
     QString e;
-    if (!m_serialState.Run({{QStringLiteral(":SERIALNO"), serial}, {QStringLiteral(":BCCODE"), bcCode}}, &e))
-        return RowFail(row, e);
-    if (!m_serialState.q.next()) return RowFail(row, m_serialState.q.lastError().text());
-    const bool known = !m_serialState.q.value(0).isNull();
-    const int state = TDatabase::Int(m_serialState.q.value(0), -1);
-    const bool joined = !m_serialState.q.value(1).isNull();
-    m_serialState.q.finish();
-    // A unit in stock through another receipt cannot come in again.
-    if (known && state == TDMSerial::Ins_Ready && !joined)
-        return CellFail(row, serialField, QStringLiteral("The serial number %1 is already in stock.").arg(serial));
 
     const QString where = location.trimmed().isEmpty() ? QStringLiteral("0") : location.trimmed();
     const QString stockKey = where + QLatin1Char('\n') + itemCode;
@@ -711,19 +710,38 @@ bool TSaver::RegisterSerial(size_t row, const TColFields& serialField, const QSt
         if (stockIndex < 0 && !m_stockKeys.Insert(*m_db, m_stockInsert, key, &stockIndex, &e)) return RowFail(row, e);
         m_stockIndex.insert(stockKey, stockIndex);
     }
-    if (!m_serialStock.Run({{QStringLiteral(":SERIALNO"), serial}, {QStringLiteral(":STOCKINDEX"), stockIndex}}, &e))
-        return RowFail(row, e);
-    if (!joined
-        && !m_joinKeys.Insert(*m_db, m_joinInsert,
-                              {{QStringLiteral(":BCCODE"), Text(bcCode)}, {QStringLiteral(":SERIALNO"), serial}}, nullptr,
-                              &e))
-        return RowFail(row, e);
-    if (!m_serialInfo.Run({{QStringLiteral(":SERIALNO"), serial},
-                           {QStringLiteral(":ITEMCODE"), Text(itemCode)},
-                           {QStringLiteral(":DUEDATE"), QDate::currentDate()},
-                           {QStringLiteral(":REMARK"), Text(remark.left(100))}},
-                          &e))
-        return RowFail(row, e);
+    // The document-link key is offered every time and used only when the
+    // link is missing; one another workstation took meanwhile is taken again
+    // from the table (the block is undone as a whole when it fails).
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (m_joinKeys.next <= 0 || attempt > 0) {
+            const int k = TMyTables::NextKey(*m_db, m_joinKeys.table, m_joinKeys.column, &e);
+            if (k <= 0) return RowFail(row, e);
+            m_joinKeys.next = std::max(m_joinKeys.next, k);
+        }
+        QSqlQuery& q = m_serialWrite.q;
+        q.bindValue(0, serial);
+        q.bindValue(1, Text(bcCode));
+        q.bindValue(2, Text(itemCode));
+        q.bindValue(3, stockIndex);
+        q.bindValue(4, m_joinKeys.next);
+        q.bindValue(5, QDate::currentDate());
+        q.bindValue(6, Text(remark.left(100)));
+        if (q.exec()) {
+            const int result = q.next() ? TDatabase::Int(q.value(0), -1) : -1;
+            q.finish();
+            // A unit in stock through another receipt cannot come in again.
+            if (result == 1)
+                return CellFail(row, serialField,
+                                QStringLiteral("The serial number %1 is already in stock.").arg(serial));
+            if (result < 0) return RowFail(row, QStringLiteral("The serial number %1 was not written.").arg(serial));
+            if (result == 2) ++m_joinKeys.next;
+            return true;
+        }
+        if (TDatabase::Classify(q.lastError()) != TDbErrorKind::DuplicateKey) return RowFail(row, q.lastError().text());
+        ++m_joinKeys.next;
+    }
+    return RowFail(row, QStringLiteral("No free key found in SERIALJOIN.IINDEX"));
     return true;
 }
 
