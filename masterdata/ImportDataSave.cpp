@@ -540,6 +540,9 @@ bool TSaver::SaveReceipt(const QString& code, const std::vector<size_t>& group)
     if (!Bind(row, QStringLiteral("LOCATIONCODE"), TKind::Text, QStringLiteral("0"), false, params, &location))
         return false;
 
+    // A receipt needs its customer and item: without them neither the receipt
+    // nor serial numbers pointing at it are written.
+    if (customer.trimmed().isEmpty() || itemCode.trimmed().isEmpty()) return true;
     const TColFields* serial = MappedField(m_job.Fields, QStringLiteral("SERIALNO"));
     const TColFields* remark = MappedField(m_job.Fields, QStringLiteral("REMARK"));
     const TColFields* itemField = MappedField(m_job.Fields, QStringLiteral("ITEMCODE"));
@@ -552,7 +555,9 @@ bool TSaver::SaveReceipt(const QString& code, const std::vector<size_t>& group)
         const QString serialNo = Cell(r, *serial);
         // A unit without a serial number still counts in the quantity.
         if (!serialNo.trimmed().isEmpty()) {
-            const QString rowItem = itemField ? Cell(r, *itemField).trimmed() : itemCode;
+            // The unit's item is the row's, or the receipt's where the row names none.
+            QString rowItem = itemField ? Cell(r, *itemField).trimmed() : QString();
+            if (rowItem.isEmpty()) rowItem = itemCode.trimmed();
             if (!RegisterSerial(r, *serial, serialNo, rowItem, bcCode, location, remark ? Cell(r, *remark) : QString()))
                 return false;
             ++m_result.serials;
@@ -567,7 +572,6 @@ bool TSaver::SaveReceipt(const QString& code, const std::vector<size_t>& group)
     params.emplace_back(QStringLiteral(":QTY"), double(qty));
     params.emplace_back(QStringLiteral(":PRICE"), price.ToVariant());
     params.emplace_back(QStringLiteral(":TAX"), tax.ToVariant());
-    if (customer.trimmed().isEmpty() || itemCode.trimmed().isEmpty()) return true;
     QString e;
     if (!m_doc.Run(params, &e)) return RowFail(row, e);
     ++m_result.written;

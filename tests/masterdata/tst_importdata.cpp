@@ -345,6 +345,7 @@ void TstImportData::receiptsWithSerials()
         {"", "V1", "EQ-1", "S8", "5", "", "", "", ""},
         {"R1", "", "", "S3", "50", "", "", "", ""},
         {"R1", "", "", "", "0", "", "", "", ""},
+        {"R3", "V1", "", "S7", "10", "", "", "", ""},
     };
     for (int pass = 0; pass < 2; ++pass) {
         const TImportResult r = TImportData::Save(Job(Import_Warehouse, "WAREHOUSE", WarehouseExcluded(), map, rows));
@@ -365,6 +366,9 @@ void TstImportData::receiptsWithSerials()
     QCOMPARE(Count("SERIALINFO", "SERIALNO IN ('S1', 'S2', 'S3', 'S9') AND CURSTATUS = 0"), 4);
     QCOMPARE(Value("SELECT REMARK FROM SERIALINFO WHERE SERIALNO = 'S1'").toString(), QStringLiteral("first"));
     QCOMPARE(Count("SERIALINFO", "SERIALNO = 'S8'"), 0);   // its row had no code
+    QCOMPARE(Count("SERIALINFO", "SERIALNO = 'S7'"), 0);   // its receipt names no item
+    QCOMPARE(Count("SERIALINFO", "SERIALNO IN ('S2', 'S3') AND ITEMCODE = 'EQ-1'"), 2);
+    QCOMPARE(Count("STOCK"), 2);   // EQ-1 at "0" and at W2
     // One closed charge per receipt of type 0, found again on the second import.
     QCOMPARE(Count("ACCOUNT"), 1);
     QCOMPARE(Count("ACCOUNT", "PSTYPE = 101 AND SOURCECODE = 'R1' AND PRICE = 250 AND CLOSING = 1 AND CURRENCY = 'KRW' "
