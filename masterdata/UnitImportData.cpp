@@ -31,7 +31,7 @@
 
 namespace {
 
-enum TMsg { msgInputColume, msgSelectTargetItem, msgCaption, msgNoFileCaption, msgCellError, msgRowError };
+enum TMsg { msgInputColume, msgSelectTargetItem, msgCaption, msgNoFileCaption, msgCellError, msgRowError, msgHelpLine };
 
 template <class T>
 T* Named(T* w, const char* name)
@@ -56,7 +56,8 @@ TFormImportData::TFormImportData(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormImportData"));
     resize(900, 600);
     msgs = {QStringLiteral("InputColume"),  QStringLiteral("SelectTargetItem"), QStringLiteral("ImportCaption"),
-            QStringLiteral("ImportNoFile"), QStringLiteral("ImportCellError"),  QStringLiteral("ImportRowError")};
+            QStringLiteral("ImportNoFile"), QStringLiteral("ImportCellError"),  QStringLiteral("ImportRowError"),
+            QStringLiteral("ImportHelpLine")};
 
     BtnFileOpen = NewButton(this, "BtnFileOpen", QStringLiteral("Open"));
     BtnFileClose = NewButton(this, "BtnFileClose", QStringLiteral("Close"));
@@ -210,6 +211,7 @@ TFormImportData::TFormImportData(QWidget* parent) : QDialog(parent)
     }
     setWindowTitle(msgs[msgCaption] == QLatin1String("ImportCaption") ? QStringLiteral("Import Excel")
                                                                        : msgs[msgCaption]);
+    if (msgs[msgHelpLine] != QLatin1String("ImportHelpLine")) MemoHelp->setPlainText(msgs[msgHelpLine]);
     if (FDINI) FDINI->GetForm(this);
     DrawStatusBar(-1);
 }
@@ -594,6 +596,8 @@ void TFormImportData::GridDrawCell(int ACol, int ARow, const QRect& rect)
     if (ARow < 2 && ACol > 0) {
         const QString map = GridOpenExcel->Cells(ACol, 0);
         if (map != NoSelectText() || map == GridOpenExcel->Cells(ACol, 1)) {
+            // A mapped column stands out: its two header cells drawn again in red.
+            canvas->fillRect(rect.adjusted(1, 1, -1, -1), GridOpenExcel->FixedColor());
             canvas->setPen(Qt::red);
             canvas->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
                              GridOpenExcel->Cells(ACol, ARow));
@@ -700,7 +704,15 @@ void TFormImportData::FillEditFindSrc()
     EditFindObj->clear();
     const QString select = My ? My->msgs[TSharedMsg::Select] : QStringLiteral("Select");
     auto label = [](const QString& field) {
-        return My ? My->GetDispFieldLabel(QStringLiteral("EXTRAFIELD"), field) : field;
+        if (!My) return field;
+        QString text = My->GetDispFieldLabel(QStringLiteral("EXTRAFIELD"), field);
+        if (text == field) {
+            // Names no list shows carry the import's own labels.
+            QStringList own{field};
+            My->SetTableFieldLabel(QStringLiteral("IMPORTFIELD"), own);
+            text = own.value(0, field);
+        }
+        return text;
     };
     if (RBtnCustomerCode->isChecked()) {
         EditFindSrc->addItem(select + QStringLiteral(" (") + label(QStringLiteral("COMPNAME")) + QLatin1Char(')'));

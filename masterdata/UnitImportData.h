@@ -84,7 +84,7 @@ public:
     int WorkCol = -1;
     bool isInsertData = false;
     // 0 InputColume, 1 SelectTargetItem; then the dialog's own texts.
-    std::array<QString, 6> msgs;
+    std::array<QString, 7> msgs;
 
     TStringGrid* GridOpenExcel = nullptr;
     QPushButton* BtnFileOpen = nullptr;

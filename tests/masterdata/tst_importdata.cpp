@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -106,6 +108,12 @@ private:
         }
         return job;
     }
+    // A text that is still a key of the language file (capitals, digits, "_").
+    static bool RawKey(const QString& text)
+    {
+        static const QRegularExpression key(QStringLiteral("^[A-Z0-9_]+$"));
+        return key.match(text).hasMatch();
+    }
     static QStringList WarehouseExcluded() { return {"WRDATE", "WRITER", "MEMO"}; }
 
     std::unique_ptr<TTestEnv> m_env;
@@ -197,11 +205,20 @@ void TstImportData::fieldList()
                                                 : f.PrepareWarehouseImport(c.first, {}, c.second, "");
             QVERIFY(ok);
             for (const TColFields& field : f.Fields())
-                if ((field.sDisplay == field.sFields && field.sFields != QLatin1String("FAX")) || field.sDisplay.isEmpty())
+                if ((RawKey(field.sDisplay) && field.sFields != QLatin1String("FAX")) || field.sDisplay.isEmpty())
                     raw << QStringLiteral("%1:%2.%3").arg(language).arg(c.first.first(), field.sFields);
         }
     }
     QVERIFY2(raw.isEmpty(), qPrintable(raw.join(' ')));
+    My->LoadSharedMessages();
+    TFormImportData tools;
+    QVERIFY(tools.PrepareWarehouseImport({"WAREHOUSE", "SERIALINFO"}, {}, WarehouseExcluded(), ""));
+    for (QRadioButton* option : {tools.RBtnCustomerCode, tools.RBtnItemCode, tools.RBtnGenerateCode}) {
+        option->setChecked(true);
+        for (QComboBox* list : {tools.EditFindSrc, tools.EditFindObj})
+            QVERIFY2(!QRegularExpression("[A-Z]{4,}").match(list->itemText(0)).hasMatch(), qPrintable(list->itemText(0)));
+    }
+    QVERIFY(!tools.MemoHelp->toPlainText().startsWith("Cell Select"));
     My->InitVarAsLanguage(1);
 }
 
