@@ -37,6 +37,7 @@ private slots:
     void fieldList();
     void mappingByTitleInAnyCase();
     void mappingByHandAndClose();
+    void legacyWorkbookSheets();
     void customersFromAKoreanCsv();
     void itemsTakeKindsAndDefaultUnit();
     void receiptsWithSerials();
@@ -292,6 +293,27 @@ void TstImportData::mappingByHandAndClose()
     QVERIFY(form.isInsertData);
     QCOMPARE(Count("CUSTOMER", "CODE = 'C7' AND NAME = 'Seven' AND GROUP1 = 'C7'"), 1);
     QCOMPARE(Count("CUSTOMER", "CODE <> '0'"), 2);
+}
+
+void TstImportData::legacyWorkbookSheets()
+{
+    My->InitVarAsLanguage(0);
+    TFormImportData form;
+    QVERIFY(form.PrepareImportExcel({"CUSTOMER"}, "COMPTYPE", "102", {}, {"COMPTYPE", "STATUS", "WRITER"}, ""));
+    QVERIFY(form.OpenFile(QStringLiteral(TOV_TEST_DATA_DIR "/import_sheet.xls")));
+    QCOMPARE(form.EditSelSheet->count(), 2);
+    QCOMPARE(form.EditSelSheet->currentText(), QStringLiteral("Customers"));
+    // The table starts at B2 of the sheet: the grid holds it from its first cell.
+    QCOMPARE(form.GridOpenExcel->Rows(2).mid(1), (QStringList{"C-001", "한국상사", "02-123-4567", "2024-03-01", "1500"}));
+    QCOMPARE(form.Fields()[0].FieldCols, 1);   // "Customer code"
+    QVERIFY(form.ImportData());
+    QCOMPARE(Value("SELECT NAME FROM CUSTOMER WHERE CODE = 'C-001'").toString(), QStringLiteral("한국상사"));
+    // Another sheet is read when it is chosen; the mapping of the first is gone.
+    form.EditSelSheet->setCurrentIndex(1);
+    QCOMPARE(form.GridOpenExcel->Cells(1, 1), QStringLiteral("Item code"));
+    QCOMPARE(form.GridOpenExcel->Cells(1, 2), QStringLiteral("I-1"));
+    for (const TColFields& f : form.Fields()) QCOMPARE(f.FieldCols, -1);
+    My->InitVarAsLanguage(1);
 }
 
 void TstImportData::customersFromAKoreanCsv()
