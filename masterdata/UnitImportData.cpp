@@ -342,9 +342,10 @@ bool TFormImportData::OpenFile(const QString& path)
     setWindowTitle(path);
     const bool csv = ChkopenCSVFile->isChecked() || QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
     if (csv) {
-        BtnFileOpen->setEnabled(false);
-        EditSelSheet->setEnabled(true);
         CSVFileOpen(path);
+        // Open stays available until a file was read.
+        BtnFileOpen->setEnabled(!isOpenFile);
+        EditSelSheet->setEnabled(true);
         return isOpenFile;
     }
     QString error;
@@ -363,9 +364,9 @@ bool TFormImportData::OpenFile(const QString& path)
     EditSelSheet->addItems(m_reader->SheetNames());
     EditSelSheet->setCurrentIndex(0);
     m_filling = false;
-    BtnFileOpen->setEnabled(false);
     EditSelSheet->setEnabled(true);
     ExcelFileOpen();
+    BtnFileOpen->setEnabled(!isOpenFile);
     FillEditFindSrc();
     return isOpenFile;
 }
