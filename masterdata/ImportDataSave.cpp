@@ -239,13 +239,13 @@ bool TSaver::SaveTable()
     const bool customers = m_job.WorkTable.compare(QStringLiteral("CUSTOMER"), Qt::CaseInsensitive) == 0
                            && m_job.DefaultType.compare(QStringLiteral("COMPTYPE"), Qt::CaseInsensitive) == 0;
 
-    TParams params;
-    params.reserve(mapped.size() + 3);
+    // Bound by position, in the order of the column list, the statement once
+    // prepared.
+    QVariantList bound;
     for (size_t row = 0; row < m_job.Rows.size(); ++row) {
         Step();
         const QString code = Cell(row, *key).trimmed();
         if (code.isEmpty()) continue;
-        params.clear();
         for (const TColFields* f : mapped) {
             const QString cell = f == key ? code : Cell(row, *f);
             QVariant v;
@@ -273,16 +273,17 @@ bool TSaver::SaveTable()
                 v = Text(cell);
                 break;
             }
-            params.emplace_back(P(f->sFields), v);
+            bound << v;
         }
-        if (writer) params.emplace_back(QStringLiteral(":WRITER"), Text(My->curUserID));
+        if (writer) bound << Text(My->curUserID);
         if (defaultType) {
             const QString value = customers && code == QLatin1String("0") ? QStringLiteral("30") : m_job.DefaultValue;
-            params.emplace_back(P(m_job.DefaultType), Text(value));
+            bound << Text(value);
         }
-        if (itemUnit) params.emplace_back(QStringLiteral(":UNIT"), Text(My->DefaultUnit));
-        QString e;
-        if (!m_doc.Run(params, &e)) return RowFail(row, e);
+        if (itemUnit) bound << Text(My->DefaultUnit);
+        for (int i = 0; i < bound.size(); ++i) m_doc.q.bindValue(i, bound.at(i));
+        bound.clear();
+        if (!m_doc.q.exec()) return RowFail(row, m_doc.q.lastError().text());
         ++m_result.written;
     }
     return true;
