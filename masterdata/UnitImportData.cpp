@@ -862,7 +862,11 @@ bool TFormImportData::ImportData()
     ProgressBar1->setMaximum(std::max(1, int(rows.size())));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    job.Progress = [this](int done) { ProgressBar1->setValue(done); };
+    // The bar moves while the save runs; no other event is handled meanwhile.
+    job.Progress = [this](int done) {
+        ProgressBar1->setValue(done);
+        ProgressBar1->repaint();
+    };
     TImportResult result;
     {
         TStringGrid::TWaitCursor wait;
