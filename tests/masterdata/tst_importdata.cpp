@@ -559,11 +559,13 @@ void TstImportData::installations()
 {
     const QStringList excluded{"CURSTATUS", "INSSTATUS", "WRDATE", "WRITER", "MEMO"};
     const QHash<QString, int> map{{"CODE", 1}, {"CUSTOMERCODE", 2}, {"ITEMCODE", 3}, {"SERIALNO", 4}, {"INSTALLDATE", 5}};
-    const TImportResult r = TImportData::Save(Job(Import_InstallInf, "INSTALLINF", excluded, map,
-                                                  {{"I1", "대한공급", "EQ-1", "S1", "2024/03/04"},
-                                                   {"I2", "V1", "EQ-1", "", ""},
-                                                   {"", "V1", "EQ-1", "S3", ""}}));
-    QVERIFY2(r.ok, qPrintable(r.error));
+    for (int pass = 0; pass < 2; ++pass) {
+        const TImportResult r = TImportData::Save(Job(Import_InstallInf, "INSTALLINF", excluded, map,
+                                                      {{"I1", "대한공급", "EQ-1", "S1", "2024/03/04"},
+                                                       {"I2", "V1", "EQ-1", "", ""},
+                                                       {"", "V1", "EQ-1", "S3", ""}}));
+        QVERIFY2(r.ok, qPrintable(r.error));
+    }
     QCOMPARE(Count("INSTALLINF"), 1);
     QCOMPARE(Count("INSTALLINF", "CODE = 'I1' AND CUSTOMERCODE = 'V1' AND CURSTATUS = 1 AND INSTALLDATE = '2024-03-04' "
                                  "AND SALEDATE = '2024-05-06'"),
@@ -579,9 +581,11 @@ void TstImportData::maintenanceRecords()
 {
     const QStringList excluded{"WRDATE", "WRITER", "MEMO"};
     const QHash<QString, int> map{{"CODE", 1}, {"INSTALLCODE", 2}, {"IMPTDEGREE", 3}, {"OCCURTIME", 4}, {"PRICE", 5}};
-    const TImportResult r = TImportData::Save(Job(Import_Maintenance, "MAINTENANCE", excluded, map,
-                                                  {{"M1", "I1", "", "09:15", "30,000"}, {"M2", "", "2", "", ""}}));
-    QVERIFY2(r.ok, qPrintable(r.error));
+    for (int pass = 0; pass < 2; ++pass) {
+        const TImportResult r = TImportData::Save(Job(Import_Maintenance, "MAINTENANCE", excluded, map,
+                                                      {{"M1", "I1", "", "09:15", "30,000"}, {"M2", "", "2", "", ""}}));
+        QVERIFY2(r.ok, qPrintable(r.error));
+    }
     QCOMPARE(Count("MAINTENANCE"), 1);
     QCOMPARE(Count("MAINTENANCE", "CODE = 'M1' AND IMPTDEGREE = 0 AND OCCURTIME = '09:15:00' AND PRICE = 30000 AND "
                                   "RECEPTIONNO = -1 AND ENDDATE IS NULL AND ENDTIME IS NULL AND OCCURDATE = '2024-05-06'"),
