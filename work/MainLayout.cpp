@@ -616,6 +616,7 @@ void TFormMain::ConnectHandlers()
     connect(SubMenuInstallInf, &QAction::triggered, this, [this] { ShowInstallation(false); });
     connect(BtnMoveInstall, &QPushButton::clicked, this, [this] { ChangeInstallStatus(0); });
     connect(BtnReturn, &QPushButton::clicked, this, [this] { ChangeInstallStatus(1); });
+    ConnectRecordCommands();
     // Output windows: the write right of their cell, and on refusal the user id with "NoAuthorize".
     const auto mayOutput = [this](int cell) {
         if (My->beAuthorizeWrite(cell, true)) return true;

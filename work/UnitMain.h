@@ -217,6 +217,19 @@ public:
     void ShowInstallation(bool fromToolButton);
     // Moves (0) or returns (1) the selected installation.
     void ChangeInstallStatus(int mode);
+    // ---- commands on the records of the lists
+    // The list grid of the active page (none on the home page).
+    TStringGrid* ActiveListGrid() const;
+    void ConnectRecordCommands();
+    // Normal (1), out of use (3) or disposed (4) for the selected installation.
+    void BtnStatusClick(int status);
+    void BtnDeleteInstallInfClick(QPushButton* sender);
+    void BtnViewResImageClick(QPushButton* sender);
+    void BtnPrintGridInstallInfClick(QPushButton* sender);
+    void BtnGridInstallInfToExcelClick(QPushButton* sender);
+    void BtnFromExcelClick();
+    // New and edit by page, new and edited repair records, the request of an A/S row.
+    void WorkActionExecute(QObject* sender);
 
     // ---- controls (each control's name is its objectName)
     QMenu* MenuTovRix = nullptr;
