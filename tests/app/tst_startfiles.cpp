@@ -225,14 +225,38 @@ private slots:
     void oneCopyPerUser();
 
 private:
+    // A home after a complete first start, copied for each case.
+    bool CompleteHome(QTemporaryDir& dir);
     QTemporaryDir m_locks;
+    QTemporaryDir m_complete;
 };
+
+bool TstStartFiles::CompleteHome(QTemporaryDir& dir)
+{
+    if (!dir.isValid() || !QDir().mkpath(dir.filePath(QStringLiteral("data")))) return false;
+    for (const char* name : {"TOV_RIX.LNG", "REG.CFG", "DBACCESS.INI", "data/TOVERP.FDB"}) {
+        const QString n = QLatin1String(name);
+        if (!QFile::copy(m_complete.filePath(n), dir.filePath(n))) return false;
+    }
+    // The copied settings name the copy's own data folder.
+    const TDbSecrets s = TDbSecrets::Defaults();
+    TDatabase reg(QStringLiteral("CopiedSettings"));
+    reg.SetParams(QString(), dir.filePath(QStringLiteral("REG.CFG")), s.adminUser, s.adminPassword);
+    const TParams folder{{QStringLiteral(":P"), dir.filePath(QStringLiteral("data"))}};
+    const bool ok = reg.Connect() && reg.Exec(QStringLiteral("UPDATE TOVDATABASE SET DBPATH = :P"), folder)
+                    && reg.Exec(QStringLiteral("UPDATE INIFILE SET IFDATA = :P WHERE UPPER(IFVALUE) = 'DBPATH'"), folder);
+    reg.Disconnect();
+    return ok;
+}
 
 void TstStartFiles::initTestCase()
 {
     QVERIFY(m_locks.isValid());
     // This program's own embedded starts use the same private lock folder.
     qputenv("FIREBIRD_LOCK", QFile::encodeName(m_locks.path()));
+    QVERIFY(NewHome(m_complete));
+    const TChildResult first = RunChild(m_complete.path(), m_locks.path(), QStringLiteral("none"), 0, 60000);
+    QVERIFY2(first.code == 0, qPrintable(first.output));
 }
 
 void TstStartFiles::killDuringTheFirstStart_data()
@@ -289,10 +313,7 @@ void TstStartFiles::aDatabaseThatCannotBeUsedSaysWhy()
     QFETCH(QString, situation);
     QFETCH(QString, reason);
     QTemporaryDir home;
-    QVERIFY(NewHome(home));
-    // A complete installation first.
-    const TChildResult first = RunChild(home.path(), m_locks.path(), QStringLiteral("none"), 0, 60000);
-    QVERIFY2(first.code == 0, qPrintable(first.output));
+    QVERIFY(CompleteHome(home));
     const QString file = home.filePath(QStringLiteral("data/TOVERP.FDB"));
     QProcess holder;
     if (situation == QLatin1String("in use")) {
@@ -358,9 +379,7 @@ void TstStartFiles::aDatabaseThatCannotBeUsedSaysWhy()
 void TstStartFiles::aMissingAdministratorIsWrittenBack()
 {
     QTemporaryDir home;
-    QVERIFY(NewHome(home));
-    const TChildResult first = RunChild(home.path(), m_locks.path(), QStringLiteral("none"), 0, 60000);
-    QVERIFY2(first.code == 0, qPrintable(first.output));
+    QVERIFY(CompleteHome(home));
     {
         // Every default row gone, as a start ended at the wrong moment left it.
         const TDbSecrets s = TDbSecrets::Defaults();
@@ -389,10 +408,8 @@ void TstStartFiles::signalsCloseTheProgram()
 {
     QFETCH(int, signal);
     QTemporaryDir home, runtime;
-    QVERIFY(NewHome(home));
+    QVERIFY(CompleteHome(home));
     QVERIFY(runtime.isValid());
-    const TChildResult first = RunChild(home.path(), m_locks.path(), QStringLiteral("none"), 0, 60000);
-    QVERIFY2(first.code == 0, qPrintable(first.output));
 
     TProgram program;
     QVERIFY(program.Start(home.path(), runtime.path(), m_locks.path()));
