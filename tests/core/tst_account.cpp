@@ -103,6 +103,8 @@ void TstAccount::journalLineAndItsSource_data()
     QTest::newRow("purchase, kind 2, credit") << true << 2 << false;
     QTest::newRow("sale, kind 2, debit") << false << 2 << true;
     QTest::newRow("sale payment is a credit") << false << 0 << false;
+    QTest::newRow("sale, kind 4, debit") << false << 4 << true;
+    QTest::newRow("purchase, kind 4, credit") << true << 4 << false;
 }
 
 void TstAccount::journalLineAndItsSource()
