@@ -374,7 +374,9 @@ QString TDMStart::OpenFailureReason(const QString& engineText)
 {
     const QString t = engineText.toLower();
     const char* key = "ReasonOther";
-    if (t.contains(QLatin1String("already opened with engine instance")) || t.contains(QLatin1String("\"lock\" operation"))
+    if (t.contains(QLatin1String("operation was cancelled")))
+        key = "ReasonLockWait";
+    else if (t.contains(QLatin1String("already opened with engine instance")) || t.contains(QLatin1String("\"lock\" operation"))
         || t.contains(QLatin1String("object in use")) || t.contains(QLatin1String("lock time-out")))
         key = "ReasonInUse";
     else if (t.contains(QLatin1String("permission denied")) || t.contains(QLatin1String("access denied")))
@@ -448,7 +450,9 @@ void TDMStart::DataModuleCreate()
         // own data folder; a folder the user named that holds none is
         // reported, never filled with a new database.
         const bool ownFolder = QDir::cleanPath(My->DBPath) == QDir::cleanPath(QDir(My->currentDir).filePath(QStringLiteral("data")));
+        DM->DBERP.SetStatementTimeout(StartLockTimeoutMs);
         opened = OpenMainDatabase(newStore || ownFolder, &error);
+        DM->DBERP.SetStatementTimeout(0);
         openError = error;
         wait.hide();
     }

@@ -25,6 +25,10 @@ public:
     // database without users): the row the password change writes.
     QString curUserCode;
 
+    // How long one statement of the start may wait for a lock another
+    // program or workstation holds before the start gives up and says so.
+    static inline int StartLockTimeoutMs = 20000;
+
     // The whole start: settings, language, the main database and its schema,
     // and the preferences window when the database does not open or on first
     // setup. Sets isStartOK.

@@ -62,6 +62,8 @@ int RunClient(const QString& name, const QString& host, const QString& folder, c
     My->secrets = TDbSecrets::Load(My->currentDir);
     FDINI = new TFDINI;
     DM = new TDM;
+    if (qEnvironmentVariableIsSet("TOV_TEST_START_LOCK_MS"))
+        TDMStart::StartLockTimeoutMs = qEnvironmentVariableIntValue("TOV_TEST_START_LOCK_MS");
     TMessages::SetHandler([](TMsgKind, const QString& text) {
         Say(QStringLiteral("MESSAGE ") + text);
         return 0x00000400;
@@ -169,11 +171,12 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void twoWorkstationsSaveAtOnce();
+    void aStartNeverWaitsForAnotherWorkstationsLock();
 
 private:
     bool Run(const QString& program, const QStringList& args, const QByteArray& input, QString* output,
              const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
-    QProcess* StartClient(const QString& name, const QString& goFile);
+    QProcess* StartClient(const QString& name, const QString& goFile, int lockMs = 0);
 
     QTemporaryDir m_root;   // the server's root: configuration, security database, data
     QTemporaryDir m_locks;
@@ -288,7 +291,7 @@ void TstFbServer::cleanupTestCase()
     }
 }
 
-QProcess* TstFbServer::StartClient(const QString& name, const QString& goFile)
+QProcess* TstFbServer::StartClient(const QString& name, const QString& goFile, int lockMs)
 {
     m_homes.push_back(std::make_unique<QTemporaryDir>());
     const QString home = m_homes.back()->path();
@@ -298,6 +301,7 @@ QProcess* TstFbServer::StartClient(const QString& name, const QString& goFile)
     env.insert(QStringLiteral("TOV_RIX_HOME"), home);
     env.insert(QStringLiteral("FIREBIRD_LOCK"), m_locks.path() + QStringLiteral("/") + name);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (lockMs > 0) env.insert(QStringLiteral("TOV_TEST_START_LOCK_MS"), QString::number(lockMs));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList args{QStringLiteral("--client"), name, m_host, m_data};
@@ -380,6 +384,39 @@ void TstFbServer::twoWorkstationsSaveAtOnce()
     const QString address = TDatabase::Text(db.Scalar(QStringLiteral("SELECT ADDRESS FROM CUSTOMER WHERE CODE = 'SHARED'")));
     QVERIFY2((outA + outB).contains(QStringLiteral("EDIT ") + address), qPrintable(address));
     db.Disconnect();
+}
+
+// A start writes the default rows that are missing: when another workstation
+// holds such a row in a save it has not finished, the start stops waiting
+// after its time and says why, instead of hanging on its please-wait window.
+void TstFbServer::aStartNeverWaitsForAnotherWorkstationsLock()
+{
+    const TDbSecrets s = TDbSecrets::Defaults();
+    TDatabase other(QStringLiteral("OtherWorkstation"));
+    other.SetParams(m_host, m_data + QStringLiteral("/TOVERP.FDB"), s.mainUser, s.mainPassword);
+    QString error;
+    QVERIFY2(other.Connect(&error), qPrintable(error));
+    QVERIFY(other.Exec(QStringLiteral("DELETE FROM LOCATION WHERE CODE = '0'")));
+    QVERIFY(other.StartTransaction());
+    QVERIFY(other.Exec(QStringLiteral("INSERT INTO LOCATION (CODE, NAME, LOCATIONTYPE) VALUES ('0', 'held', 0)")));
+
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QProcess> waiter(StartClient(QStringLiteral("waiter"), QString(), 2000));
+    const bool ended = waiter->waitForFinished(60000);
+    const QString out = QString::fromLocal8Bit(waiter->readAllStandardOutput());
+    other.Rollback();
+    other.Disconnect();
+    QVERIFY2(ended, "the start waited for the other workstation's lock");
+    QVERIFY2(clock.elapsed() < 45000, qPrintable(out));
+    QCOMPARE(waiter->exitCode(), 3);
+    QVERIFY2(out.contains(QLatin1String("REFUSED")) && out.contains(QLatin1String("cancelled")), qPrintable(out));
+
+    // Once the other save is over, the start goes on and writes the row back.
+    std::unique_ptr<QProcess> again(StartClient(QStringLiteral("again"), QString(), 2000));
+    QVERIFY(again->waitForFinished(60000));
+    const QString out2 = QString::fromLocal8Bit(again->readAllStandardOutput());
+    QVERIFY2(again->exitCode() == 0 && out2.contains(QLatin1String("STARTED")), qPrintable(out2));
 }
 
 int main(int argc, char* argv[])
