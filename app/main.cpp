@@ -53,12 +53,16 @@ bool closeRequested = false;
 void CloseOnSignal()
 {
     closeRequested = true;
+    // An open dialog is cancelled first, as its own Cancel would.
+    for (int i = 0; i < 10; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->close()) break;
+    }
     if (FormMain && FormMain->isVisible()) {
         FormMain->close();
         return;
     }
     QApplication::closeAllWindows();
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
 }
 
 void FreeDataModules()

@@ -228,7 +228,8 @@ void TstFbServer::initTestCase()
                        .toUtf8());
         QFile aliases(root.filePath(QStringLiteral("databases.conf")));
         QVERIFY(aliases.open(QIODevice::WriteOnly));
-        aliases.write(QStringLiteral("security.db = %1\n").arg(security).toUtf8());
+        // As Debian's own: the security database is not open to remote attachments.
+        aliases.write(QStringLiteral("security.db = %1\n{\n\tRemoteAccess = false\n}\n").arg(security).toUtf8());
     }
     QProcessEnvironment serverEnv = QProcessEnvironment::systemEnvironment();
     serverEnv.insert(QStringLiteral("FIREBIRD"), m_root.path());

@@ -399,16 +399,19 @@ void TstStartFiles::aMissingAdministratorIsWrittenBack()
 void TstStartFiles::signalsCloseTheProgram_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<bool>("inMainWindow");   // else in the first-setup window of a new installation
+    QTest::newRow("SIGTERM") << int(SIGTERM) << true;
+    QTest::newRow("SIGINT") << int(SIGINT) << true;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << true;
+    QTest::newRow("SIGTERM in the first-setup window") << int(SIGTERM) << false;
 }
 
 void TstStartFiles::signalsCloseTheProgram()
 {
     QFETCH(int, signal);
+    QFETCH(bool, inMainWindow);
     QTemporaryDir home, runtime;
-    QVERIFY(CompleteHome(home));
+    QVERIFY(inMainWindow ? CompleteHome(home) : NewHome(home));
     QVERIFY(runtime.isValid());
 
     TProgram program;
@@ -422,7 +425,7 @@ void TstStartFiles::signalsCloseTheProgram()
     QCOMPARE(program.process.exitCode(), 0);
     // It closed as its Close command does: the closing backup is there,
     // and the single-instance lock is free.
-    QVERIFY(!QDir(home.filePath(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());
+    QCOMPARE(!QDir(home.filePath(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty(), inMainWindow);
     QLockFile lock(runtime.filePath(QStringLiteral("Tov_RixExists.lock")));
     QVERIFY(lock.tryLock(0));
 }
