@@ -31,7 +31,6 @@
 namespace {
 const QString Config = QStringLiteral("Config");
 const QString kServerBinary = QStringLiteral("/usr/sbin/firebird");
-const QString kServerRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
 const QString kSysdbaPassword = QStringLiteral("Srv-test-7");
 constexpr int kRounds = 12;
 
@@ -39,6 +38,16 @@ void Say(const QString& line)
 {
     std::printf("%s\n", qPrintable(QString(line).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     std::fflush(stdout);
+}
+
+// The engine's installed files: /usr/lib/<machine>/firebird/3.0.
+QString ServerRoot()
+{
+    for (const QFileInfo& d : QDir(QStringLiteral("/usr/lib")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString root = QDir(d.absoluteFilePath()).filePath(QStringLiteral("firebird/3.0"));
+        if (QFileInfo::exists(QDir(root).filePath(QStringLiteral("plugins")))) return root;
+    }
+    return QString();
 }
 
 QString Find(const QString& name)
@@ -207,10 +216,12 @@ void TstFbServer::initTestCase()
         QSKIP("firebird3.0-server is not installed (scripts/install-deps.sh installs it)");
     const QString isql = Find(QStringLiteral("isql-fb")), gsec = Find(QStringLiteral("gsec"));
     QVERIFY2(!isql.isEmpty() && !gsec.isEmpty(), "isql-fb and gsec (firebird3.0-utils) are needed");
+    const QString serverRoot = ServerRoot();
+    QVERIFY2(!serverRoot.isEmpty(), "the engine's files (firebird3.0-server-core) are needed");
     QVERIFY(m_root.isValid() && m_locks.isValid());
     const QDir root(m_root.path());
     // The engine's files as installed, with a configuration of our own.
-    for (const QFileInfo& f : QDir(kServerRoot).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& f : QDir(serverRoot).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         if (f.fileName() == QLatin1String("firebird.conf") || f.fileName() == QLatin1String("databases.conf")) continue;
         QVERIFY(QFile::link(f.absoluteFilePath(), root.filePath(f.fileName())));
     }
