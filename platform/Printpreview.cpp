@@ -75,6 +75,8 @@ constexpr quint32 kMaxPages = 100000;
 // A recorded page is a few thousand commands; a file's page beyond these
 // limits was not written by the preview and could keep drawing busy for ever.
 constexpr quint32 kMaxPageBytes = 32u * 1024 * 1024;
+// The viewer keeps a job's pages in memory: a file beyond any job is refused unread.
+constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 constexpr qint64 kMaxCommands = 200000;
 constexpr qint64 kMaxPoints = 2000000;
 constexpr double kMaxCoordinate = 200000;   // printer pixels, far beyond any paper
@@ -1114,6 +1116,7 @@ bool TPrintpreview::LoadFromFile(const QString& filename, QString* error)
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly)) return fail(msgCannotRead);
     const qint64 size = file.size();
+    if (size > kMaxFileBytes) return fail(msgDamagedFile);
 
     // Read page by page, each checked before anything of the current job is given up.
     QDataStream in(&file);

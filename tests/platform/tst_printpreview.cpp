@@ -226,6 +226,7 @@ void TstPrintpreview::forgedPagesAreRefused_data()
     QTest::newRow("a dotted hairline far beyond the paper") << "dotted far" << false;
     QTest::newRow("a page far off the paper") << "far" << false;
     QTest::newRow("a page larger than any recorded page") << "bytes" << false;
+    QTest::newRow("a file larger than any job") << "file" << false;
 }
 
 void TstPrintpreview::forgedPagesAreRefused()
@@ -268,6 +269,11 @@ void TstPrintpreview::forgedPagesAreRefused()
     }
     const QString path = m_dir->filePath(QStringLiteral("forged.stm"));
     WriteAll(path, Le32(1) + Le32(quint32(data.size())) + data);
+    if (page == "file") {
+        // A gigabyte, mostly holes on the disk: refused without being read.
+        QFile f(path);
+        QVERIFY(f.resize(qint64(1) << 30));
+    }
     DrawJob(*m_pp, 2);
     QString error;
     QElapsedTimer clock;
