@@ -78,6 +78,8 @@ bool TDMRegCfg::RegCfgOpenClose(QString* error, const std::function<bool()>& fil
         db.Disconnect();
         db.SetParams(QString(), path, db.User(), db.Password());
         TStartSteps::Reached("settings tables");
+        // The settings hold the saved logins: the owner's only, like the database.
+        if (ok) QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (ok && !QFile::rename(part, path))
             ok = TDatabase::Fail(error, QStringLiteral("Cannot name the new settings file %1.").arg(path));
         if (!ok) {

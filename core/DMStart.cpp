@@ -356,6 +356,8 @@ bool TDMStart::MakeMainDatabase(QString* error)
     db.Disconnect();
     db.SetParams(host, name, user, password);
     TStartSteps::Reached("database complete");
+    // The database holds the users' password digests: its owner's only.
+    if (ok) QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (ok && !QFile::rename(part, file))
         ok = TDatabase::Fail(error, QStringLiteral("Cannot name the new database %1.").arg(file));
     if (!ok) QFile::remove(part);

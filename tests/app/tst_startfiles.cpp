@@ -294,6 +294,10 @@ void TstStartFiles::killDuringTheFirstStart()
              qPrintable(next.output));
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("REG.CFG.new"))));
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("data/TOVERP.FDB.new"))));
+    // Both hold secrets (saved logins, password digests): their owner's only.
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QCOMPARE(QFile::permissions(home.filePath(QStringLiteral("REG.CFG"))) & others, QFile::Permissions());
+    QCOMPARE(QFile::permissions(home.filePath(QStringLiteral("data/TOVERP.FDB"))) & others, QFile::Permissions());
 }
 
 void TstStartFiles::aDatabaseThatCannotBeUsedSaysWhy_data()
