@@ -10,6 +10,7 @@
 #include "core/UnitViewImage.h"
 #include "masterdata/MasterServices.h"
 #include "masterdata/MoreItemsServices.h"
+#include "platform/CloseSignals.h"
 #include "platform/Printpreview.h"
 #include "reports/ReportServices.h"
 #include "work/UnitMain.h"
@@ -19,25 +20,50 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
 
 #include <memory>
 
 namespace {
 // Only the program under its shipped name runs once per user: a copy under
-// another name may run beside it. The lock lives in the temporary folder and
-// is freed by the system when the process ends, however it ends.
+// another name may run beside it, and so may another user's copy. The lock
+// lives in the user's own runtime folder and is freed by the system when the
+// process ends, however it ends.
 std::unique_ptr<QLockFile> TakeSingleInstanceGuard(bool& otherRunning)
 {
     otherRunning = false;
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUpper();
     if (exeName != QLatin1String("TOV_RIX")) return nullptr;
-    auto guard = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("Tov_RixExists.lock")));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    auto guard = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Tov_RixExists.lock")));
     guard->setStaleLockTime(0);
     if (!guard->tryLock(0)) {
         otherRunning = true;
         return nullptr;
     }
     return guard;
+}
+
+// Set when the session asked the program to end (SIGTERM, SIGINT, SIGHUP).
+bool closeRequested = false;
+
+// The program closes as its Close command does: the main window saves its
+// state and the message loop ends; before it, an open dialog is cancelled
+// and the start ends.
+void CloseOnSignal()
+{
+    closeRequested = true;
+    // An open dialog is cancelled first, as its own Cancel would.
+    for (int i = 0; i < 10; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->close()) break;
+    }
+    if (FormMain && FormMain->isVisible()) {
+        FormMain->close();
+        return;
+    }
+    QApplication::closeAllWindows();
 }
 
 void FreeDataModules()
@@ -55,6 +81,7 @@ int main(int argc, char* argv[])
     bool otherRunning = false;
     const std::unique_ptr<QLockFile> guard = TakeSingleInstanceGuard(otherRunning);
     if (otherRunning) return 0;
+    TCloseSignals::Install(CloseOnSignal);
     app.setApplicationDisplayName(QStringLiteral("Tov Rix"));
     app.setApplicationName(QStringLiteral("Tov_Rix"));
     app.setApplicationVersion(QStringLiteral(TOV_RIX_VERSION));
@@ -69,13 +96,16 @@ int main(int argc, char* argv[])
     RegisterWorkServices();
 
     DM->DataModuleCreate();
-    if (!isStartOK) {
+    // The database engine put its own handlers in place when it started.
+    TCloseSignals::Install(nullptr);
+    if (!isStartOK || closeRequested) {
         FreeDataModules();
-        return 0;
+        // A start that could not use its files ends with a failure code.
+        return isStartFailed && !closeRequested ? 1 : 0;
     }
 
     FormMain = new TFormMain;
-    if (!LoginAtStart()) {
+    if (!LoginAtStart() || closeRequested) {
         delete FormMain;
         FormMain = nullptr;
         FreeDataModules();
@@ -90,7 +120,7 @@ int main(int argc, char* argv[])
     FormGetCode = new TFormGetCode(FormMain);
 
     FormMain->show();
-    const int rc = app.exec();
+    const int rc = closeRequested ? 0 : app.exec();
     delete FormMain;
     FormMain = nullptr;
     Printpreview = nullptr;

@@ -54,7 +54,8 @@ bool TDMAccount::ExchangeFraction(const QString& sCurrUnit, qint64* num, qint64*
     // A row with a zero amount states no rate.
     if (amount1 <= 0 || amount2 <= 0) return false;
     // amount1 of the first currency are worth amount2 of the second.
-    if (TDatabase::Text(q.value(0)) == def) {
+    // The row was found without regard to letter case: its direction is read the same way.
+    if (TDatabase::Text(q.value(0)).toUpper() == def.toUpper()) {
         *num = amount1;
         *den = amount2;
     } else {

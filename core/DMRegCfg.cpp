@@ -1,7 +1,11 @@
 #include "core/DMRegCfg.h"
 
 #include "core/Database.h"
+#include "core/StartSteps.h"
 #include "core/UnitFDINI.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -34,11 +38,56 @@ bool TDMRegCfg::TableInList(const QString& table, const QStringList& list)
     return list.contains(table, Qt::CaseSensitive);
 }
 
-bool TDMRegCfg::RegCfgOpenClose(QString* error)
+namespace {
+// The four tables (and, in a new file, their indexes) that are missing.
+bool CreateMissingTables(TDatabase& db, QString* error)
+{
+    QString e;
+    const QStringList tables = db.Tables(&e);
+    if (!e.isEmpty()) return TDatabase::Fail(error, e);
+    if (tables.size() > 3) return true;
+    for (const QString& table : TDMRegCfg::RegCfgTables()) {
+        if (TDMRegCfg::TableInList(table, tables)) continue;
+        if (!db.Exec(CreateTableSql(table), {}, error)) return false;
+    }
+    if (tables.isEmpty()) {
+        if (!db.Exec(QStringLiteral("CREATE INDEX GRIDCONF_X ON GRIDCONF (GRIDNAME)"), {}, error)) return false;
+        if (!db.Exec(QStringLiteral("CREATE INDEX INIFILE_X ON INIFILE (IFKEY, IFVALUE)"), {}, error)) return false;
+    }
+    return true;
+}
+}
+
+bool TDMRegCfg::RegCfgOpenClose(QString* error, const std::function<bool()>& fillNew)
 {
     if (!FDINI) return TDatabase::Fail(error, QStringLiteral("The settings store is not created."));
     TDatabase& db = FDINI->DBReg;
     if (db.DatabaseName().isEmpty()) FDINI->SetRegCfgParams();
+    const QString path = db.DatabaseName();
+    if (!QFileInfo::exists(path)) {
+        // A new store is made whole under another name and named REG.CFG only
+        // then: a start that is ended half-way leaves no half-made store.
+        const QString part = path + QStringLiteral(".new");
+        QFile::remove(part);
+        db.Disconnect();
+        db.SetParams(QString(), part, db.User(), db.Password());
+        bool ok = FDINI->CreateRegCfgWhenMissing(error);
+        TStartSteps::Reached("settings file");
+        ok = ok && db.Connect(error) && CreateMissingTables(db, error);
+        if (ok && fillNew && !fillNew()) ok = TDatabase::Fail(error, db.LastError());
+        db.Disconnect();
+        db.SetParams(QString(), path, db.User(), db.Password());
+        TStartSteps::Reached("settings tables");
+        // The settings hold the saved logins: the owner's only, like the database.
+        if (ok) QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (ok && !QFile::rename(part, path))
+            ok = TDatabase::Fail(error, QStringLiteral("Cannot name the new settings file %1.").arg(path));
+        if (!ok) {
+            QFile::remove(part);
+            return false;
+        }
+        TStartSteps::Reached("settings named");
+    }
     if (!FDINI->CreateRegCfgWhenMissing(error)) return false;
     const bool opened = !db.Connected();
     if (opened && !db.Connect(error)) return false;
@@ -51,18 +100,5 @@ bool TDMRegCfg::RegCfgOpenClose(QString* error)
             if (opened) db.Disconnect();
         }
     } close{db, opened};
-
-    QString e;
-    const QStringList tables = db.Tables(&e);
-    if (!e.isEmpty()) return TDatabase::Fail(error, e);
-    if (tables.size() > 3) return true;
-    for (const QString& table : RegCfgTables()) {
-        if (TableInList(table, tables)) continue;
-        if (!db.Exec(CreateTableSql(table), {}, error)) return false;
-    }
-    if (tables.isEmpty()) {
-        if (!db.Exec(QStringLiteral("CREATE INDEX GRIDCONF_X ON GRIDCONF (GRIDNAME)"), {}, error)) return false;
-        if (!db.Exec(QStringLiteral("CREATE INDEX INIFILE_X ON INIFILE (IFKEY, IFVALUE)"), {}, error)) return false;
-    }
-    return true;
+    return CreateMissingTables(db, error);
 }

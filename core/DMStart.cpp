@@ -1,7 +1,9 @@
 #include "core/DMStart.h"
 
 #include "core/Messages.h"
+#include "core/MySchema.h"
 #include "core/Services.h"
+#include "core/StartSteps.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMessage.h"
@@ -10,12 +12,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 
 bool isStartOK = true;
+bool isStartFailed = false;
 
 bool LoginAtStart()
 {
@@ -326,12 +330,81 @@ void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
     My->usesLinkHub = ini.ReadIniBool(QStringLiteral("LINKHUB"), QStringLiteral("UsesLinkHub"), false, false) ? 1 : 0;
 }
 
+bool TDMStart::MakeMainDatabase(QString* error)
+{
+    TDatabase& db = DM->DBERP;
+    const QString file = QFileInfo(TMySchema::MainDatabaseFile(My->DBPath)).absoluteFilePath();
+    if (QFileInfo::exists(file)) return true;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder))
+        return TDatabase::Fail(error, QStringLiteral("Cannot create the data folder %1.").arg(folder));
+    if (!QFileInfo(folder).isWritable())
+        return TDatabase::Fail(error, QStringLiteral("Cannot write in the data folder %1.").arg(folder));
+    // The new database gets its tables and default rows under another name
+    // and is named TOVERP.FDB only when complete: a start that is ended
+    // half-way leaves nothing the next start would take for a database.
+    const QString part = file + QStringLiteral(".new");
+    QFile::remove(part);
+    const QString host = db.Host(), name = db.DatabaseName(), user = db.User(), password = db.Password();
+    db.Disconnect();
+    bool ok = TDatabase::CreateDatabaseFile(part, My->secrets.mainUser, My->secrets.mainPassword, error);
+    TStartSteps::Reached("database file");
+    if (ok) {
+        db.SetParams(QString(), part, user, password);
+        ok = db.Connect(error) && My->DataOpenClose(error);
+    }
+    db.Disconnect();
+    db.SetParams(host, name, user, password);
+    TStartSteps::Reached("database complete");
+    // The database holds the users' password digests: its owner's only.
+    if (ok) QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (ok && !QFile::rename(part, file))
+        ok = TDatabase::Fail(error, QStringLiteral("Cannot name the new database %1.").arg(file));
+    if (!ok) QFile::remove(part);
+    return ok;
+}
+
 bool TDMStart::OpenMainDatabase(bool mayCreate, QString* error)
 {
     TDatabase& db = DM->DBERP;
-    if (mayCreate && db.Host().isEmpty() && !My->EnsureMainDatabase(error)) return false;
+    if (mayCreate && db.Host().isEmpty() && !MakeMainDatabase(error)) return false;
     if (!db.Connected() && !db.Connect(error)) return false;
     return My->DataOpenClose(error);
+}
+
+QString TDMStart::OpenFailureReason(const QString& engineText)
+{
+    const QString t = engineText.toLower();
+    const char* key = "ReasonOther";
+    if (t.contains(QLatin1String("operation was cancelled")))
+        key = "ReasonLockWait";
+    else if (t.contains(QLatin1String("already opened with engine instance")) || t.contains(QLatin1String("\"lock\" operation"))
+        || t.contains(QLatin1String("object in use")) || t.contains(QLatin1String("lock time-out")))
+        key = "ReasonInUse";
+    else if (t.contains(QLatin1String("permission denied")) || t.contains(QLatin1String("access denied")))
+        key = "ReasonNoPermission";
+    else if (t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("file size is less than expected"))
+             || t.contains(QLatin1String("corrupt")) || t.contains(QLatin1String("wrong page type"))
+             || t.contains(QLatin1String("unsupported on-disk structure")) || t.contains(QLatin1String("checksum")))
+        key = "ReasonDamaged";
+    else if (t.contains(QLatin1String("data folder")) || t.contains(QLatin1String("cannot name the new")))
+        key = "ReasonFolder";
+    else if (t.contains(QLatin1String("no such file")) || t.contains(QLatin1String("not found")))
+        key = "ReasonMissing";
+    else if (t.contains(QLatin1String("unable to complete network request")) || t.contains(QLatin1String("connection refused")))
+        key = "ReasonServer";
+    else if (t.contains(QLatin1String("password")) || t.contains(QLatin1String("login")))
+        key = "ReasonLogin";
+    return My ? My->SectionText(QStringLiteral("DBOPEN"), QLatin1String(key)) : QLatin1String(key);
+}
+
+QString TDMStart::OpenFailureText(const QString& head, const QString& engineText)
+{
+    QString text = head;
+    const QString reason = OpenFailureReason(engineText);
+    if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
+    if (!engineText.trimmed().isEmpty()) text += QStringLiteral("\n\n") + engineText.trimmed();
+    return text;
 }
 
 void TDMStart::DataModuleCreate()
@@ -342,6 +415,8 @@ void TDMStart::DataModuleCreate()
     My->useLanguage = systemLanguage;
 
     bool opened = false;
+    QString openError;
+    isStartFailed = false;
     {
         TFormMessage wait;
         wait.setWindowTitle(QStringLiteral("Tov-Rix Information"));
@@ -356,12 +431,16 @@ void TDMStart::DataModuleCreate()
                                   My->secrets.adminUser, My->secrets.adminPassword);
         QString error;
         const bool newStore = !QFileInfo::exists(TFDINI::RegCfgPath());
+        // A new store asks for the first setup from its first moment: the
+        // stored feature value 1 is the mask 0.
+        const auto markFirstSetup = [] { return FDINI->WriteIniInteger(Config, QStringLiteral("usesOption"), 1, false); };
         // Without REG.CFG nothing can start: its error is shown and the program ends.
-        if (!DM->RegCfgOpenClose(&error) || !FDINI->DBReg.Connect(&error)) {
+        if (!DM->RegCfgOpenClose(&error, markFirstSetup) || !FDINI->DBReg.Connect(&error)) {
             FDINI->DBReg.Disconnect();
             wait.hide();
-            TMessages::ShowError(QStringLiteral("EDatabaseError"), error);
+            TMessages::Show(OpenFailureText(TFDINI::RegCfgPath(), error), TMsgKind::Error);
             isStartOK = false;
+            isStartFailed = true;
             return;
         }
         ReadStartSettings(systemLanguage, newStore);
@@ -373,17 +452,24 @@ void TDMStart::DataModuleCreate()
         // own data folder; a folder the user named that holds none is
         // reported, never filled with a new database.
         const bool ownFolder = QDir::cleanPath(My->DBPath) == QDir::cleanPath(QDir(My->currentDir).filePath(QStringLiteral("data")));
+        DM->DBERP.SetStatementTimeout(StartLockTimeoutMs);
         opened = OpenMainDatabase(newStore || ownFolder, &error);
+        DM->DBERP.SetStatementTimeout(0);
+        openError = error;
         wait.hide();
     }
     isStartOK = true;
 
     if (!opened) {
-        TMessages::Show(My->msgs[TSharedMsg::FailFileOpen], TMsgKind::Warning);
+        // Which of the reasons it is (in use, damaged, no permission, ...) and the engine's own words.
+        TMessages::Show(OpenFailureText(My->msgs[TSharedMsg::FailFileOpen], openError), TMsgKind::Warning);
         const int result = TServices::ShowPreference
                                ? TServices::ShowPreference(TServices::TPreferenceCall::NotDBOpen, QString(), nullptr)
                                : 2;
-        if (result == 2) isStartOK = false;
+        if (result == 2) {
+            isStartOK = false;
+            isStartFailed = true;
+        }
     }
     if (isStartOK && My->usesOption == 0) {
         const int result = TServices::ShowPreference

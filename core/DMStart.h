@@ -8,6 +8,9 @@
 // The start flag: cleared when a start-up preferences window is cancelled;
 // the program block reads it once, after the data module's start.
 extern bool isStartOK;
+// Set with isStartOK cleared when the start could not use its files (the
+// settings store or the main database): the program ends with a failure code.
+extern bool isStartFailed;
 
 // The login at start (database entry 0).
 bool LoginAtStart();
@@ -21,6 +24,10 @@ public:
     // STAFF.CODE of the logged-in user (empty after a skipped login of a
     // database without users): the row the password change writes.
     QString curUserCode;
+
+    // How long one statement of the start may wait for a lock another
+    // program or workstation holds before the start gives up and says so.
+    static inline int StartLockTimeoutMs = 20000;
 
     // The whole start: settings, language, the main database and its schema,
     // and the preferences window when the database does not open or on first
@@ -58,6 +65,15 @@ public:
     // mayCreate a local folder without a database gets a new empty one.
     // The connection is closed on return.
     bool OpenMainDatabase(bool mayCreate, QString* error = nullptr);
+    // A new local main database, made whole under another name first.
+    bool MakeMainDatabase(QString* error = nullptr);
+
+    // Why a database could not be used, in the program's language, from the
+    // engine's text: in use by another program, damaged, no permission, a
+    // folder that cannot be written, not there, the server, the login.
+    static QString OpenFailureReason(const QString& engineText);
+    // head, the reason and the engine's text, for the message box.
+    static QString OpenFailureText(const QString& head, const QString& engineText);
 
     // The saved login of a database entry (the password kept sealed by the settings store).
     void ReadSavedLogin(int DBIndex, QString& id, QString& password);

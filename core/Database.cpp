@@ -6,6 +6,12 @@
 
 #include <ibase.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 QString StatusText(const ISC_STATUS* status)
@@ -222,8 +228,54 @@ void TDatabase::TTransaction::Rollback()
     }
 }
 
+struct TDatabase::TStatementWatch::TState
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::atomic<bool> cancelled{false};
+    std::thread thread;
+};
+
+TDatabase::TStatementWatch::TStatementWatch(TDatabase& db) : m_db(db)
+{
+    m_db.m_timedOut = false;
+    if (db.m_timeoutMs <= 0 || !db.Connected()) return;
+    const QVariant v = db.Db().driver()->handle();
+    // The driver hands out its attachment handle (an isc_db_handle, a plain integer type).
+    if (!v.isValid() || v.metaType().sizeOf() != int(sizeof(isc_db_handle))) return;
+    isc_db_handle* handle = static_cast<isc_db_handle*>(const_cast<void*>(v.constData()));
+    if (!handle || !*handle) return;
+    m_state = new TState;
+    const int ms = db.m_timeoutMs;
+    TState* state = m_state;
+    isc_db_handle h = *handle;
+    state->thread = std::thread([state, ms, h]() mutable {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        if (state->done.wait_for(lock, std::chrono::milliseconds(ms), [state] { return state->finished; })) return;
+        // The statement still runs (it waits for a lock): the engine cancels it.
+        ISC_STATUS_ARRAY status = {};
+        state->cancelled = true;
+        fb_cancel_operation(status, &h, fb_cancel_raise);
+    });
+}
+
+TDatabase::TStatementWatch::~TStatementWatch()
+{
+    if (!m_state) return;
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->finished = true;
+    }
+    m_state->done.notify_all();
+    m_state->thread.join();
+    m_db.m_timedOut = m_state->cancelled;
+    delete m_state;
+}
+
 bool TDatabase::Exec(QSqlQuery& q, const QString& sql, const TParams& params, QString* error)
 {
+    TStatementWatch watch(*this);
     ClearError();
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql)) {

@@ -81,6 +81,29 @@ public:
         QString m_error;
     };
 
+    // While set above 0, a statement that runs longer than ms milliseconds
+    // (waiting for a lock another program or workstation holds) is cancelled
+    // by the engine and fails: the start never waits for ever.
+    void SetStatementTimeout(int ms) { m_timeoutMs = ms; }
+    int StatementTimeout() const { return m_timeoutMs; }
+    // True when the last statement failed because its time ran out.
+    bool LastTimedOut() const { return m_timedOut; }
+
+    // Scope of one statement under the timeout (nothing when none is set).
+    class TStatementWatch
+    {
+    public:
+        explicit TStatementWatch(TDatabase& db);
+        ~TStatementWatch();
+        TStatementWatch(const TStatementWatch&) = delete;
+        TStatementWatch& operator=(const TStatementWatch&) = delete;
+
+    private:
+        struct TState;
+        TState* m_state = nullptr;
+        TDatabase& m_db;
+    };
+
     // Prepares, binds every value by name and executes. The error names the
     // statement and carries the server's own text.
     bool Exec(QSqlQuery& q, const QString& sql, const TParams& params = {}, QString* error = nullptr);
@@ -118,6 +141,8 @@ private:
     QString m_name;
     QString m_host, m_database, m_user, m_password;
     int m_depth = 0;
+    int m_timeoutMs = 0;
+    bool m_timedOut = false;
     QString m_lastError;
     TDbErrorKind m_lastKind = TDbErrorKind::None;
 };

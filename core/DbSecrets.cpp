@@ -24,7 +24,22 @@ TDbSecrets TDbSecrets::Load(const QString& folder)
 {
     const TDbSecrets d = Defaults();
     const QString path = QDir(folder).filePath(FileName());
-    const bool existed = QFile::exists(path);
+    if (!QFile::exists(path)) {
+        // The passwords are written into a file that is its owner's only from
+        // its first byte: made owner-only before anything is in it.
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            QByteArray text;
+            text += "[Admin]\nPassword=" + d.adminPassword.toUtf8() + "\nUser=" + d.adminUser.toUtf8() + "\n\n";
+            text += "[Login]\nDefaultAdminPassword=" + d.defaultAdminPassword.toUtf8() + "\n\n";
+            text += "[Main]\nPassword=" + d.mainPassword.toUtf8() + "\nUser=" + d.mainUser.toUtf8() + "\n";
+            f.write(text);
+            f.close();
+        }
+    } else if (QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                           | QFileDevice::WriteOther)) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     QSettings ini(path, QSettings::IniFormat);
     TDbSecrets s;
     s.mainUser = ini.value(QStringLiteral("Main/User"), d.mainUser).toString();
@@ -32,15 +47,5 @@ TDbSecrets TDbSecrets::Load(const QString& folder)
     s.adminUser = ini.value(QStringLiteral("Admin/User"), d.adminUser).toString();
     s.adminPassword = ini.value(QStringLiteral("Admin/Password"), d.adminPassword).toString();
     s.defaultAdminPassword = ini.value(QStringLiteral("Login/DefaultAdminPassword"), d.defaultAdminPassword).toString();
-    if (!existed) {
-        ini.setValue(QStringLiteral("Main/User"), s.mainUser);
-        ini.setValue(QStringLiteral("Main/Password"), s.mainPassword);
-        ini.setValue(QStringLiteral("Admin/User"), s.adminUser);
-        ini.setValue(QStringLiteral("Admin/Password"), s.adminPassword);
-        ini.setValue(QStringLiteral("Login/DefaultAdminPassword"), s.defaultAdminPassword);
-        ini.sync();
-    }
-    if (QFile::exists(path))
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return s;
 }

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QLocale>
+
+#include <sys/stat.h>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -229,6 +231,9 @@ bool TMyData::RunGbak(const QStringList& arguments, const QString& user, const Q
     env.insert(QStringLiteral("ISC_PASSWORD"), password);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // What gbak writes (a backup holds the users' password digests, a restore
+    // is a database) is its owner's only from the first byte.
+    process.setChildProcessModifier([]() { ::umask(077); });
     if (My && QFileInfo(My->currentDir).isDir()) process.setWorkingDirectory(My->currentDir);
     process.start(program, arguments);
     if (!process.waitForStarted(-1)) {
@@ -281,6 +286,7 @@ bool TMyData::DataBackup(const QString& bkDir, QString* error)
         QFile::remove(partPath);
         return TDatabase::Fail(error, DataMsg(dmCannotReplace).arg(QDir::toNativeSeparators(finalPath)));
     }
+    QFile::setPermissions(finalPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }
 
@@ -289,7 +295,11 @@ bool TMyData::AutoBackupAtClose(QString* backupFile)
     if (!HasBackupRight()) return true;
     if (FDINI && !FDINI->ReadIniBool(Config(), QStringLiteral("AutoBackup"), true)) return true;
     const QString folder = BackupFolder();
-    QDir().mkpath(folder);
+    if (!QFileInfo::exists(folder)) {
+        // The program's own backup folder is its owner's only, like the database.
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     const QString file = QDir(folder).filePath(BackupFileName(AutoBackupPrefix(), TMyCode::Now().date()));
     if (backupFile) *backupFile = file;
     QString error;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -322,6 +323,8 @@ void TMyLanguage::InitVarAsLanguage(int SetLanguage)
 {
     struct TLanguageConstants
     {
+        QLocale::Language language;
+        QLocale::Territory territory;
         const char* curr;
         const char* unit;
         const char* admin;
@@ -330,10 +333,10 @@ void TMyLanguage::InitVarAsLanguage(int SetLanguage)
         const char* units[9];
     };
     static const TLanguageConstants table[4] = {
-        {"$", "EA", "Admin", "{$E}", false, {"1", "10", "100", "K", "10K", "100K", "M", "10M", "100M"}},
-        {"원", "EA", "관리자", "{$K}", true, {"일", "십", "백", "천", "만", "십만", "백만", "천만", "억"}},
-        {"元", "个", "管理员", "{$C}", false, {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
-        {"円", "個", "管理者", "{$J}", false, {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
+        {QLocale::English, QLocale::UnitedStates, "$", "EA", "Admin", "{$E}", false, {"1", "10", "100", "K", "10K", "100K", "M", "10M", "100M"}},
+        {QLocale::Korean, QLocale::SouthKorea, "원", "EA", "관리자", "{$K}", true, {"일", "십", "백", "천", "만", "십만", "백만", "천만", "억"}},
+        {QLocale::Chinese, QLocale::China, "元", "个", "管理员", "{$C}", false, {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
+        {QLocale::Japanese, QLocale::Japan, "円", "個", "管理者", "{$J}", false, {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
     };
     if (SetLanguage < 0 || SetLanguage > 3) return;
     const TLanguageConstants& c = table[SetLanguage];
@@ -346,6 +349,9 @@ void TMyLanguage::InitVarAsLanguage(int SetLanguage)
                          &My->def_unit_1000,   &My->def_unit_10000,   &My->def_unit_100000,
                          &My->def_unit_1000000, &My->def_unit_10000000, &My->def_unit_100000000};
     for (int i = 0; i < 9; ++i) *units[i] = QString::fromUtf8(c.units[i]);
+    // Numbers are written as the program's language writes them ("1,234.57"),
+    // whatever the desktop's own locale (a bare C locale groups nothing).
+    QLocale::setDefault(QLocale(c.language, c.territory));
 }
 
 QString TMyLanguage::GetCapton(const QString& line) const
@@ -559,6 +565,19 @@ QString TMyLanguage::LanguageText(const QString& key)
     QString text = key;
     ApplyLocalLanguage(nullptr, &text, 0);
     return text;
+}
+
+QString TMyLanguage::SectionText(const QString& section, const QString& key)
+{
+    QStringList lines;
+    int first = 0, end = 0;
+    if (!LoadLanguageFile(lines) || !FindSection(lines, section, first, end)) return key;
+    for (int i = first; i < end; ++i) {
+        const QString line = GetCapton(lines.at(i));
+        QString k, text;
+        if (!line.isEmpty() && SplitEntry(line, k, text) && k == key) return text;
+    }
+    return key;
 }
 
 void TMyLanguage::LoadStatusLists()

@@ -108,6 +108,9 @@ public:
     // The text of one shared key ([COMMON], then [DM]); the key itself when
     // the file has none.
     QString LanguageText(const QString& key);
+    // The text of key in one section of the language file; the key itself
+    // when the file has none.
+    QString SectionText(const QString& section, const QString& key);
     // The data module's status names (DM->WarehouseType, EquStatusType,
     // InsStatusType, MaintenanceType, RptStatusType) from their list keys,
     // split at ";" by TDM::ApplyTypeDefine.

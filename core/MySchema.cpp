@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/SchemaTables.h"
 #include "core/ScriptRunner.h"
+#include "core/StartSteps.h"
 #include "core/UnitMy.h"
 
 #include <QDate>
@@ -185,6 +186,7 @@ bool TSchemaWork::CreateSchemaTables(int group)
         if (group != 0 && t.group != group) continue;
         if (InList(TSchemaTables::CatalogName(t.name))) continue;
         if (!Ddl(TSchemaTables::CreateTableSql(t))) return false;
+        TStartSteps::Reached("table");
     }
     return true;
 }
@@ -305,6 +307,7 @@ bool TSchemaWork::InsertDefaultRows(int group)
                 return false;
         }
     }
+    TStartSteps::Reached("default rows");
     return tx.Commit(&m_error);
 }
 
@@ -377,6 +380,10 @@ bool TSchemaWork::Run(QString* error)
         if (GrantCreateTable()) pass = RunPass();
         if (pass == TPass::Failed) m_error = m_error.isEmpty() ? firstError : firstError + QLatin1Char('\n') + m_error;
     }
+    // The default rows come back on every start where they are missing: a
+    // database without its administrator, location, project, own company or
+    // code rules is never used as it is.
+    if (pass == TPass::Ok && !InsertDefaultRows(0)) pass = TPass::Fatal;
     const bool ok = pass == TPass::Ok;
     if (!ok) m_db.Rollback();
     m_db.Disconnect();

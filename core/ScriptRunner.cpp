@@ -126,6 +126,7 @@ bool TScriptRunner::ExecuteStatement(const QString& sql, QString* error)
         // Run as written: procedure bodies carry ":name" variables that must
         // not be taken for bound values.
         QSqlQuery q = m_db.NewQuery();
+        TDatabase::TStatementWatch watch(m_db);
         if (!q.exec(sql)) failure = QStringLiteral("%1\nin the statement: %2").arg(q.lastError().text(), sql);
     }
     if (!failure.isEmpty()) {

@@ -782,16 +782,28 @@ void TFDINI::ReadIDPassword(QString& id, QString& password, int index)
     if (!q.next()) return;
     id = TDatabase::Text(q.value(1));
     const QString sealed = TDatabase::Text(q.value(2));
-    if (!sealed.isEmpty()) password = TSecretBox(QDir(QFileInfo(RegCfgPath()).path()).filePath(LoginKeyFileName())).Open(sealed);
+    if (sealed.isEmpty()) return;
+    const TSecretBox box(QDir(QFileInfo(RegCfgPath()).path()).filePath(LoginKeyFileName()));
+    password = box.Open(sealed);
+    if (box.KeyReplaced()) TellLoginKeyReplaced();
+}
+
+void TFDINI::TellLoginKeyReplaced()
+{
+    const QString text = My ? My->SectionText(QStringLiteral("FILES"), QStringLiteral("LoginKeyReplaced"))
+                            : QStringLiteral("LoginKeyReplaced");
+    TMessages::Show(text.contains(QLatin1String("%1")) ? text.arg(LoginKeyFileName()) : text, TMsgKind::Warning);
 }
 
 bool TFDINI::WriteIDPassword(const QString& id, const QString& password, int index)
 {
     // Never stored as typed: sealed with this installation's key, or not at all.
-    const QString sealed = password.isEmpty()
-                               ? QString()
-                               : TSecretBox(QDir(QFileInfo(RegCfgPath()).path()).filePath(LoginKeyFileName()))
-                                     .Seal(password);
+    QString sealed;
+    if (!password.isEmpty()) {
+        const TSecretBox box(QDir(QFileInfo(RegCfgPath()).path()).filePath(LoginKeyFileName()));
+        sealed = box.Seal(password);
+        if (box.KeyReplaced()) TellLoginKeyReplaced();
+    }
     TRegConnection c(*this, true);
     if (!c.Ok()) return false;
     TDatabase::TTransaction tx(DBReg);

@@ -190,6 +190,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A damaged LOGIN.KEY was replaced: the saved passwords are forgotten, and the user is told.
+    static void TellLoginKeyReplaced();
     friend class TRegConnection;
     void CreateMenus();
     QString Section(const QString& ifKey, int ExeMode) const;

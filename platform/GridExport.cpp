@@ -30,6 +30,14 @@ QByteArray TCsvGridWriter::RowBytes(const QStringList& row) const
 
 bool TCsvGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString* error)
 {
+    // Spreadsheet programs read a CSV file without a byte-order mark in the
+    // PC's own code page: the mark tells them it is UTF-8 (Korean text).
+    const QByteArray bom("\xEF\xBB\xBF");
+    const bool utf8 = QStringEncoder(m_encoding).encode(QStringView(u"\uAC00")) == QByteArray("\xEA\xB0\x80");
+    if (out.pos() == 0 && utf8 && out.write(bom) != bom.size()) {
+        if (error) *error = out.errorString();
+        return false;
+    }
     for (const QStringList& row : rows) {
         const QByteArray bytes = RowBytes(row);
         if (out.write(bytes) != bytes.size()) {

@@ -18,6 +18,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPicture>
+#include <QTransform>
+#include <QTextItem>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -27,6 +31,9 @@
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <climits>
+#include <cmath>
 
 #include <cmath>
 
@@ -65,6 +72,199 @@ int Near(double x)
 // A page of a preview file is its length followed by that many bytes of picture
 // data; a file is refused unless every length agrees with what is really there.
 constexpr quint32 kMaxPages = 100000;
+// A recorded page is a few thousand commands; a file's page beyond these
+// limits was not written by the preview and could keep drawing busy for ever.
+constexpr quint32 kMaxPageBytes = 32u * 1024 * 1024;
+// The viewer keeps a job's pages in memory: a file beyond any job is refused unread.
+constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 kMaxCommands = 200000;
+constexpr qint64 kMaxPoints = 2000000;
+constexpr double kMaxCoordinate = 200000;   // printer pixels, far beyond any paper
+constexpr double kMaxScale = 1000;
+constexpr double kMaxPenWidth = 10000;
+constexpr double kMaxFontSize = 5000;
+constexpr double kMaxPatternSteps = 100000;   // dashes of one patterned line
+constexpr qint64 kMaxImagePixels = 100000000;
+
+// Plays a page without drawing anything and tells whether drawing it stays
+// bounded: the number of commands, the size of what they cover, the pens,
+// fonts, transformations and pictures they use.
+class TPageCheckEngine : public QPaintEngine
+{
+public:
+    TPageCheckEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool ok = true;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& state) override
+    {
+        Command(0);
+        const QPaintEngine::DirtyFlags dirty = state.state();
+        if (dirty & QPaintEngine::DirtyTransform) m_transform = state.transform();
+        if (dirty & QPaintEngine::DirtyPen) m_pen = state.pen();
+        if (dirty & QPaintEngine::DirtyFont) {
+            const QFont f = state.font();
+            const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+            if (!(size <= kMaxFontSize)) ok = false;
+        }
+        const QTransform& t = m_transform;
+        for (double v : {t.m11(), t.m12(), t.m21(), t.m22()})
+            if (!std::isfinite(v) || std::abs(v) > kMaxScale) ok = false;
+        if (!std::isfinite(t.dx()) || !std::isfinite(t.dy()) || std::abs(t.dx()) > kMaxCoordinate
+            || std::abs(t.dy()) > kMaxCoordinate || t.type() == QTransform::TxProject)
+            ok = false;
+        if (!(m_pen.widthF() <= kMaxPenWidth)) ok = false;
+    }
+
+    void drawRects(const QRectF* rects, int n) override
+    {
+        for (int i = 0; i < n; ++i) Covered(rects[i], 4);
+    }
+    void drawRects(const QRect* rects, int n) override
+    {
+        for (int i = 0; i < n; ++i) Covered(QRectF(rects[i]), 4);
+    }
+    void drawLines(const QLineF* lines, int n) override
+    {
+        for (int i = 0; i < n; ++i) Covered(QRectF(lines[i].p1(), lines[i].p2()).normalized(), 2);
+    }
+    void drawLines(const QLine* lines, int n) override
+    {
+        for (int i = 0; i < n; ++i) Covered(QRectF(QLineF(lines[i]).p1(), QLineF(lines[i]).p2()).normalized(), 2);
+    }
+    void drawEllipse(const QRectF& r) override { Covered(r, 16); }
+    void drawEllipse(const QRect& r) override { Covered(QRectF(r), 16); }
+    void drawPath(const QPainterPath& path) override { Covered(path.controlPointRect(), path.elementCount()); }
+    void drawPoints(const QPointF* points, int n) override { Covered(Bounds(points, n), n); }
+    void drawPoints(const QPoint* points, int n) override
+    {
+        QPolygonF poly;
+        for (int i = 0; i < n; ++i) poly << QPointF(points[i]);
+        Covered(poly.boundingRect(), n);
+    }
+    void drawPolygon(const QPointF* points, int n, PolygonDrawMode) override { Covered(Bounds(points, n), n); }
+    void drawPolygon(const QPoint* points, int n, PolygonDrawMode) override
+    {
+        QPolygonF poly;
+        for (int i = 0; i < n; ++i) poly << QPointF(points[i]);
+        Covered(poly.boundingRect(), n);
+    }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF&) override
+    {
+        Picture(qint64(pm.width()) * pm.height());
+        Covered(r, 4);
+    }
+    void drawImage(const QRectF& r, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override
+    {
+        Picture(qint64(image.width()) * image.height());
+        Covered(r, 4);
+    }
+    void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF&) override
+    {
+        Picture(qint64(pm.width()) * pm.height());
+        Covered(r, 4);
+        // Every tile is drawn: their number counts as commands.
+        if (pm.width() > 0 && pm.height() > 0 && std::isfinite(r.width()) && std::isfinite(r.height()))
+            Command(qint64(std::min(1e12, (r.width() / pm.width() + 1) * (r.height() / pm.height() + 1))));
+        else
+            ok = false;
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        Covered(QRectF(p, QSizeF(item.width(), item.ascent() + item.descent())), item.text().size());
+        const QFont f = item.font();
+        const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+        if (!(size <= kMaxFontSize)) ok = false;
+    }
+
+private:
+    static QRectF Bounds(const QPointF* points, int n)
+    {
+        QPolygonF poly;
+        poly.reserve(n);
+        for (int i = 0; i < n; ++i) poly << points[i];
+        return poly.boundingRect();
+    }
+    void Command(qint64 n)
+    {
+        if (++m_commands > kMaxCommands || n > kMaxPoints || (m_points += n) > kMaxPoints) ok = false;
+    }
+    void Picture(qint64 pixels)
+    {
+        if (pixels > kMaxImagePixels || (m_pixels += pixels) > kMaxImagePixels) ok = false;
+    }
+    // What a command covers, on the page: within reach of the paper, and a
+    // patterned pen with a bounded number of dashes over it.
+    void Covered(const QRectF& local, qint64 points)
+    {
+        Command(points);
+        if (!std::isfinite(local.left()) || !std::isfinite(local.top()) || !std::isfinite(local.width())
+            || !std::isfinite(local.height())) {
+            ok = false;
+            return;
+        }
+        const QRectF r = m_transform.mapRect(local);
+        if (std::abs(r.left()) > kMaxCoordinate || std::abs(r.top()) > kMaxCoordinate
+            || std::abs(r.right()) > kMaxCoordinate || std::abs(r.bottom()) > kMaxCoordinate) {
+            ok = false;
+            return;
+        }
+        if (m_pen.style() != Qt::NoPen && m_pen.style() != Qt::SolidLine) {
+            const double step = std::max(1.0, m_pen.widthF());
+            if ((r.width() + r.height()) / step > kMaxPatternSteps) ok = false;
+        }
+    }
+
+    QTransform m_transform;
+    QPen m_pen;
+    qint64 m_commands = 0;
+    qint64 m_points = 0;
+    qint64 m_pixels = 0;
+};
+
+class TPageCheckDevice : public QPaintDevice
+{
+public:
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    mutable TPageCheckEngine m_engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight: return int(kMaxCoordinate);
+        case PdmWidthMM:
+        case PdmHeightMM: return int(kMaxCoordinate / 24);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 600;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+};
+
+// True when drawing the page is bounded (see TPageCheckEngine).
+bool PageDrawingBounded(const QPicture& page)
+{
+    const QRect box = page.boundingRect();
+    if (std::abs(qint64(box.left())) > kMaxCoordinate || std::abs(qint64(box.top())) > kMaxCoordinate
+        || std::abs(qint64(box.right())) > kMaxCoordinate || std::abs(qint64(box.bottom())) > kMaxCoordinate)
+        return false;
+    TPageCheckDevice device;
+    QPainter painter(&device);
+    painter.drawPicture(0, 0, page);
+    painter.end();
+    return device.m_engine.ok;
+}
 
 }
 
@@ -915,16 +1115,16 @@ bool TPrintpreview::LoadFromFile(const QString& filename, QString* error)
     };
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly)) return fail(msgCannotRead);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return fail(msgCannotRead);
+    const qint64 size = file.size();
+    if (size > kMaxFileBytes) return fail(msgDamagedFile);
 
-    // Every page is checked before anything of the current job is given up.
-    QDataStream in(bytes);
+    // Read page by page, each checked before anything of the current job is given up.
+    QDataStream in(&file);
     in.setByteOrder(QDataStream::LittleEndian);
     qint32 count = 0;
     in >> count;
     if (in.status() != QDataStream::Ok || count < 0) return fail(msgNotPreviewFile);
-    if (static_cast<quint64>(count) > kMaxPages || static_cast<qint64>(count) * 4 > bytes.size() - 4)
+    if (static_cast<quint64>(count) > kMaxPages || static_cast<qint64>(count) * 4 > size - 4)
         return fail(msgDamagedFile);
     QList<QPicture*> pages;
     const auto drop = [&pages] { qDeleteAll(pages); pages.clear(); };
@@ -933,12 +1133,16 @@ bool TPrintpreview::LoadFromFile(const QString& filename, QString* error)
         quint32 length = 0;
         in >> length;
         pos += 4;
-        if (in.status() != QDataStream::Ok || length == 0 || length > static_cast<quint64>(bytes.size() - pos)) {
+        if (in.status() != QDataStream::Ok || length == 0 || length > kMaxPageBytes
+            || length > static_cast<quint64>(size - pos)) {
             drop();
             return fail(msgDamagedFile);
         }
-        QByteArray data = bytes.mid(pos, static_cast<qsizetype>(length));
-        in.skipRawData(static_cast<int>(length));
+        QByteArray data(static_cast<qsizetype>(length), Qt::Uninitialized);
+        if (in.readRawData(data.data(), static_cast<int>(length)) != static_cast<int>(length)) {
+            drop();
+            return fail(file.error() != QFileDevice::NoError ? msgCannotRead : msgDamagedFile);
+        }
         pos += length;
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
@@ -948,8 +1152,12 @@ bool TPrintpreview::LoadFromFile(const QString& filename, QString* error)
             drop();
             return fail(i == 0 ? msgNotPreviewFile : msgDamagedFile);
         }
+        if (!PageDrawingBounded(*page)) {
+            drop();
+            return fail(msgDamagedFile);
+        }
     }
-    if (pos != bytes.size()) {
+    if (pos != size || !file.atEnd()) {
         drop();
         return fail(msgDamagedFile);
     }

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <iconv.h>
+#include <limits>
 
 #include <cerrno>
 #include <cmath>
@@ -343,12 +344,23 @@ private:
         bool hasParam = false;
         int param = 0;
         if (m_pos < m_in.size() && (m_in.at(m_pos) == '-' || IsDigit(m_in.at(m_pos)))) {
-            const int pstart = m_pos;
-            if (m_in.at(m_pos) == '-') ++m_pos;
-            while (m_pos < m_in.size() && IsDigit(m_in.at(m_pos)) && m_pos - pstart < 11) ++m_pos;
-            bool ok = false;
-            param = m_in.mid(pstart, m_pos - pstart).toInt(&ok);
-            hasParam = ok;
+            // The whole number belongs to the word, however long; one beyond
+            // the range of a parameter stands for its nearest end.
+            const bool negative = m_in.at(m_pos) == '-';
+            if (negative) ++m_pos;
+            qint64 value = 0;
+            bool digits = false;
+            while (m_pos < m_in.size() && IsDigit(m_in.at(m_pos))) {
+                digits = true;
+                if (value <= qint64(std::numeric_limits<int>::max()) + 1) value = value * 10 + (m_in.at(m_pos) - '0');
+                ++m_pos;
+            }
+            value = negative ? -value : value;
+            m_paramInRange = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+            param = int(qBound(qint64(std::numeric_limits<int>::min()), value, qint64(std::numeric_limits<int>::max())));
+            hasParam = digits;
+        } else {
+            m_paramInRange = true;
         }
         if (m_pos < m_in.size() && m_in.at(m_pos) == ' ') ++m_pos;
         ControlWord(word, hasParam, param);
@@ -420,7 +432,8 @@ private:
             FlushBytes();
             int code = p;
             if (code < 0) code += 65536;
-            Text(QString(QChar(char16_t(code & 0xFFFF))));
+            // A number no character has stands for nothing; its fallback is skipped all the same.
+            if (m_paramInRange && code >= 0 && code <= 0xFFFF) Text(QString(QChar(char16_t(code))));
             m_skip = m_cur.chr.uc;
             return;
         }
@@ -574,6 +587,7 @@ private:
     QString m_run;
     bool m_pendingPar = false;
     int m_skip = 0;
+    bool m_paramInRange = true;   // the last control word's number fitted its range
     bool m_ignorable = false;
     QString m_fontName;
     int m_entryFont = -1;
@@ -634,7 +648,8 @@ void EscapeInto(QByteArray& out, const QString& text)
         } else if (u >= 0x20 && u < 0x80) {
             out += char(u);
         } else if (u < 0x20) {
-            // other control characters carry nothing
+            // Other control characters of a memo are kept, as characters.
+            out += "\\u" + QByteArray::number(int(u)) + '?';
         } else {
             const int n = u > 32767 ? int(u) - 65536 : int(u);
             out += "\\u" + QByteArray::number(n) + '?';

@@ -19,16 +19,23 @@ TSecretBox::TSecretBox(const QString& keyFile) : m_keyFile(keyFile) {}
 
 QByteArray TSecretBox::Key() const
 {
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile f(m_keyFile);
     if (f.exists()) {
+        // A key others could read is theirs too: it goes back to its owner alone.
+        if (f.permissions() & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) f.setPermissions(ownerOnly);
         if (!f.open(QIODevice::ReadOnly)) return {};
         const QByteArray k = f.read(KeySize + 1);
-        return k.size() == KeySize ? k : QByteArray();
+        f.close();
+        if (k.size() == KeySize) return k;
+        // A damaged key opens nothing: a new one takes its place, and what
+        // was sealed with the old one is lost.
+        if (!f.remove()) return {};
+        m_replaced = true;
     }
     QByteArray k(KeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), KeySize) != 1) return {};
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) return {};
     if (f.write(k) != KeySize) {
         f.close();
         f.remove();

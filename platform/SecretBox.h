@@ -16,7 +16,12 @@ public:
     // The secret, or empty when the text does not decrypt with this key.
     QString Open(const QString& sealed) const;
 
+    // True once a damaged key file was replaced by a new key (the secrets
+    // sealed with the old one cannot be opened any more).
+    bool KeyReplaced() const { return m_replaced; }
+
 private:
     QByteArray Key() const;
     QString m_keyFile;
+    mutable bool m_replaced = false;
 };

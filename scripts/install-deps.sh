@@ -3,11 +3,17 @@
 # and test. Only missing packages are installed; nothing else is changed.
 set -euo pipefail
 
+# firebird3.0-server: the several-PC test starts its own server process from
+# it (own configuration, port and security database in a temporary folder).
+# Installing it also sets up the system's firebird3.0 service (user firebird,
+# a random SYSDBA password in /etc/firebird/3.0/SYSDBA.password, listening on
+# localhost:3050 where services may start); no test uses that service.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev libvulkan-dev
   libqt6sql6-ibase qt6-charts-dev qt6-svg-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+  firebird3.0-server
   libxlsxwriter-dev libminizip-dev libfreexl-dev libzint-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   fonts-noto-cjk xvfb xauth

@@ -338,8 +338,10 @@ bool TMainListSql::ReadKeys(const QString& table, const QString& key, const QStr
 
 bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStringList* codes)
 {
-    // The quoted list of codes chosen in the multi-select look-up: exact codes.
-    if (text.contains(QLatin1Char('\''))) {
+    // The quoted list of codes chosen in the multi-select look-up ('A','B'):
+    // exact codes. A name that holds an apostrophe (O'Neil) is a name.
+    const QString t = text.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\''))) {
         *codes = QuotedCodes(text);
         return true;
     }

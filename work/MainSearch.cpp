@@ -9,6 +9,7 @@
 // table matches too many rows, its columns are compared on every row after all.
 #include "work/UnitMain.h"
 
+#include "core/Messages.h"
 #include "core/UnitMy.h"
 
 #include <QComboBox>
@@ -149,6 +150,20 @@ void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
     QStringList words;
     for (const QString& w : text.split(sep))
         if (!w.trimmed().isEmpty()) words << w.trimmed();
+    words.removeDuplicates();
+    if (words.size() > TMainListSql::MaxSearchWords) {
+        const int all = int(words.size());
+        words = words.mid(0, TMainListSql::MaxSearchWords);
+        if (m_cutSearchText != text) {
+            m_cutSearchText = text;
+            TMessages::Show(My->SectionText(QStringLiteral("SEARCH"), QStringLiteral("SearchWordsCut"))
+                                .arg(TMainListSql::MaxSearchWords)
+                                .arg(all),
+                            TMsgKind::Information, this);
+        }
+    } else {
+        m_cutSearchText.clear();
+    }
 
     TSearch s{q, def, DrivingAlias(def)};
     QStringList clauses;

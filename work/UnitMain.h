@@ -104,6 +104,10 @@ struct TMainListQuery
 namespace TMainListSql {
 // Above this many keys of a joined table, its condition is tested on every row instead.
 constexpr int MaxLookupCodes = 3000;
+// The words of one free-text search: each becomes a bound value in every
+// searched column, and thousands of them overflow the engine while it
+// prepares the statement. A longer search uses its first words only.
+constexpr int MaxSearchWords = 100;
 // "expr IN (...) OR expr IN (...)" over bound placeholders, at most 1500
 // a chunk, each chunk with its own names; no codes give "1 = 0".
 QString InCodesCondition(TParams& params, const QString& expr, const QStringList& codes, const QString& prefix);
@@ -419,6 +423,8 @@ private:
     void FillMaintenanceValues(TLazyComboBox* combo);
     // search (MainSearch.cpp)
     void AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def);
+    // The search text last reported as cut to its first words (said once per text).
+    QString m_cutSearchText;
     void AddCheckedIn(TMainListQuery& q, const QString& expr, const std::vector<std::pair<QCheckBox*, int>>& boxes);
     // Count, page tabs, page query and grid fill of one list; false on an error (already shown).
     bool DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,

@@ -59,7 +59,7 @@ struct TProgram
         QFile::copy(QStringLiteral(TOV_BIN_DIR) + QStringLiteral("/TOV_RIX.LNG"), home.filePath(QStringLiteral("TOV_RIX.LNG")));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TOV_RIX_HOME"), home.path());
-        env.insert(QStringLiteral("TMPDIR"), lockFolder);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), lockFolder);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.setProgram(exe);
@@ -172,7 +172,12 @@ void TstStartup::databaseNotOpenedCancelEnds()
     QCOMPARE(page, QStringLiteral("TabSheetDatapath"));
     QCOMPARE(folder, QStringLiteral("/nonexistent/tov"));
     QVERIFY(notOpen);
-    QCOMPARE(m_msgs->texts, QStringList{My->msgs[19]});
+    // The shared message, then which reason it is, then the engine's own words.
+    QCOMPARE(m_msgs->texts.size(), 1);
+    QVERIFY(m_msgs->texts.first().startsWith(My->msgs[19] + QStringLiteral("\n\n")
+                                             + My->SectionText(QStringLiteral("DBOPEN"), QStringLiteral("ReasonMissing"))));
+    QVERIFY(m_msgs->texts.first().contains(QStringLiteral("/nonexistent/tov")));
+    QVERIFY(isStartFailed);
     // Nothing was made in the folder the user named.
     QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/tov/TOVERP.FDB")));
 }

@@ -103,6 +103,8 @@ void TstAccount::journalLineAndItsSource_data()
     QTest::newRow("purchase, kind 2, credit") << true << 2 << false;
     QTest::newRow("sale, kind 2, debit") << false << 2 << true;
     QTest::newRow("sale payment is a credit") << false << 0 << false;
+    QTest::newRow("sale, kind 4, debit") << false << 4 << true;
+    QTest::newRow("purchase, kind 4, credit") << true << 4 << false;
 }
 
 void TstAccount::journalLineAndItsSource()
@@ -206,10 +208,17 @@ void TstAccount::exchangeRate_data()
     QTest::addColumn<QString>("amount2");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<double>("rate");
-    QTest::newRow("default currency first") << "원" << "1200" << "USD" << "1" << "usd" << 1200.0;
-    QTest::newRow("foreign currency first") << "USD" << "1" << "원" << "1200" << "USD" << 1200.0;
-    QTest::newRow("unknown currency passes unchanged") << "USD" << "1" << "원" << "1200" << "EUR" << 1.0;
-    QTest::newRow("zero amount states no rate") << "USD" << "0" << "원" << "1200" << "USD" << 1.0;
+    QTest::addColumn<QString>("defaultCurr");
+    QTest::newRow("default currency first") << "원" << "1200" << "USD" << "1" << "usd" << 1200.0 << "원";
+    QTest::newRow("foreign currency first") << "USD" << "1" << "원" << "1200" << "USD" << 1200.0 << "원";
+    QTest::newRow("unknown currency passes unchanged") << "USD" << "1" << "원" << "1200" << "EUR" << 1.0 << "원";
+    QTest::newRow("zero amount states no rate") << "USD" << "0" << "원" << "1200" << "USD" << 1.0 << "원";
+    // The stored names differ from the default currency in letter case only:
+    // the rate keeps its direction.
+    QTest::newRow("stored default in lower case, first") << "krw" << "1200" << "USD" << "1" << "USD" << 1200.0 << "KRW";
+    QTest::newRow("stored default in lower case, second") << "USD" << "1" << "krw" << "1200" << "USD" << 1200.0 << "KRW";
+    QTest::newRow("default setting in lower case, first") << "KRW" << "1200" << "usd" << "1" << "Usd" << 1200.0 << "krw";
+    QTest::newRow("default setting in lower case, second") << "usd" << "1" << "KRW" << "1200" << "usd" << 1200.0 << "krw";
 }
 
 void TstAccount::exchangeRate()
@@ -220,6 +229,8 @@ void TstAccount::exchangeRate()
     QFETCH(QString, amount2);
     QFETCH(QString, asked);
     QFETCH(double, rate);
+    QFETCH(QString, defaultCurr);
+    My->DefaultCurr = defaultCurr;
     Sql("INSERT INTO EXCHANGERATE (IINDEX, CURRENCYNAME1, EXCHANGEAMOUNT1, CURRENCYNAME2, EXCHANGEAMOUNT2) "
         "VALUES (1, :N1, :A1, :N2, :A2)",
         {{":N1", name1}, {":A1", amount1}, {":N2", name2}, {":A2", amount2}});

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 const QDate Today(2020, 7, 9);
@@ -343,6 +344,38 @@ private slots:
         QVERIFY(My->AutoBackupAtClose());
         QCOMPARE(QFileInfo::exists(QDir(folder).filePath("Tov_Rix.200709")), written);
         QVERIFY(rec.texts.isEmpty());
+    }
+
+    // A backup holds the users' password digests: the files and the
+    // program's backup folder are their owner's only, like the database,
+    // whatever the process's file-creation mask.
+    void backupsAreTheOwnersOnly_data()
+    {
+        QTest::addColumn<bool>("closing");   // the closing backup (else the menu's into a chosen folder)
+        QTest::newRow("the closing backup and its new folder") << true;
+        QTest::newRow("a backup from the menu") << false;
+    }
+    void backupsAreTheOwnersOnly()
+    {
+        QFETCH(bool, closing);
+        const mode_t oldMask = ::umask(022);
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                            | QFile::WriteOther | QFile::ExeOther;
+        QString file;
+        QTemporaryDir chosen;
+        if (closing) {
+            const QString folder = m_env->Home().File("Backup/owner");
+            FDINI->WriteIniData("Config", "BackupDir", folder);
+            QVERIFY(My->AutoBackupAtClose(&file));
+            QCOMPARE(QFile::permissions(folder) & others, QFile::Permissions());
+        } else {
+            file = QDir(chosen.path()).filePath("Tov_ERP.200709");
+            QString error;
+            QVERIFY2(My->DataBackup(file, &error), qPrintable(error));
+        }
+        ::umask(oldMask);
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(QFile::permissions(file) & others, QFile::Permissions());
     }
 
     void aFailedClosingBackupIsTold()

@@ -105,7 +105,8 @@ private slots:
         // No header line; every value followed by ","; a "," inside a value is
         // dropped so that the columns stay in place; exact amounts without
         // trailing zeros, quantities to six decimals.
-        QCOMPARE(ReadAll(path), QStringLiteral("T1,펌프 소형,1234.5,2.5,1,\r\n"
+        // A UTF-8 byte-order mark first, so that spreadsheet programs read the Korean text.
+        QCOMPARE(ReadAll(path), QStringLiteral("\uFEFFT1,펌프 소형,1234.5,2.5,1,\r\n"
                                                "T2,Belt,0.125,0.333333,1,\r\n").toUtf8());
         QVERIFY(!q.isActive());
     }
@@ -159,7 +160,7 @@ private slots:
         cancel = false;
         QSqlQuery again = Query(ItemQuery);
         QVERIFY(My->FBQueryToExcel(again, QString(), false));
-        QVERIFY(ReadAll(chosen + ".CSV").startsWith("T1,"));
+        QVERIFY(ReadAll(chosen + ".CSV").startsWith("\xEF\xBB\xBFT1,"));
     }
 
     void aFileThatCannotBeWrittenIsTold()

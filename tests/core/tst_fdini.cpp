@@ -1,5 +1,6 @@
 // The settings store REG.CFG: its tables, keyed values, the databases and
 // saved logins of a workstation, report files, and what windows keep there.
+#include "core/DbSecrets.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -41,6 +43,10 @@ private slots:
     void databaseList();
     void savedLoginIsSealed();
     void wrongKeyReadsAsNoPassword();
+    void damagedKeyIsReplaced_data();
+    void damagedKeyIsReplaced();
+    void settingsFilesAreTheOwnersOnly_data();
+    void settingsFilesAreTheOwnersOnly();
 
     void reportFiles();
     void reportFilesRefused_data();
@@ -425,6 +431,99 @@ void TstFdini::wrongKeyReadsAsNoPassword()
     Sql("UPDATE TOVDATABASE SET PASSWORD = 'AAAA' || PASSWORD WHERE IINDEX = 0");
     FDINI->ReadIDPassword(id, pw, 0);
     QCOMPARE(pw, QString());
+}
+
+// A key file of the wrong size opens nothing: "Save Password" must still
+// save, with a new key, and the user hears that saved passwords are gone.
+void TstFdini::damagedKeyIsReplaced_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<bool>("saving");   // noticed while saving (else while reading)
+    QTest::newRow("empty, on saving") << QByteArray() << true;
+    QTest::newRow("cut short, on saving") << QByteArray(17, 'k') << true;
+    QTest::newRow("too long, on saving") << QByteArray(64, 'k') << true;
+    QTest::newRow("cut short, on reading") << QByteArray(5, 'k') << false;
+}
+
+void TstFdini::damagedKeyIsReplaced()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(bool, saving);
+    QVERIFY(m_env->Home().CopyLanguageFile());
+    My->InitVarAsLanguage(0);
+    TMessageRecorder rec;
+    QVERIFY(FDINI->UpdateTovDataBase("Default", "", "/db", 0));
+    QVERIFY(FDINI->WriteIDPassword("kim", "old secret", 0));
+    const QString key = m_env->Home().File("LOGIN.KEY");
+    {
+        QFile f(key);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+    }
+    QString id, pw;
+    if (saving) {
+        QVERIFY(FDINI->WriteIDPassword("kim", "new secret", 0));
+    } else {
+        FDINI->ReadIDPassword(id, pw, 0);
+        QCOMPARE(pw, QString());
+        QVERIFY(FDINI->WriteIDPassword("kim", "new secret", 0));
+    }
+    QCOMPARE(rec.texts.size(), 1);
+    QVERIFY2(rec.texts.first().contains("LOGIN.KEY"), qPrintable(rec.texts.first()));
+    QCOMPARE(QFileInfo(key).size(), 32);
+    QCOMPARE(QFile::permissions(key) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    FDINI->ReadIDPassword(id, pw, 0);
+    QCOMPARE(pw, QString("new secret"));
+    QCOMPARE(rec.texts.size(), 1);
+}
+
+// The files that hold secrets are their owner's only, however they were found.
+void TstFdini::settingsFilesAreTheOwnersOnly_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("existing");   // found with mode 0644 (else made new)
+    QTest::newRow("new DBACCESS.INI") << "DBACCESS.INI" << false;
+    QTest::newRow("DBACCESS.INI found readable by all") << "DBACCESS.INI" << true;
+    QTest::newRow("new LOGIN.KEY") << "LOGIN.KEY" << false;
+    QTest::newRow("LOGIN.KEY found readable by all") << "LOGIN.KEY" << true;
+}
+
+void TstFdini::settingsFilesAreTheOwnersOnly()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, existing);
+    const QString path = m_env->Home().File(file);
+    QFile::remove(path);
+    const QFile::Permissions wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                    | QFile::ReadGroup | QFile::ReadOther;
+    if (existing) {
+        // A file as an older version or a copy left it.
+        if (file == "LOGIN.KEY") {
+            QVERIFY(FDINI->UpdateTovDataBase("Default", "", "/db", 0));
+            QVERIFY(FDINI->WriteIDPassword("kim", "secret", 0));
+        } else {
+            TDbSecrets::Load(m_env->Home().Path());
+        }
+        QVERIFY(QFile::setPermissions(path, wide));
+    }
+    QString id, pw;
+    if (file == "LOGIN.KEY") {
+        if (existing) {
+            FDINI->ReadIDPassword(id, pw, 0);
+            QCOMPARE(pw, QString("secret"));
+        } else {
+            QVERIFY(FDINI->UpdateTovDataBase("Default", "", "/db", 0));
+            QVERIFY(FDINI->WriteIDPassword("kim", "secret", 0));
+        }
+    } else {
+        const TDbSecrets s = TDbSecrets::Load(m_env->Home().Path());
+        QCOMPARE(s.mainUser, TDbSecrets::Defaults().mainUser);
+        QCOMPARE(s.adminPassword, TDbSecrets::Defaults().adminPassword);
+    }
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 // ------------------------------------------------------------ report files

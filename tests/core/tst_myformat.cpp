@@ -157,6 +157,27 @@ private slots:
         QCOMPARE(My->MyCurrToStr(Money("1234567.891"), 10, false), QStringLiteral("1,234,567.89"));
     }
 
+    // The desktop gives a bare C locale (no grouping): the program's language
+    // still writes its numbers grouped.
+    void numberTextsFollowTheProgramLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 0;
+        QTest::newRow("Korean") << 1;
+        QTest::newRow("Chinese") << 2;
+        QTest::newRow("Japanese") << 3;
+    }
+    void numberTextsFollowTheProgramLanguage()
+    {
+        QFETCH(int, language);
+        QLocale::setDefault(QLocale::c());
+        My->InitVarAsLanguage(language);
+        My->DecimalCurrencyPoint = 2;
+        My->DecimalAmountPoint = 2;
+        QCOMPARE(My->MyCurrToStr(Money("1234.567"), 10, false), QStringLiteral("1,234.57"));
+        QCOMPARE(My->MyFloatToStr(-1234567.5, 10), QStringLiteral("-1,234,567.50"));
+    }
+
     void calculator_data()
     {
         QTest::addColumn<QString>("locale");

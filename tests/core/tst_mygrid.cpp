@@ -336,7 +336,8 @@ private slots:
         TCsvGridWriter writer(QStringConverter::Utf8);
         QString error;
         QVERIFY2(writer.Write(rows, out, &error), qPrintable(error));
-        QCOMPARE(out.data(), QByteArray("Code,Amount,\r\nA1,1234,\r\n\xEA\xB0\x80\xEB\x82\x98,-5,\r\n"));
+        // A UTF-8 byte-order mark first, for spreadsheet programs.
+        QCOMPARE(out.data(), QByteArray("\xEF\xBB\xBF" "Code,Amount,\r\nA1,1234,\r\n\xEA\xB0\x80\xEB\x82\x98,-5,\r\n"));
     }
 
     void exportSwitchWritesTheFile_data()
@@ -360,7 +361,7 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        if (excelOrCsv) QCOMPARE(bytes, QByteArray("V,Code,Amount,\r\n,A,10,\r\n"));
+        if (excelOrCsv) QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF" "V,Code,Amount,\r\n,A,10,\r\n"));
         else QVERIFY(bytes.startsWith("PK"));
         QVERIFY(rec.texts.isEmpty());
 

@@ -189,6 +189,14 @@ void TstStock::stockSums()
     QCOMPARE(My->GetStockOfType("0,1", "EQ-1", "", false, &e), 15.0);
     QCOMPARE(My->GetStockOfType("0; DROP TABLE STOCK", "EQ-1", "", false, &e), 0.0);
     QVERIFY(!e.isEmpty());
+    // A sub-class row counts only without MustApply when no sub-class is asked for.
+    e.clear();
+    QVERIFY(My->SetStock("0", "0", "EQ-1", "RED", "EA", 5, "DT_", 0, "", "", "", 0, &e));
+    QCOMPARE(My->GetStockOfType("0,1", "EQ-1", "", false, &e), 20.0);
+    QCOMPARE(My->GetStockOfType("0,1", "EQ-1", "", true, &e), 15.0);
+    QCOMPARE(My->GetStockOfType("0,1", "EQ-1", "RED", true, &e), 5.0);
+    QVERIFY2(e.isEmpty(), qPrintable(e));
+    Sql(QStringLiteral("DELETE FROM STOCK WHERE SUBCLASS = 'RED'"));
     QCOMPARE(My->GetStockIndex("EQ-1", "", "0", "0", "EA", true).split(',').size(), 1);
     QCOMPARE(My->GetStockIndex("EQ-1", "", "", "", "", true).split(',').size(), 4);
 }
@@ -208,6 +216,14 @@ void TstStock::stockChange()
     QCOMPARE(My->SetStockChange(QDate(2024, 3, 1), 0, stockIndex, 4, 4, "counted again", "EA", key), key);
     QCOMPARE(Count(QStringLiteral("STOCKCHANGE")), 1);
     QCOMPARE(Count(QStringLiteral("STCGLOG")) - logBefore, 1);
+    // A reason longer than its column: the correction is saved with the reason cut.
+    const QString longReason = QString(150, QLatin1Char('r')) + QStringLiteral("end");
+    const int second = My->SetStockChange(QDate(2024, 3, 2), 0, stockIndex, 6, 5, longReason, "EA", -1);
+    QVERIFY(second > key);
+    const int width = DM->DBERP.ColumnLength(QStringLiteral("STOCKCHANGE"), QStringLiteral("CHANGEREASON"));
+    QCOMPARE(TDatabase::Text(Value(QStringLiteral("SELECT CHANGEREASON FROM STOCKCHANGE WHERE IINDEX = %1").arg(second))),
+             longReason.left(width));
+    QCOMPARE(Count(QStringLiteral("STCGLOG")) - logBefore, 2);
 }
 
 void TstStock::serialNumbers()
@@ -225,6 +241,10 @@ void TstStock::serialNumbers()
     QVERIFY(DM->isSerialNoInStock("sn-1", "WH_R2", &e));
     QVERIFY(!DM->isSerialNoInStock("SN-1", "WH_R1", &e));
     QVERIFY(!DM->isSerialNoInStock("SN-2", "WH_R2", &e));
+    // An installed unit is no longer in stock: another receipt may take it.
+    QVERIFY(DM->SetSerialStatus("SN-1", TDMSerial::Ins_Operation, &e));
+    QVERIFY(!DM->isSerialNoInStock("SN-1", "WH_R2", &e));
+    QVERIFY(DM->SetSerialStatus("SN-1", TDMSerial::Ins_Ready, &e));
 
     // Installed units: a serial number typed in another case is the same unit.
     Sql(QStringLiteral("INSERT INTO INSTALLINF (CODE, CUSTOMERCODE, ITEMCODE, SERIALNO) VALUES ('I1', 'C1', 'EQ-1', 'sn-1')"));

@@ -5,6 +5,7 @@
 #include "platform/StringGrid.h"
 #include "PageRecorder.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <QFile>
@@ -75,6 +76,8 @@ private slots:
     void emptyFileLoadsAsOneBlankPage();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
+    void forgedPagesAreRefused_data();
+    void forgedPagesAreRefused();
     void nothingSavedOrLoadedWhileDrawing();
     void memoOut_data();
     void memoOut();
@@ -205,6 +208,85 @@ void TstPrintpreview::damagedFileIsRefused()
     QVERIFY(error.contains(QStringLiteral("bad.stm")));
     QCOMPARE(m_pp->PageCount(), 4);
     QCOMPARE(Render(*m_pp, 2), before);
+}
+
+// Pages with a correct checksum that the preview never writes: drawing them
+// could keep the viewer busy for minutes, so they are refused when the file
+// is loaded, and a file is never read whole into memory.
+void TstPrintpreview::forgedPagesAreRefused_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("a busy page of the size a long list makes") << "busy" << true;
+    QTest::newRow("a dotted line of a normal page") << "dotted short" << true;
+    QTest::newRow("too many commands") << "commands" << false;
+    QTest::newRow("a giant font") << "font" << false;
+    QTest::newRow("a giant pen") << "pen" << false;
+    QTest::newRow("a scale of a hundred thousand") << "scale" << false;
+    QTest::newRow("a dotted hairline far beyond the paper") << "dotted far" << false;
+    QTest::newRow("a page far off the paper") << "far" << false;
+    QTest::newRow("a page larger than any recorded page") << "bytes" << false;
+    QTest::newRow("a file larger than any job") << "file" << false;
+}
+
+void TstPrintpreview::forgedPagesAreRefused()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, loads);
+    QByteArray data;
+    if (page == "bytes") {
+        // Only the length is read before the page is refused.
+        data = QByteArray(40 * 1024 * 1024, '\0');
+    } else {
+        QPicture pic;
+        QPainter p(&pic);
+        if (page == "busy") {
+            for (int i = 0; i < 20000; ++i) p.drawLine(100, 100 + i % 5000, 4000, 100 + i % 5000);
+        } else if (page == "dotted short") {
+            p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+            p.drawLine(100, 100, 4800, 100);
+        } else if (page == "commands") {
+            for (int i = 0; i < 250000; ++i) p.drawPoint(i % 1000, i / 1000);
+        } else if (page == "font") {
+            QFont f;
+            f.setPixelSize(1000000);
+            p.setFont(f);
+            p.drawText(10, 10, QStringLiteral("W"));
+        } else if (page == "pen") {
+            p.setPen(QPen(Qt::black, 1e6));
+            p.drawEllipse(0, 0, 1000, 1000);
+        } else if (page == "scale") {
+            p.scale(100000, 100000);
+            p.drawRect(0, 0, 1, 1);
+        } else if (page == "dotted far") {
+            p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+            p.drawLine(QPointF(0, 0), QPointF(150000, 150000));
+        } else if (page == "far") {
+            p.drawRect(1000000, 1000000, 10, 10);
+        }
+        p.end();
+        data = QByteArray(pic.data(), int(pic.size()));
+    }
+    const QString path = m_dir->filePath(QStringLiteral("forged.stm"));
+    WriteAll(path, Le32(1) + Le32(quint32(data.size())) + data);
+    if (page == "file") {
+        // A gigabyte, mostly holes on the disk: refused without being read.
+        QFile f(path);
+        QVERIFY(f.resize(qint64(1) << 30));
+    }
+    DrawJob(*m_pp, 2);
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(m_pp->LoadFromFile(path, &error), loads);
+    QVERIFY2(clock.elapsed() < 10000, "checking the page took too long");
+    if (loads) {
+        QCOMPARE(m_pp->PageCount(), 1);
+        Render(*m_pp, 1);
+    } else {
+        QVERIFY(error.contains(QStringLiteral("forged.stm")));
+        QCOMPARE(m_pp->PageCount(), 2);
+    }
 }
 
 void TstPrintpreview::nothingSavedOrLoadedWhileDrawing()

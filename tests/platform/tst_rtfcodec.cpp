@@ -88,6 +88,9 @@ private slots:
                      {"after an empty paragraph", "p"}};
         QTest::newRow("tabs, line breaks and RTF's own characters")
             << TRuns{{QStringLiteral("a\tb") + QChar::LineSeparator + QStringLiteral("{c} \\d\\")}};
+        QTest::newRow("a memo's control characters")
+            << TRuns{{QStringLiteral("code\tA") + QChar(0x01) + QStringLiteral("B") + QChar(0x1F) + QStringLiteral("C")
+                      + QChar(0x07) + QStringLiteral("\t\tend")}};
         QTest::newRow("characters beyond the basic plane")
             << TRuns{{QStringLiteral("note ") + QString::fromUcs4(U"\U0001F527") + QStringLiteral(" 𠀀 end")}};
     }
@@ -106,6 +109,28 @@ private slots:
         QCOMPARE(Signature(back), Signature(doc));
         // Saving what was read changes nothing: a record keeps its format.
         QCOMPARE(TRtfCodec::Write(back), rtf);
+    }
+
+    // A number after a control word is read whole, however long: no digit
+    // of it ever shows as text.
+    void longNumbersStayNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("twelve digits") << QByteArray("{\\rtf1 {\\fs123456789012 big} text}") << "big text";
+        QTest::newRow("forty digits")
+            << QByteArray("{\\rtf1 a\\li1234567890123456789012345678901234567890 b}") << "ab";
+        QTest::newRow("negative and long") << QByteArray("{\\rtf1 x\\fi-99999999999999 y}") << "xy";
+        QTest::newRow("a long unicode number") << QByteArray("{\\rtf1 p\\u99999999999999?q}") << "pq";
+        QTest::newRow("ordinary numbers") << QByteArray("{\\rtf1 \\b1 on\\b0  off}") << "on off";
+    }
+    void longNumbersStayNumbers()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QTextDocument doc;
+        QVERIFY(TRtfCodec::Read(rtf, doc));
+        QCOMPARE(doc.toPlainText().remove(QChar(0xFFFD)), text);
     }
 
     void bulletsSurvive()

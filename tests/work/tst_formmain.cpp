@@ -10,6 +10,7 @@
 #include "support/WorkSeed.h"
 #include "work/UnitMain.h"
 
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -694,6 +695,77 @@ private slots:
         Form().ApplyOption();
         QVERIFY(pages->isTabVisible(pages->indexOf(Form().TabSheetInstallInf)));
         QVERIFY(Form().MenuWorkMng->menuAction()->isVisible());
+    }
+
+    // A pasted list of thousands of serial numbers neither crashes nor hangs
+    // the list: the search takes its first words and says so.
+    void manyWordSearch_data()
+    {
+        QTest::addColumn<int>("fillers");     // words that match nothing, after the found ones
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a few words") << 10 << false;
+        QTest::newRow("as many as a search takes") << 97 << false;
+        QTest::newRow("one word more is cut") << 98 << true;
+        QTest::newRow("three thousand serial numbers") << 3000 << true;
+        QTest::newRow("five thousand serial numbers") << 5000 << true;
+    }
+    void manyWordSearch()
+    {
+        QFETCH(int, fillers);
+        QFETCH(bool, cut);
+        QStringList words{"SN3", "SN6"};
+        for (int i = 0; i < fillers; ++i) words << QStringLiteral("Z%1").arg(i);
+        // Beyond the words a search takes: never searched.
+        words << "SN7";
+        OpenPage(Form().TabSheetInstallInf);
+        Form().EditFilter->setText(words.join(' '));
+        QElapsedTimer clock;
+        clock.start();
+        Refresh();
+        QVERIFY2(clock.elapsed() < 20000, "the search took too long");
+        if (cut) {
+            QCOMPARE(m_messages->texts.size(), 1);
+            QVERIFY(m_messages->texts.first().contains(QString::number(int(words.size()))));
+            QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), (QStringList{"I03", "I06"}));
+            // The same search again is not reported twice.
+            Refresh();
+            QCOMPARE(m_messages->texts.size(), 1);
+        } else {
+            QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+            QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), (QStringList{"I03", "I06", "I07"}));
+        }
+    }
+
+    // Names with an apostrophe are names, not the quoted code list the
+    // multi-select look-up writes.
+    void apostropheInNameFilters_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("equipment");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("customer O'Neil") << "O'Neil" << "" << QStringList{"I11"};
+        QTest::newRow("part of the customer's name") << "Neil" << "" << QStringList{"I11"};
+        QTest::newRow("equipment with a quote") << "" << "Kim's" << QStringList{"I11"};
+        QTest::newRow("a quoted code list still means codes") << "'C3'" << "" << QStringList{"I11"};
+        QTest::newRow("a code list of two") << "'C2','C3'" << "" << QStringList{"I06", "I07", "I11"};
+    }
+    void apostropheInNameFilters()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, equipment);
+        QFETCH(QStringList, rows);
+        TWorkSeed s(DM->DBERP);
+        QVERIFY2(s.Begin(), qPrintable(s.Error()));
+        QVERIFY2(s.Customer("C3", "O'Neil Trading", "North") && s.Item("E3", "Kim's Scanner", "CatA")
+                     && s.Install("I11", "C3", "E3", 1, "SN11"),
+                 qPrintable(s.Error()));
+        QVERIFY2(s.Commit(), qPrintable(s.Error()));
+        OpenPage(Form().TabSheetInstallInf);
+        QTest::keyClicks(Form().EditCustomer, customer);
+        QTest::keyClicks(Form().EditEquipment, equipment);
+        Refresh();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), rows);
     }
 };
 
