@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QMessageBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -766,6 +767,30 @@ private slots:
         Refresh();
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
         QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), rows);
+    }
+    void statusButtonAndDeletionAsAUserClicksThem()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        int row = int(Column(Form().GridInstallInf, "INSTALLCODE").indexOf("I02")) + 1;
+        QVERIFY(row > 0);
+        Form().GridInstallInf->SetRow(row);
+        // "사용중지" asks first; No changes nothing, Yes pauses the unit and redraws its row.
+        m_messages->Answer(QMessageBox::No);
+        QTest::mouseClick(Form().BtnStop, Qt::LeftButton);
+        QCOMPARE(TDatabase::Int(DM->DBERP.Scalar("SELECT CURSTATUS FROM INSTALLINF WHERE CODE = 'I02'")), 1);
+        m_messages->Answer(QMessageBox::Yes);
+        QTest::mouseClick(Form().BtnStop, Qt::LeftButton);
+        QCOMPARE(TDatabase::Int(DM->DBERP.Scalar("SELECT CURSTATUS FROM INSTALLINF WHERE CODE = 'I02'")), 3);
+        QCOMPARE(Form().CellOf(Form().GridInstallInf, "CURSTATUS", row), DM->EquStatusType[3]);
+        // Deleting the installation after the question removes its row and its record.
+        row = int(Column(Form().GridInstallInf, "INSTALLCODE").indexOf("I03")) + 1;
+        Form().GridInstallInf->SetRow(row);
+        const int rows = TMyGrid::GridHasRowData(Form().GridInstallInf);
+        m_messages->Answer(QMessageBox::Yes);
+        QTest::mouseClick(Form().BtnDelete, Qt::LeftButton);
+        QCOMPARE(TDatabase::Int(DM->DBERP.Scalar("SELECT COUNT(*) FROM INSTALLINF WHERE CODE = 'I03'")), 0);
+        QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), rows - 1);
+        QVERIFY(!Column(Form().GridInstallInf, "INSTALLCODE").contains("I03"));
     }
 };
 
