@@ -381,6 +381,17 @@ void TFormAnalysis::DrawGrid()
     const int statusIndex = TMyGridConf::GetIndexOfGrid(GridFields, QStringLiteral("CURSTATUS"));
     if (GridFields[size_t(statusIndex)].sFieldName == QLatin1String("CURSTATUS"))
         GridFields[size_t(statusIndex)].iDataType = TMyGridConf::dkText;
+    // The list came in the order of the header mark; the new header shows that mark again.
+    if (!r.sortText.isEmpty()) {
+        QString orderBy;
+        if (TAnalysisData::OrderBy(r.sortText, &orderBy)) {
+            const bool descending = r.sortText.endsWith(QStringLiteral(" DESC"));
+            const int col = TMyGridConf::GetSeqColOfGrid(GridFields, r.sortText.section(QLatin1Char(' '), 0, 0));
+            if (col >= 0)
+                GridMaintenance->SetCells(col, 0, (descending ? QString(QChar(0x25B2)) : QString(QChar(0x25BC)))
+                                                      + GridMaintenance->Cells(col, 0));
+        }
+    }
     My->ApplyGridData(GridMaintenance, GridFields, q, true, true);
     const int statusCol = TMyGridConf::GetSeqColOfGrid(GridFields, QStringLiteral("CURSTATUS"));
     const int rows = TMyGrid::GridHasRowData(GridMaintenance);
