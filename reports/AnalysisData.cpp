@@ -22,34 +22,34 @@ int Position(const QString& alias)
 const std::vector<TAnalysisColumn>& TAnalysisData::Columns()
 {
     static const std::vector<TAnalysisColumn> cols = {
-        {QStringLiteral("INSTALLCODE"), QStringLiteral("I.CODE"), false},
-        {QStringLiteral("MAINTENANCECODE"), QStringLiteral("M.CODE"), false},
-        {QStringLiteral("EQUIPMENTCODE"), QStringLiteral("E.CODE"), true},
-        {QStringLiteral("CURSTATUS"), QStringLiteral("I.CURSTATUS"), true},
-        {QStringLiteral("OCCURDATE"), QStringLiteral("M.OCCURDATE"), false},
-        {QStringLiteral("OCCURTIME"), QStringLiteral("M.OCCURTIME"), false},
-        {QStringLiteral("ENDDATE"), QStringLiteral("M.ENDDATE"), false},
-        {QStringLiteral("ENDTIME"), QStringLiteral("M.ENDTIME"), false},
+        {QStringLiteral("INSTALLCODE"), QStringLiteral("I.CODE"), false, QChar()},
+        {QStringLiteral("MAINTENANCECODE"), QStringLiteral("M.CODE"), false, QChar()},
+        {QStringLiteral("EQUIPMENTCODE"), QStringLiteral("E.CODE"), true, QLatin1Char('E')},
+        {QStringLiteral("CURSTATUS"), QStringLiteral("I.CURSTATUS"), true, QLatin1Char('S')},
+        {QStringLiteral("OCCURDATE"), QStringLiteral("M.OCCURDATE"), false, QChar()},
+        {QStringLiteral("OCCURTIME"), QStringLiteral("M.OCCURTIME"), false, QChar()},
+        {QStringLiteral("ENDDATE"), QStringLiteral("M.ENDDATE"), false, QChar()},
+        {QStringLiteral("ENDTIME"), QStringLiteral("M.ENDTIME"), false, QChar()},
         // Hours from the start of the work to its end; none while the end is empty.
         {QStringLiteral("WORKINGTIME"),
-         QStringLiteral("CAST(((M.ENDDATE + M.ENDTIME) - (M.OCCURDATE + M.OCCURTIME)) * 24 AS DOUBLE PRECISION)"), false},
-        {QStringLiteral("CUSTOMERNAME"), QStringLiteral("C.NAME"), true},
-        {QStringLiteral("CATEGORY"), QStringLiteral("E.CATEGORY"), true},
-        {QStringLiteral("ITEMNAME"), QStringLiteral("E.NAME"), true},
-        {QStringLiteral("DESCRIPTION"), QStringLiteral("E.DESCRIPTION"), true},
-        {QStringLiteral("SERIALNO"), QStringLiteral("I.SERIALNO"), true},
-        {QStringLiteral("INSTALLDATE"), QStringLiteral("I.INSTALLDATE"), false},
-        {QStringLiteral("SETUPLC"), QStringLiteral("I.SETUPLC"), true},
-        {QStringLiteral("JOBTYPE"), QStringLiteral("M.JOBTYPE"), true},
-        {QStringLiteral("ITEMCODE"), QStringLiteral("M.ITEMCODE"), true},
-        {QStringLiteral("ERRORCODE"), QStringLiteral("M.ERRORCODE"), true},
-        {QStringLiteral("JOBTITLE"), QStringLiteral("M.JOBTITLE"), true},
-        {QStringLiteral("CURSTATUS_1"), QStringLiteral("I.CURSTATUS"), false},
-        {QStringLiteral("PRICE"), QStringLiteral("M.PRICE"), false},
+         QStringLiteral("CAST(((M.ENDDATE + M.ENDTIME) - (M.OCCURDATE + M.OCCURTIME)) * 24 AS DOUBLE PRECISION)"), false, QChar()},
+        {QStringLiteral("CUSTOMERNAME"), QStringLiteral("C.NAME"), true, QLatin1Char('C')},
+        {QStringLiteral("CATEGORY"), QStringLiteral("E.CATEGORY"), true, QLatin1Char('E')},
+        {QStringLiteral("ITEMNAME"), QStringLiteral("E.NAME"), true, QLatin1Char('E')},
+        {QStringLiteral("DESCRIPTION"), QStringLiteral("E.DESCRIPTION"), true, QLatin1Char('E')},
+        {QStringLiteral("SERIALNO"), QStringLiteral("I.SERIALNO"), true, QLatin1Char('I')},
+        {QStringLiteral("INSTALLDATE"), QStringLiteral("I.INSTALLDATE"), false, QChar()},
+        {QStringLiteral("SETUPLC"), QStringLiteral("I.SETUPLC"), true, QLatin1Char('I')},
+        {QStringLiteral("JOBTYPE"), QStringLiteral("M.JOBTYPE"), true, QChar()},
+        {QStringLiteral("ITEMCODE"), QStringLiteral("M.ITEMCODE"), true, QChar()},
+        {QStringLiteral("ERRORCODE"), QStringLiteral("M.ERRORCODE"), true, QChar()},
+        {QStringLiteral("JOBTITLE"), QStringLiteral("M.JOBTITLE"), true, QChar()},
+        {QStringLiteral("CURSTATUS_1"), QStringLiteral("I.CURSTATUS"), false, QChar()},
+        {QStringLiteral("PRICE"), QStringLiteral("M.PRICE"), false, QChar()},
         // Who did the work, so that a worker's cases can be found.
-        {QStringLiteral("WORKERNAME"), QStringLiteral("M.WORKERNAME"), true},
+        {QStringLiteral("WORKERNAME"), QStringLiteral("M.WORKERNAME"), true, QChar()},
         // The A/S request the record answers (-1 none).
-        {QStringLiteral("RECEPTIONNO"), QStringLiteral("M.RECEPTIONNO"), false},
+        {QStringLiteral("RECEPTIONNO"), QStringLiteral("M.RECEPTIONNO"), false, QChar()},
     };
     return cols;
 }
@@ -81,6 +81,15 @@ QString TAnalysisData::TextCondition(const TTextFilter& f, const QStringList& st
     for (const QString& w : f.text.toUpper().split(QLatin1Char(' ')))
         if (!w.trimmed().isEmpty()) words << w.trimmed();
     if (words.isEmpty()) return QString();
+    if (f.keyed) {
+        if (f.keys.isEmpty()) return QStringLiteral("1 = 0");
+        QStringList names;
+        for (int i = 0; i < f.keys.size(); ++i) {
+            names << QStringLiteral(":%1K%2").arg(prefix).arg(i);
+            params->emplace_back(names.back(), f.keys.at(i));
+        }
+        return QStringLiteral("%1 IN (%2)").arg(f.keyExpr, names.join(QStringLiteral(", ")));
+    }
     std::vector<const TAnalysisColumn*> chosen;
     for (const TAnalysisColumn& c : Columns())
         if (c.searchable && (f.fields.isEmpty() || f.fields.contains(c.alias, Qt::CaseInsensitive))) chosen.push_back(&c);
@@ -140,14 +149,61 @@ QString TAnalysisData::Statement(const TAnalysisRequest& r, TParams* params)
            + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + order;
 }
 
+bool TAnalysisData::ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* error)
+{
+    for (TTextFilter* f : {&r->filter1, &r->filter2}) {
+        f->keyed = false;
+        f->keys.clear();
+        QStringList words;
+        for (const QString& w : f->text.toUpper().split(QLatin1Char(' ')))
+            if (!w.trimmed().isEmpty()) words << w.trimmed();
+        if (words.isEmpty()) continue;
+        QChar table;
+        QStringList columns;
+        bool oneTable = true;
+        for (const TAnalysisColumn& c : Columns()) {
+            if (!c.searchable || !(f->fields.isEmpty() || f->fields.contains(c.alias, Qt::CaseInsensitive))) continue;
+            if (c.table.isNull() || c.table == QLatin1Char('S') || (!table.isNull() && table != c.table)) oneTable = false;
+            table = c.table;
+            columns << c.expr.mid(2);   // "I.SERIALNO" -> "SERIALNO"
+        }
+        if (!oneTable || columns.isEmpty()) continue;
+        const QString source = table == QLatin1Char('I') ? QStringLiteral("INSTALLINF")
+                               : table == QLatin1Char('C') ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM");
+        QStringList clauses;
+        TParams params;
+        for (int i = 0; i < words.size(); ++i) {
+            const QString name = QStringLiteral(":W%1").arg(i);
+            params.emplace_back(name, QLatin1Char('%') + words.at(i) + QLatin1Char('%'));
+            for (const QString& col : columns) clauses << QStringLiteral("UPPER(%1) LIKE %2").arg(col, name);
+        }
+        QSqlQuery q = db.NewQuery();
+        // One more than the most keys an IN list takes tells that there are too many.
+        if (!db.Exec(q, QStringLiteral("SELECT FIRST %1 CODE FROM %2 WHERE ").arg(MaxLookupKeys + 1).arg(source)
+                            + clauses.join(QStringLiteral(" OR ")),
+                     params, error))
+            return false;
+        QStringList keys;
+        while (q.next()) keys << TDatabase::Text(q.value(0)).trimmed();
+        if (keys.size() > MaxLookupKeys) continue;
+        f->keyed = true;
+        f->keys = keys;
+        f->keyExpr = table == QLatin1Char('I') ? QStringLiteral("M.INSTALLCODE")
+                     : table == QLatin1Char('C') ? QStringLiteral("I.CUSTOMERCODE") : QStringLiteral("I.ITEMCODE");
+    }
+    return true;
+}
+
 bool TAnalysisData::Open(TDatabase& db, const TAnalysisRequest& r, QSqlQuery* q, QString* error)
 {
     *q = QSqlQuery(db.Db());
     // Read again from its start for the totals after the grid took the rows.
     q->setForwardOnly(false);
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    TAnalysisRequest resolved = r;
+    if (!ResolveKeys(db, &resolved, error)) return false;
     TParams params;
-    const QString sql = Statement(r, &params);
+    const QString sql = Statement(resolved, &params);
     return db.Exec(*q, sql, params, error);
 }
 

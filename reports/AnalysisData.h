@@ -39,6 +39,9 @@ struct TAnalysisColumn
     QString alias;
     QString expr;
     bool searchable = false;
+    // The table the column is read from when it is not MAINTENANCE (its
+    // alias in the list: I, C or E), for finding its keys first.
+    QChar table;
 };
 
 // The count, the amount total and the hour total of a list.
@@ -59,6 +62,12 @@ public:
     // newest-first order) when the column named is not one of the list's own.
     static bool OrderBy(const QString& sortText, QString* orderBy);
     static QString Statement(const TAnalysisRequest& r, TParams* params);
+    // A text filter over columns of one joined table (installation, customer
+    // or item) finds that table's matching keys first, so that the list
+    // reaches its rows by index; more than a few thousand keys, or columns of
+    // several tables, leave the filter to be tested on every row.
+    static bool ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* error);
+    static constexpr int MaxLookupKeys = 1500;
     // Opens the list (a query that can be read again from its start).
     static bool Open(TDatabase& db, const TAnalysisRequest& r, QSqlQuery* q, QString* error);
     // Walks an opened list from its start: count, sum of PRICE, sum of WORKINGTIME.

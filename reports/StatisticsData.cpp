@@ -21,13 +21,17 @@ QString Four(int n)
 }
 
 // What a subject counts: its rows, their period date and their amounts.
+// The customer and item tables are joined to the rows only when a filter
+// reads them; the names of the groups are looked up once a group.
 struct TSubjectSql
 {
-    QString from;
+    QString from;       // the rows and the joins they always need
+    QString customer;   // the join of CUSTOMER C
+    QString item;       // the join of ITEM E
     QString date;
     QString price;
     QString tax;
-    QString customer;   // the column of the customer code
+    QString customerCode;   // the column of the customer code
     bool hasMaintenance = true;
 };
 
@@ -35,22 +39,21 @@ TSubjectSql Subject(TStatisticsRequest::TSubject s)
 {
     switch (s) {
     case TStatisticsRequest::Install:
-        return {QStringLiteral(" FROM INSTALLINF I LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"
-                               " LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"),
-                QStringLiteral("I.INSTALLDATE"), QStringLiteral("I.PRICE"), QStringLiteral("I.TAX"),
-                QStringLiteral("I.CUSTOMERCODE"), false};
+        return {QStringLiteral(" FROM INSTALLINF I"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"),
+                QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("I.INSTALLDATE"),
+                QStringLiteral("I.PRICE"), QStringLiteral("I.TAX"), QStringLiteral("I.CUSTOMERCODE"), false};
     case TStatisticsRequest::Maintenance:
-        return {QStringLiteral(" FROM MAINTENANCE M JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE"
-                               " LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"),
-                QStringLiteral("M.OCCURDATE"), QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"),
-                QStringLiteral("I.CUSTOMERCODE"), true};
+        return {QStringLiteral(" FROM MAINTENANCE M JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE"),
+                QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"),
+                QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("M.OCCURDATE"),
+                QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"), QStringLiteral("I.CUSTOMERCODE"), true};
     case TStatisticsRequest::Reception:
         // A request is counted with the repair record that answers it.
         return {QStringLiteral(" FROM RECEPT R JOIN MAINTENANCE M ON M.CODE = R.MAINTENANCECODE"
-                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE LEFT JOIN CUSTOMER C ON C.CODE = R.CUSTOMERCODE"
-                               " LEFT JOIN ITEM E ON E.CODE = R.ITEMCODE"),
-                QStringLiteral("R.RDATE"), QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"),
-                QStringLiteral("I.CUSTOMERCODE"), true};
+                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE"),
+                QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = R.CUSTOMERCODE"),
+                QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = R.ITEMCODE"), QStringLiteral("R.RDATE"),
+                QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"), QStringLiteral("I.CUSTOMERCODE"), true};
     case TStatisticsRequest::Account:
         break;
     }
@@ -58,10 +61,10 @@ TSubjectSql Subject(TStatisticsRequest::TSubject s)
     // the installation it was charged for, so that the groupings and filters
     // by equipment, category, job type and status mean the same as elsewhere.
     return {QStringLiteral(" FROM ACCOUNT A LEFT JOIN MAINTENANCE M ON A.PSTYPE = 103 AND M.CODE = A.SOURCECODE"
-                           " LEFT JOIN INSTALLINF I ON I.CODE = IIF(A.PSTYPE = 102, A.SOURCECODE, M.INSTALLCODE)"
-                           " LEFT JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"),
-            QStringLiteral("A.ACCDATE"), QStringLiteral("A.PRICE"), QStringLiteral("A.TAX"),
-            QStringLiteral("A.CUSTOMERCODE"), true};
+                           " LEFT JOIN INSTALLINF I ON I.CODE = IIF(A.PSTYPE = 102, A.SOURCECODE, M.INSTALLCODE)"),
+            QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE"),
+            QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("A.ACCDATE"),
+            QStringLiteral("A.PRICE"), QStringLiteral("A.TAX"), QStringLiteral("A.CUSTOMERCODE"), true};
 }
 
 TStatisticsRequest::TGroup EffectiveGroup(const TStatisticsRequest& r)
@@ -154,11 +157,16 @@ TStatisticsColumn ColumnOf(TStatisticsRequest::TView view, qint64 key)
     return {};
 }
 
+// A key column of a grouping: its name, what it selects from the rows and the
+// table its label is in. A name column is looked up by the code before it
+// (lookup: the table and its name column) after the rows are grouped by code.
 struct TKeySql
 {
     QString name;
     QString expr;
     QString table;
+    QString lookupTable;
+    QString lookupColumn;
 };
 
 std::vector<TKeySql> Keys(const TStatisticsRequest& r)
@@ -166,15 +174,17 @@ std::vector<TKeySql> Keys(const TStatisticsRequest& r)
     const TSubjectSql s = Subject(r.subject);
     switch (EffectiveGroup(r)) {
     case TStatisticsRequest::ByCustomer:
-        return {{QStringLiteral("CUSTOMERCODE"), s.customer, QStringLiteral("INSTALLINF")},
-                {QStringLiteral("CUSTOMERNAME"), QStringLiteral("C.NAME"), QStringLiteral("CUSTOMER")}};
+        return {{QStringLiteral("CUSTOMERCODE"), s.customerCode, QStringLiteral("INSTALLINF"), {}, {}},
+                {QStringLiteral("CUSTOMERNAME"), QStringLiteral("C.NAME"), QStringLiteral("CUSTOMER"),
+                 QStringLiteral("CUSTOMER"), QStringLiteral("NAME")}};
     case TStatisticsRequest::ByEquipment:
-        return {{QStringLiteral("EQUIPMENTCODE"), QStringLiteral("I.ITEMCODE"), QStringLiteral("INSTALLINF")},
-                {QStringLiteral("EQUIPMENTNAME"), QStringLiteral("E.NAME"), QStringLiteral("EQUIPMENT")}};
+        return {{QStringLiteral("EQUIPMENTCODE"), QStringLiteral("I.ITEMCODE"), QStringLiteral("INSTALLINF"), {}, {}},
+                {QStringLiteral("EQUIPMENTNAME"), QStringLiteral("E.NAME"), QStringLiteral("EQUIPMENT"),
+                 QStringLiteral("ITEM"), QStringLiteral("NAME")}};
     case TStatisticsRequest::ByCategory:
-        return {{QStringLiteral("CATEGORY"), QStringLiteral("E.CATEGORY"), QStringLiteral("EQUIPMENT")}};
+        return {{QStringLiteral("CATEGORY"), QStringLiteral("E.CATEGORY"), QStringLiteral("EQUIPMENT"), {}, {}}};
     case TStatisticsRequest::ByWorker:
-        return {{QStringLiteral("WORKERNAME"), QStringLiteral("M.WORKERNAME"), QStringLiteral("MAINTENANCE")}};
+        return {{QStringLiteral("WORKERNAME"), QStringLiteral("M.WORKERNAME"), QStringLiteral("MAINTENANCE"), {}, {}}};
     }
     return {};
 }
@@ -268,13 +278,6 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
 {
     const TSubjectSql s = Subject(r.subject);
     const std::vector<TKeySql> keys = Keys(r);
-    QStringList inner, outer;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        inner << QStringLiteral("COALESCE(%1, '') K%2").arg(keys[i].expr).arg(i);
-        outer << QStringLiteral("K%1").arg(i);
-    }
-    inner << BucketExpr(r.view, s.date) + QStringLiteral(" B") << ValueExpr(r, s) + QStringLiteral(" V");
-
     QStringList where{s.date + QStringLiteral(" BETWEEN :StartDay AND :EndDay")};
     params->emplace_back(QStringLiteral(":StartDay"), FirstDay(r));
     params->emplace_back(QStringLiteral(":EndDay"), LastDay(r));
@@ -296,16 +299,43 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
         params->emplace_back(QStringLiteral(":CurStatus"), r.curStatus);
     }
     const auto columns = KeyColumns(r);
-    const QString delimiter = QStringLiteral(" ");
+    bool textFilter = false;
     for (const auto& [f, prefix] : {std::pair{&r.filter1, "F1_"}, std::pair{&r.filter2, "F2_"}}) {
-        const QString c = TextCondition(*f, columns, delimiter, QString::fromLatin1(prefix), params);
-        if (!c.isEmpty()) where << c;
+        const QString c = TextCondition(*f, columns, QStringLiteral(" "), QString::fromLatin1(prefix), params);
+        if (c.isEmpty()) continue;
+        where << c;
+        textFilter = true;
     }
-    outer << QStringLiteral("B");
-    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(", SUM(V) FROM (SELECT ")
-           + inner.join(QStringLiteral(", ")) + s.from + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
-           + QStringLiteral(") GROUP BY ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ")
-           + outer.join(QStringLiteral(", "));
+
+    // The rows are grouped by their codes; names are looked up for the groups.
+    QStringList inner, grouped, outer, order;
+    QString lookups;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QString k = QStringLiteral("K%1").arg(i);
+        if (!keys[i].lookupTable.isEmpty() && i > 0) {
+            const QString alias = QStringLiteral("L%1").arg(i);
+            outer << QStringLiteral("COALESCE(%1.%2, '') %3").arg(alias, keys[i].lookupColumn, k);
+            lookups += QStringLiteral(" LEFT JOIN %1 %2 ON %2.CODE = G.K%3").arg(keys[i].lookupTable, alias).arg(i - 1);
+            continue;
+        }
+        inner << QStringLiteral("COALESCE(%1, '') %2").arg(keys[i].expr, k);
+        grouped << k;
+        outer << QStringLiteral("G.") + k;
+        order << QStringLiteral("G.") + k;
+    }
+    inner << BucketExpr(r.view, s.date) + QStringLiteral(" B") << ValueExpr(r, s) + QStringLiteral(" V");
+    grouped << QStringLiteral("B");
+    outer << QStringLiteral("G.B") << QStringLiteral("G.V");
+    order << QStringLiteral("G.B");
+
+    QString from = s.from;
+    if (textFilter) from += s.customer;
+    if (textFilter || !r.category.isEmpty() || EffectiveGroup(r) == TStatisticsRequest::ByCategory) from += s.item;
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+           + grouped.join(QStringLiteral(", ")) + QStringLiteral(", SUM(V) V FROM (SELECT ")
+           + inner.join(QStringLiteral(", ")) + from + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
+           + QStringLiteral(") GROUP BY ") + grouped.join(QStringLiteral(", ")) + QStringLiteral(") G") + lookups
+           + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
 bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatisticsTable* table, QString* error)

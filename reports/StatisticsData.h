@@ -28,6 +28,11 @@ struct TTextFilter
 {
     QStringList fields;   // the columns' names; empty: every searchable column
     QString text;
+    // Found beforehand: the keys of the rows of one looked-up table that
+    // match, tested against keyExpr (by its index) instead of every row.
+    bool keyed = false;
+    QString keyExpr;
+    QStringList keys;
 };
 
 // One pivot table of the service history: a row per group, a column per period step.

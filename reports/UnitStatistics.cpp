@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <vector>
 
 TFormStatistics* FormStatistics = nullptr;
 
@@ -464,17 +468,28 @@ void TFormStatistics::FillGrid()
         GridSummary->SetCells(c, 0, GridFields[size_t(c)].sFieldLabel);
         GridSummary->SetColAlignment(c, c < nKeys ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     }
+    // Most cells of a long table are empty periods: they share one text.
+    const QString zero = CellText(TStaNumber());
+    // The widest text of each column is measured once, not every cell.
+    std::vector<QString> widest(static_cast<size_t>(nCols));
+    for (int c = 0; c < nCols; ++c) widest[size_t(c)] = GridFields[size_t(c)].sFieldLabel;
     auto writeRow = [&](int r, const TStatisticsRow& row) {
         QStringList cells = row.keys;
-        for (const TStaNumber& n : row.values) cells << CellText(n);
+        cells.reserve(nCols);
+        for (const TStaNumber& n : row.values) cells << (n.money.IsZero() && n.days == 0 ? zero : CellText(n));
+        for (int c = 0; c < nCols && c < cells.size(); ++c)
+            if (cells.at(c).size() > widest[size_t(c)].size()) widest[size_t(c)] = cells.at(c);
         GridSummary->SetRows(r, cells);
     };
     for (size_t i = 0; i < t.rows.size(); ++i) writeRow(int(i) + 1, t.rows[i]);
     TStatisticsRow total = t.total;
     if (!total.keys.isEmpty()) total.keys[0] = totalLabel;
     writeRow(GridSummary->RowCount() - 1, total);
+    const QFontMetrics fm(GridSummary->font());
+    const int most = std::max(100, GridSummary->parentWidget() ? GridSummary->parentWidget()->width() : 1000);
+    for (int c = 0; c < nCols; ++c)
+        GridSummary->SetColWidths(c, std::min(most, std::max(40, 12 + fm.horizontalAdvance(widest[size_t(c)]))));
     GridSummary->EndUpdate();
-    TMyGrid::GridAutoColWidths(GridSummary, {}, 40);
     LblNoData->setText(t.rows.empty() ? msgs[msgNoData] : QString());
     TMyTables::SelFilter(EditSelFilter1, GridFields, {}, AllText());
     TMyTables::SelFilter(EditSelFilter2, GridFields, {}, AllText());
