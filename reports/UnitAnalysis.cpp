@@ -79,7 +79,11 @@ TFormAnalysis::~TFormAnalysis()
 TFormAnalysis* TFormAnalysis::ShowAnalysis(QWidget* parent)
 {
     if (My && !My->beAuthorizeWrite(kStatisticsRight, true)) return nullptr;
-    if (!FormAnalysis) FormAnalysis = new TFormAnalysis(parent);
+    if (!FormAnalysis) {
+        FormAnalysis = new TFormAnalysis(parent);
+        // The kept window goes with the program.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, FormAnalysis, [] { delete FormAnalysis; });
+    }
     if (FormAnalysis->isMinimized()) FormAnalysis->showNormal();
     else FormAnalysis->show();
     FormAnalysis->raise();

@@ -75,7 +75,11 @@ TFormStatistics::~TFormStatistics()
 TFormStatistics* TFormStatistics::ShowStatistics(QWidget* parent)
 {
     if (My && !My->beAuthorizeWrite(kStatisticsRight, true)) return nullptr;
-    if (!FormStatistics) FormStatistics = new TFormStatistics(parent);
+    if (!FormStatistics) {
+        FormStatistics = new TFormStatistics(parent);
+        // The kept window goes with the program.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, FormStatistics, [] { delete FormStatistics; });
+    }
     if (FormStatistics->isMinimized()) FormStatistics->showNormal();
     else FormStatistics->show();
     FormStatistics->raise();
@@ -575,5 +579,11 @@ void TFormStatistics::closeEvent(QCloseEvent* e)
 
 void TFormStatistics::FormClose()
 {
-    if (FDINI) FDINI->SetForm(this);
+    if (!FDINI) return;
+    // One connection to the settings for the whole window state.
+    const bool opened = !FDINI->DBReg.Connected() && FDINI->DBReg.Connect();
+    FDINI->SetForm(this);
+    FDINI->SetCheckBox(this, ChkWithTax);
+    FDINI->WriteIniData(objectName(), EditSelectGroup->objectName(), EditSelectGroup->currentText());
+    if (opened) FDINI->DBReg.Disconnect();
 }
