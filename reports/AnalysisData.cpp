@@ -7,7 +7,9 @@ namespace {
 const QString kFrom = QStringLiteral(" FROM INSTALLINF I JOIN MAINTENANCE M ON I.CODE = M.INSTALLCODE"
                                      " LEFT JOIN CUSTOMER C ON I.CUSTOMERCODE = C.CODE"
                                      " LEFT JOIN ITEM E ON I.ITEMCODE = E.CODE");
-const QString kNewestFirst = QStringLiteral("M.OCCURDATE DESC, M.OCCURTIME DESC, M.CODE DESC");
+// Written as expressions: walking the date index in its order would read every
+// record of the period to find the few a filter keeps; the rows found are sorted instead.
+const QString kNewestFirst = QStringLiteral("M.OCCURDATE + 0 DESC, M.OCCURTIME + 0 DESC, M.CODE || '' DESC");
 
 int Position(const QString& alias)
 {
@@ -120,7 +122,11 @@ QString TAnalysisData::Statement(const TAnalysisRequest& r, TParams* params)
 {
     QStringList select;
     for (const TAnalysisColumn& c : Columns()) select << c.expr + QLatin1Char(' ') + c.alias;
-    QStringList where{QStringLiteral("M.OCCURDATE BETWEEN :StartDay AND :EndDay")};
+    // Keys found beforehand reach the rows through their own index; the
+    // period is then tested on those rows, not used to walk every record of it.
+    const bool keyed = r.filter1.keyed || r.filter2.keyed;
+    QStringList where{keyed ? QStringLiteral("M.OCCURDATE + 0 BETWEEN :StartDay AND :EndDay")
+                            : QStringLiteral("M.OCCURDATE BETWEEN :StartDay AND :EndDay")};
     params->emplace_back(QStringLiteral(":StartDay"), r.startDate);
     params->emplace_back(QStringLiteral(":EndDay"), r.dayOnly ? r.startDate : r.endDate);
     if (!r.category.isEmpty()) {
@@ -190,6 +196,26 @@ bool TAnalysisData::ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* err
         f->keys = keys;
         f->keyExpr = table == QLatin1Char('I') ? QStringLiteral("M.INSTALLCODE")
                      : table == QLatin1Char('C') ? QStringLiteral("I.CUSTOMERCODE") : QStringLiteral("I.ITEMCODE");
+        if (table == QLatin1Char('I') || keys.isEmpty()) continue;
+        // The installations of those customers or items lead to their repairs by the repairs' own index.
+        TParams installParams;
+        QStringList names;
+        for (int i = 0; i < keys.size(); ++i) {
+            names << QStringLiteral(":K%1").arg(i);
+            installParams.emplace_back(names.back(), keys.at(i));
+        }
+        QSqlQuery iq = db.NewQuery();
+        if (!db.Exec(iq, QStringLiteral("SELECT FIRST %1 CODE FROM INSTALLINF WHERE %2 IN (%3)")
+                             .arg(MaxLookupKeys + 1)
+                             .arg(table == QLatin1Char('C') ? QStringLiteral("CUSTOMERCODE") : QStringLiteral("ITEMCODE"),
+                                  names.join(QStringLiteral(", "))),
+                     installParams, error))
+            return false;
+        QStringList installs;
+        while (iq.next()) installs << TDatabase::Text(iq.value(0)).trimmed();
+        if (installs.size() > MaxLookupKeys) continue;
+        f->keys = installs;
+        f->keyExpr = QStringLiteral("M.INSTALLCODE");
     }
     return true;
 }

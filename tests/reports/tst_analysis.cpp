@@ -92,6 +92,7 @@ private slots:
         QTest::newRow("every case, newest first") << "" << "" << QStringList{"M5", "M4", "M3", "M2", "M1"};
         QTest::newRow("one unit by its serial number") << "SERIALNO" << "sn1" << QStringList{"M2", "M1"};
         QTest::newRow("a customer by a word of the name") << "CUSTOMERNAME" << "beta" << QStringList{"M5", "M3"};
+        QTest::newRow("an item by its name") << "ITEMNAME" << "copier" << QStringList{"M5", "M4", "M3"};
         QTest::newRow("a fault by its code") << "ERRORCODE" << "E3" << QStringList{"M3"};
         QTest::newRow("a worker") << "WORKERNAME" << "kim" << QStringList{"M5", "M3", "M1"};
         QTest::newRow("any of the words in any column") << "" << "park lee" << QStringList{"M4", "M2"};
