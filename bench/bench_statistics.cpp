@@ -90,11 +90,7 @@ bool SeedDatabase(TDatabase& db, int installs, QString* error)
     if (!ok) return TDatabase::Fail(error, s.Error());
     if (!s.Commit()) return TDatabase::Fail(error, s.Error());
     // Each request was taken on the day its repair occurred.
-    if (!db.Exec(QStringLiteral("UPDATE RECEPT R SET RDATE = (SELECT M.OCCURDATE FROM MAINTENANCE M WHERE M.CODE = R.MAINTENANCECODE)"),
-                 {}, error))
-        return false;
-    // Workers' names as the repair window writes them.
-    return db.Exec(QStringLiteral("UPDATE MAINTENANCE SET WORKERNAME = 'Worker ' || MOD(CAST(SUBSTRING(CODE FROM 2) AS INTEGER), 25)"),
+    return db.Exec(QStringLiteral("UPDATE RECEPT R SET RDATE = (SELECT M.OCCURDATE FROM MAINTENANCE M WHERE M.CODE = R.MAINTENANCECODE)"),
                    {}, error);
 }
 
@@ -183,8 +179,8 @@ void History()
         QStringLiteral("CUSTOMERNAME"), QStringLiteral("7777"));
     run(QStringLiteral("one fault code in a year"), QDate(2022, 1, 1), QDate(2022, 12, 31), QStringLiteral("ERRORCODE"),
         QStringLiteral("E29"));
-    run(QStringLiteral("one worker in a week"), QDate(2022, 3, 7), QDate(2022, 3, 13), QStringLiteral("WORKERNAME"),
-        QStringLiteral("Worker 7"));
+    run(QStringLiteral("one worker in a week"), QDate(2022, 3, 7), QDate(2022, 3, 13), QStringLiteral("USERNAME"),
+        QStringLiteral("User 7"));
     run(QStringLiteral("one day, every case"), QDate(2022, 3, 15), QDate(2022, 3, 15), QString(), QString());
     run(QStringLiteral("one month, every case"), QDate(2022, 3, 1), QDate(2022, 3, 31), QString(), QString());
     form.close();

@@ -49,7 +49,7 @@ const std::vector<TAnalysisColumn>& TAnalysisData::Columns()
         {QStringLiteral("CURSTATUS_1"), QStringLiteral("I.CURSTATUS"), false, QChar()},
         {QStringLiteral("PRICE"), QStringLiteral("M.PRICE"), false, QChar()},
         // Who did the work, so that a worker's cases can be found.
-        {QStringLiteral("WORKERNAME"), QStringLiteral("M.WORKERNAME"), true, QChar()},
+        {QStringLiteral("USERNAME"), QStringLiteral("M.USERNAME"), true, QChar()},
         // The A/S request the record answers (-1 none).
         {QStringLiteral("RECEPTIONNO"), QStringLiteral("M.RECEPTIONNO"), false, QChar()},
     };

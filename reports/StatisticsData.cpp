@@ -184,7 +184,7 @@ std::vector<TKeySql> Keys(const TStatisticsRequest& r)
     case TStatisticsRequest::ByCategory:
         return {{QStringLiteral("CATEGORY"), QStringLiteral("E.CATEGORY"), QStringLiteral("EQUIPMENT"), {}, {}}};
     case TStatisticsRequest::ByWorker:
-        return {{QStringLiteral("WORKERNAME"), QStringLiteral("M.WORKERNAME"), QStringLiteral("MAINTENANCE"), {}, {}}};
+        return {{QStringLiteral("USERNAME"), QStringLiteral("M.USERNAME"), QStringLiteral("MAINTENANCE"), {}, {}}};
     }
     return {};
 }

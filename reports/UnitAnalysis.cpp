@@ -37,6 +37,13 @@ const QStringList& LabelTables()
     return t;
 }
 
+// The label tables of the list: the tables above and the labels of the list's own columns.
+const QStringList& TitleTables()
+{
+    static const QStringList t = LabelTables() + QStringList{QStringLiteral("ASHISTORY")};
+    return t;
+}
+
 const QStringList& HiddenFields()
 {
     static const QStringList h{QStringLiteral("INSTALLCODE"), QStringLiteral("MAINTENANCECODE"), QStringLiteral("ITEMCODE"),
@@ -380,7 +387,7 @@ void TFormAnalysis::DrawGrid()
     }
     GridFields.assign(size_t(q.record().count()), {});
     My->GridFieldsInit(GridMaintenance, GridFields);
-    My->DrawGridNewTitle(this, GridMaintenance, q, GridFields, LabelTables(), HiddenFields(), HiddenFields(), &error);
+    My->DrawGridNewTitle(this, GridMaintenance, q, GridFields, TitleTables(), HiddenFields(), HiddenFields(), &error);
     // The status is read as its number and shown as its name.
     const int statusIndex = TMyGridConf::GetIndexOfGrid(GridFields, QStringLiteral("CURSTATUS"));
     if (GridFields[size_t(statusIndex)].sFieldName == QLatin1String("CURSTATUS"))

@@ -5,7 +5,7 @@
 //   customers C1 "Alpha Co", C2 "Beta Ltd"; items E1 Printer (CatA), E2 Copier (CatB)
 //   installations I1 C1/E1 SN1 2023-12-30 (normal), I2 C2/E2 SN2 2024-02-29 (under repair),
 //                 I3 C1/E2 SN3 2024-01-01 (normal)
-//   repairs (09:00 to 18:00 of their end day)            price     tax      worker status job
+//   repairs (09:00 to 18:00 of their end day)            price     tax      user   status job
 //     M1 I1 2023-12-31 (Sun) .. 2024-01-01  E1           100.1250  10.0125  Kim    2      Repair
 //     M2 I1 2024-01-01 (Mon) .. same day    E2           200.0001  20.0000  Lee    2      Check
 //     M3 I2 2024-02-29 (Thu) .. 2024-03-01  E3           0.3333    0.0333   Kim    1      Repair
@@ -45,7 +45,7 @@ inline void SeedServiceHistory()
         {"M4", "50.0000", "5.0000", "Park"},  {"M5", "1.1111", "0.1111", "Kim"},
     };
     for (const auto& r : repairs)
-        QVERIFY2(db.Exec(QStringLiteral("UPDATE MAINTENANCE SET PRICE = :P, TAX = :T, WORKERNAME = :W WHERE CODE = :C"),
+        QVERIFY2(db.Exec(QStringLiteral("UPDATE MAINTENANCE SET PRICE = :P, TAX = :T, USERNAME = :W WHERE CODE = :C"),
                          {{":P", QString::fromLatin1(r.price)}, {":T", QString::fromLatin1(r.tax)},
                           {":W", QString::fromLatin1(r.worker)}, {":C", QString::fromLatin1(r.code)}},
                          &error),

@@ -94,7 +94,7 @@ private slots:
         QTest::newRow("a customer by a word of the name") << "CUSTOMERNAME" << "beta" << QStringList{"M5", "M3"};
         QTest::newRow("an item by its name") << "ITEMNAME" << "copier" << QStringList{"M5", "M4", "M3"};
         QTest::newRow("a fault by its code") << "ERRORCODE" << "E3" << QStringList{"M3"};
-        QTest::newRow("a worker") << "WORKERNAME" << "kim" << QStringList{"M5", "M3", "M1"};
+        QTest::newRow("a worker") << "USERNAME" << "kim" << QStringList{"M5", "M3", "M1"};
         QTest::newRow("any of the words in any column") << "" << "park lee" << QStringList{"M4", "M2"};
         QTest::newRow("an installation status by its name") << "CURSTATUS" << "@status0"
                                                             << QStringList{"M5", "M3"};
@@ -190,7 +190,7 @@ private slots:
         QTest::addColumn<QStringList>("codes");
         QTest::newRow("newest first") << "" << true << QStringList{"M5", "M4", "M3", "M2", "M1"};
         QTest::newRow("a column ascending") << "PRICE" << true << QStringList{"M3", "M5", "M4", "M1", "M2"};
-        QTest::newRow("a column descending") << "WORKERNAME DESC" << true << QStringList{"M4", "M2", "M5", "M3", "M1"};
+        QTest::newRow("a column descending") << "USERNAME DESC" << true << QStringList{"M4", "M2", "M5", "M3", "M1"};
         QTest::newRow("a name not in the list is refused") << "RDB$RELATION_NAME" << false
                                                            << QStringList{"M5", "M4", "M3", "M2", "M1"};
         QTest::newRow("statement text is refused") << "1; DELETE FROM MAINTENANCE" << false
