@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 TFormAnalysis* FormAnalysis = nullptr;
 
@@ -54,6 +57,21 @@ const QStringList& HiddenFields()
 QString AllText()
 {
     return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
+}
+
+// Without a layout of the user's, each shown column is as wide as its header
+// and the texts of the first rows (a long list is not measured cell by cell).
+void FitColumns(TStringGrid* grid, int rows)
+{
+    const QFontMetrics fm(grid->font());
+    const int last = std::min(rows, 200);
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        if (grid->ColWidths(c) <= 0 || grid->ColWidths(c) == TMyGridConf::SelColWidth) continue;
+        int widest = 40;
+        for (int r = 0; r <= last && r < grid->RowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(grid->Cells(c, r)));
+        grid->SetColWidths(c, std::min(widest + 12, 400));
+    }
 }
 
 // Draws the grid as long as it lives: the flag is cleared also after an error.
@@ -387,7 +405,8 @@ void TFormAnalysis::DrawGrid()
     }
     GridFields.assign(size_t(q.record().count()), {});
     My->GridFieldsInit(GridMaintenance, GridFields);
-    My->DrawGridNewTitle(this, GridMaintenance, q, GridFields, TitleTables(), HiddenFields(), HiddenFields(), &error);
+    const bool storedLayout =
+        My->DrawGridNewTitle(this, GridMaintenance, q, GridFields, TitleTables(), HiddenFields(), HiddenFields(), &error);
     // The status is read as its number and shown as its name.
     const int statusIndex = TMyGridConf::GetIndexOfGrid(GridFields, QStringLiteral("CURSTATUS"));
     if (GridFields[size_t(statusIndex)].sFieldName == QLatin1String("CURSTATUS"))
@@ -415,6 +434,7 @@ void TFormAnalysis::DrawGrid()
         }
         GridMaintenance->EndUpdate();
     }
+    if (!storedLayout) FitColumns(GridMaintenance, rows);
     TMyTables::SelFilter(EditSelFilter1, GridFields, HiddenFields(), AllText());
     TMyTables::SelFilter(EditSelFilter2, GridFields, HiddenFields(), AllText());
     m_totals = TAnalysisData::Totals(q);
