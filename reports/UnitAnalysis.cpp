@@ -392,7 +392,7 @@ QString TFormAnalysis::CellOf(const QString& field, int row) const
 
 void TFormAnalysis::DrawGrid()
 {
-    if (isDrawingGrid) return;
+    if (isDrawingGrid || !My) return;
     TStringGrid::TWaitCursor wait;
     TDrawingFlag drawing(isDrawingGrid);
     QString error;
