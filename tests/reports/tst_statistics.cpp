@@ -378,6 +378,14 @@ private slots:
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     }
 
+    void notShownWithoutTheRight()
+    {
+        My->curAuthorize[48] = 1;   // read only
+        QVERIFY(!TFormStatistics::ShowStatistics());
+        QVERIFY(!FormStatistics);
+        QCOMPARE(m_messages->texts.size(), 1);
+    }
+
     void amountsHiddenWithoutTheRight()
     {
         My->curAuthorize[1] = 0;
