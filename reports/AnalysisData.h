@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/Database.h"
+#include "core/Money.h"
+#include "reports/StatisticsData.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What the A/S history search lists: every repair record that occurred in the
+// period, with its installation, customer and item, under the filters.
+struct TAnalysisRequest
+{
+    QDate startDate;
+    QDate endDate;
+    // The start date's day alone, whatever the end date says (the Day period).
+    bool dayOnly = false;
+    // Empty: every category, job type; -1: every status.
+    QString category;
+    QString jobType;
+    int mStatus = -1;
+    int curStatus = -1;
+    TTextFilter filter1;
+    TTextFilter filter2;
+    // The installation status names by number, for a text filter on the status column.
+    QStringList statusNames;
+    // The list's sort as the header marks give it: a column name, with " DESC"
+    // when descending; empty for the newest records first.
+    QString sortText;
+};
+
+// One column of the list: its name, what it selects, and whether the text filters look into it.
+struct TAnalysisColumn
+{
+    QString alias;
+    QString expr;
+    bool searchable = false;
+    // The table the column is read from when it is not MAINTENANCE (its
+    // alias in the list: I, C or E), for finding its keys first.
+    QChar table;
+};
+
+// The count, the amount total and the hour total of a list.
+struct TAnalysisTotals
+{
+    int count = 0;
+    TMoney amount;
+    double hours = 0;
+};
+
+class TAnalysisData
+{
+public:
+    // The list's columns in their order. CURSTATUS is the installation status
+    // number, shown as its name once it is read.
+    static const std::vector<TAnalysisColumn>& Columns();
+    // The ORDER BY text for a sort from the header marks; false (and the
+    // newest-first order) when the column named is not one of the list's own.
+    static bool OrderBy(const QString& sortText, QString* orderBy);
+    static QString Statement(const TAnalysisRequest& r, TParams* params);
+    // A text filter over columns of one joined table (installation, customer
+    // or item) finds that table's matching keys first, so that the list
+    // reaches its rows by index; more than a few thousand keys, or columns of
+    // several tables, leave the filter to be tested on every row.
+    static bool ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* error);
+    static constexpr int MaxLookupKeys = 1500;
+    // Opens the list (a query that can be read again from its start).
+    static bool Open(TDatabase& db, const TAnalysisRequest& r, QSqlQuery* q, QString* error);
+    // Walks an opened list from its start: count, sum of PRICE, sum of WORKINGTIME.
+    static TAnalysisTotals Totals(QSqlQuery& q);
+    // The filter condition of one text filter (empty when it holds no word).
+    static QString TextCondition(const TTextFilter& f, const QStringList& statusNames, const QString& prefix,
+                                 TParams* params);
+};

@@ -1,0 +1,390 @@
+#include "reports/StatisticsData.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+// The Monday from which week and day steps are counted in the statement.
+const QDate kBaseMonday(2000, 1, 3);
+
+QString Two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString Four(int n)
+{
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+// What a subject counts: its rows, their period date and their amounts.
+// The customer and item tables are joined to the rows only when a filter
+// reads them; the names of the groups are looked up once a group.
+struct TSubjectSql
+{
+    QString from;       // the rows and the joins they always need
+    QString customer;   // the join of CUSTOMER C
+    QString item;       // the join of ITEM E
+    QString date;
+    QString price;
+    QString tax;
+    QString customerCode;   // the column of the customer code
+    bool hasMaintenance = true;
+};
+
+TSubjectSql Subject(TStatisticsRequest::TSubject s)
+{
+    switch (s) {
+    case TStatisticsRequest::Install:
+        return {QStringLiteral(" FROM INSTALLINF I"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"),
+                QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("I.INSTALLDATE"),
+                QStringLiteral("I.PRICE"), QStringLiteral("I.TAX"), QStringLiteral("I.CUSTOMERCODE"), false};
+    case TStatisticsRequest::Maintenance:
+        return {QStringLiteral(" FROM MAINTENANCE M JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE"),
+                QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"),
+                QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("M.OCCURDATE"),
+                QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"), QStringLiteral("I.CUSTOMERCODE"), true};
+    case TStatisticsRequest::Reception:
+        // A request is counted with the repair record that answers it.
+        return {QStringLiteral(" FROM RECEPT R JOIN MAINTENANCE M ON M.CODE = R.MAINTENANCECODE"
+                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE"),
+                QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = R.CUSTOMERCODE"),
+                QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = R.ITEMCODE"), QStringLiteral("R.RDATE"),
+                QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"), QStringLiteral("I.CUSTOMERCODE"), true};
+    case TStatisticsRequest::Account:
+        break;
+    }
+    // Income: the charges of installations (102) and repairs (103), each with
+    // the installation it was charged for, so that the groupings and filters
+    // by equipment, category, job type and status mean the same as elsewhere.
+    return {QStringLiteral(" FROM ACCOUNT A LEFT JOIN MAINTENANCE M ON A.PSTYPE = 103 AND M.CODE = A.SOURCECODE"
+                           " LEFT JOIN INSTALLINF I ON I.CODE = IIF(A.PSTYPE = 102, A.SOURCECODE, M.INSTALLCODE)"),
+            QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE"),
+            QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("A.ACCDATE"),
+            QStringLiteral("A.PRICE"), QStringLiteral("A.TAX"), QStringLiteral("A.CUSTOMERCODE"), true};
+}
+
+TStatisticsRequest::TGroup EffectiveGroup(const TStatisticsRequest& r)
+{
+    // Installations have no worker: they are grouped by customer instead.
+    if (r.group == TStatisticsRequest::ByWorker && r.subject == TStatisticsRequest::Install)
+        return TStatisticsRequest::ByCustomer;
+    return r.group;
+}
+
+QString BucketExpr(TStatisticsRequest::TView view, const QString& d)
+{
+    const QString days = QStringLiteral("DATEDIFF(DAY, DATE '2000-01-03', %1)").arg(d);
+    switch (view) {
+    case TStatisticsRequest::TimeYear: return QStringLiteral("EXTRACT(YEAR FROM %1)").arg(d);
+    case TStatisticsRequest::TimeMonth: return QStringLiteral("EXTRACT(YEAR FROM %1) * 100 + EXTRACT(MONTH FROM %1)").arg(d);
+    case TStatisticsRequest::SumMonth: return QStringLiteral("EXTRACT(MONTH FROM %1)").arg(d);
+    // The Monday of the day's week, as days from the base Monday.
+    case TStatisticsRequest::TimeWeek: return days + QStringLiteral(" - MOD(EXTRACT(WEEKDAY FROM %1) + 6, 7)").arg(d);
+    case TStatisticsRequest::SumWeek: return QStringLiteral("EXTRACT(WEEKDAY FROM %1)").arg(d);
+    case TStatisticsRequest::TimeDay: return days;
+    }
+    return days;
+}
+
+// The key of a period column as the statement's step expression gives it.
+std::vector<qint64> ColumnKeys(const TStatisticsRequest& r)
+{
+    std::vector<qint64> keys;
+    const QDate first = TStatisticsData::FirstDay(r);
+    const QDate last = TStatisticsData::LastDay(r);
+    if (!first.isValid() || !last.isValid() || last < first) {
+        if (r.view == TStatisticsRequest::SumMonth)
+            for (int m = 1; m <= 12; ++m) keys.push_back(m);
+        if (r.view == TStatisticsRequest::SumWeek)
+            for (int d = 0; d < 7; ++d) keys.push_back(d);
+        return keys;
+    }
+    switch (r.view) {
+    case TStatisticsRequest::TimeYear:
+        for (int y = first.year(); y <= last.year(); ++y) keys.push_back(y);
+        break;
+    case TStatisticsRequest::TimeMonth:
+        for (QDate m(first.year(), first.month(), 1); m <= last; m = m.addMonths(1))
+            keys.push_back(m.year() * 100 + m.month());
+        break;
+    case TStatisticsRequest::SumMonth:
+        for (int m = 1; m <= 12; ++m) keys.push_back(m);
+        break;
+    case TStatisticsRequest::TimeWeek:
+        for (QDate w = TReportPeriod::Monday(first); w <= last; w = w.addDays(7)) keys.push_back(kBaseMonday.daysTo(w));
+        break;
+    case TStatisticsRequest::SumWeek:
+        for (int d = 0; d < 7; ++d) keys.push_back(d);
+        break;
+    case TStatisticsRequest::TimeDay:
+        for (QDate d = first; d <= last; d = d.addDays(1)) keys.push_back(kBaseMonday.daysTo(d));
+        break;
+    }
+    return keys;
+}
+
+TStatisticsColumn ColumnOf(TStatisticsRequest::TView view, qint64 key)
+{
+    static const char* const weekdays[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    switch (view) {
+    case TStatisticsRequest::TimeYear:
+        return {QStringLiteral("Y") + QString::number(key), QString::number(key)};
+    case TStatisticsRequest::TimeMonth: {
+        const int y = int(key / 100), m = int(key % 100);
+        return {QStringLiteral("M") + Four(y) + Two(m), Four(y) + QLatin1Char('.') + Two(m)};
+    }
+    case TStatisticsRequest::SumMonth:
+        return {QStringLiteral("M") + Two(int(key)), Two(int(key))};
+    case TStatisticsRequest::TimeWeek: {
+        // Weeks are numbered as the calendar does: the week of 30 December 2024 is 2025W01.
+        int year = 0;
+        const int week = kBaseMonday.addDays(key).weekNumber(&year);
+        return {QStringLiteral("W") + Four(year) + Two(week), Four(year) + QLatin1Char('W') + Two(week)};
+    }
+    case TStatisticsRequest::SumWeek: {
+        const QString name = QString::fromLatin1(weekdays[std::clamp<qint64>(key, 0, 6)]);
+        return {name, name};
+    }
+    case TStatisticsRequest::TimeDay: {
+        const QDate d = kBaseMonday.addDays(key);
+        return {QStringLiteral("D") + d.toString(QStringLiteral("yyyyMMdd")), d.toString(QStringLiteral("yyyy.MM.dd"))};
+    }
+    }
+    return {};
+}
+
+// A key column of a grouping: its name, what it selects from the rows and the
+// table its label is in. A name column is looked up by the code before it
+// (lookup: the table and its name column) after the rows are grouped by code.
+struct TKeySql
+{
+    QString name;
+    QString expr;
+    QString table;
+    QString lookupTable;
+    QString lookupColumn;
+};
+
+std::vector<TKeySql> Keys(const TStatisticsRequest& r)
+{
+    const TSubjectSql s = Subject(r.subject);
+    switch (EffectiveGroup(r)) {
+    case TStatisticsRequest::ByCustomer:
+        return {{QStringLiteral("CUSTOMERCODE"), s.customerCode, QStringLiteral("INSTALLINF"), {}, {}},
+                {QStringLiteral("CUSTOMERNAME"), QStringLiteral("C.NAME"), QStringLiteral("CUSTOMER"),
+                 QStringLiteral("CUSTOMER"), QStringLiteral("NAME")}};
+    case TStatisticsRequest::ByEquipment:
+        return {{QStringLiteral("EQUIPMENTCODE"), QStringLiteral("I.ITEMCODE"), QStringLiteral("INSTALLINF"), {}, {}},
+                {QStringLiteral("EQUIPMENTNAME"), QStringLiteral("E.NAME"), QStringLiteral("EQUIPMENT"),
+                 QStringLiteral("ITEM"), QStringLiteral("NAME")}};
+    case TStatisticsRequest::ByCategory:
+        return {{QStringLiteral("CATEGORY"), QStringLiteral("E.CATEGORY"), QStringLiteral("EQUIPMENT"), {}, {}}};
+    case TStatisticsRequest::ByWorker:
+        return {{QStringLiteral("USERNAME"), QStringLiteral("M.USERNAME"), QStringLiteral("MAINTENANCE"), {}, {}}};
+    }
+    return {};
+}
+
+QString ValueExpr(const TStatisticsRequest& r, const TSubjectSql& s)
+{
+    if (r.value == TStatisticsRequest::Amount) {
+        if (r.withTax) return QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0)").arg(s.price, s.tax);
+        return QStringLiteral("COALESCE(%1, 0)").arg(s.price);
+    }
+    if (r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance)
+        // Days from the start of the repair to its end, or to now while it has none.
+        return QStringLiteral("COALESCE(M.ENDDATE + M.ENDTIME, CURRENT_TIMESTAMP) - (M.OCCURDATE + M.OCCURTIME)");
+    return QStringLiteral("1");
+}
+
+} // namespace
+
+// ================================================================ periods
+
+QDate TReportPeriod::Monday(const QDate& day)
+{
+    return day.addDays(1 - day.dayOfWeek());
+}
+
+std::pair<QDate, QDate> TReportPeriod::Around(TKind kind, const QDate& day)
+{
+    switch (kind) {
+    case Day: return {day, day};
+    case Week: return {Monday(day), Monday(day).addDays(6)};
+    case Month: {
+        const QDate first(day.year(), day.month(), 1);
+        return {first, first.addMonths(1).addDays(-1)};
+    }
+    case Year: return {QDate(day.year(), 1, 1), QDate(day.year(), 12, 31)};
+    }
+    return {day, day};
+}
+
+std::pair<QDate, QDate> TReportPeriod::Step(TKind kind, const QDate& start, int step)
+{
+    // The period that holds start is snapped first, so a free period steps to a whole one.
+    const QDate from = Around(kind, start).first;
+    switch (kind) {
+    case Day: return Around(kind, from.addDays(step));
+    case Week: return Around(kind, from.addDays(7 * step));
+    case Month: return Around(kind, from.addMonths(step));
+    case Year: return Around(kind, from.addYears(step));
+    }
+    return Around(kind, from);
+}
+
+// ================================================================ statement
+
+std::vector<TStatisticsColumn> TStatisticsData::Columns(const TStatisticsRequest& r)
+{
+    std::vector<TStatisticsColumn> out;
+    for (qint64 k : ColumnKeys(r)) out.push_back(ColumnOf(r.view, k));
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> TStatisticsData::KeyColumns(const TStatisticsRequest& r)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const TKeySql& k : Keys(r)) out.emplace_back(k.name, k.expr);
+    return out;
+}
+
+QString TStatisticsData::TextCondition(const TTextFilter& f, const std::vector<std::pair<QString, QString>>& columns,
+                                       const QString& delimiter, const QString& prefix, TParams* params)
+{
+    QStringList words;
+    for (const QString& w : f.text.toUpper().split(delimiter.isEmpty() ? QStringLiteral(" ") : delimiter))
+        if (!w.trimmed().isEmpty()) words << w.trimmed();
+    if (words.isEmpty()) return QString();
+    QStringList exprs;
+    for (const auto& c : columns)
+        if (f.fields.isEmpty() || f.fields.contains(c.first, Qt::CaseInsensitive)) exprs << c.second;
+    // A chosen column that is not one of this list's own matches nothing.
+    if (exprs.isEmpty()) return QStringLiteral("1 = 0");
+    QStringList clauses;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString name = QStringLiteral(":%1%2").arg(prefix).arg(i);
+        params->emplace_back(name, QLatin1Char('%') + words.at(i) + QLatin1Char('%'));
+        for (const QString& e : exprs) clauses << QStringLiteral("UPPER(%1) LIKE %2").arg(e, name);
+    }
+    return QStringLiteral("(") + clauses.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
+{
+    const TSubjectSql s = Subject(r.subject);
+    const std::vector<TKeySql> keys = Keys(r);
+    QStringList where{s.date + QStringLiteral(" BETWEEN :StartDay AND :EndDay")};
+    params->emplace_back(QStringLiteral(":StartDay"), FirstDay(r));
+    params->emplace_back(QStringLiteral(":EndDay"), LastDay(r));
+    if (r.subject == TStatisticsRequest::Account) where << QStringLiteral("A.PSTYPE IN (102, 103)");
+    if (!r.category.isEmpty()) {
+        where << QStringLiteral("E.CATEGORY = :Category");
+        params->emplace_back(QStringLiteral(":Category"), r.category);
+    }
+    if (s.hasMaintenance && !r.jobType.isEmpty()) {
+        where << QStringLiteral("M.JOBTYPE = :JobType");
+        params->emplace_back(QStringLiteral(":JobType"), r.jobType);
+    }
+    if (s.hasMaintenance && r.mStatus >= 0) {
+        where << QStringLiteral("M.STATUS = :MStatus");
+        params->emplace_back(QStringLiteral(":MStatus"), r.mStatus);
+    }
+    if (r.curStatus >= 0) {
+        where << QStringLiteral("I.CURSTATUS = :CurStatus");
+        params->emplace_back(QStringLiteral(":CurStatus"), r.curStatus);
+    }
+    const auto columns = KeyColumns(r);
+    bool textFilter = false;
+    for (const auto& [f, prefix] : {std::pair{&r.filter1, "F1_"}, std::pair{&r.filter2, "F2_"}}) {
+        const QString c = TextCondition(*f, columns, QStringLiteral(" "), QString::fromLatin1(prefix), params);
+        if (c.isEmpty()) continue;
+        where << c;
+        textFilter = true;
+    }
+
+    // The rows are grouped by their codes; names are looked up for the groups.
+    QStringList inner, grouped, outer, order;
+    QString lookups;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QString k = QStringLiteral("K%1").arg(i);
+        if (!keys[i].lookupTable.isEmpty() && i > 0) {
+            const QString alias = QStringLiteral("L%1").arg(i);
+            outer << QStringLiteral("COALESCE(%1.%2, '') %3").arg(alias, keys[i].lookupColumn, k);
+            lookups += QStringLiteral(" LEFT JOIN %1 %2 ON %2.CODE = G.K%3").arg(keys[i].lookupTable, alias).arg(i - 1);
+            continue;
+        }
+        inner << QStringLiteral("COALESCE(%1, '') %2").arg(keys[i].expr, k);
+        grouped << k;
+        outer << QStringLiteral("G.") + k;
+        order << QStringLiteral("G.") + k;
+    }
+    inner << BucketExpr(r.view, s.date) + QStringLiteral(" B") << ValueExpr(r, s) + QStringLiteral(" V");
+    grouped << QStringLiteral("B");
+    outer << QStringLiteral("G.B") << QStringLiteral("G.V");
+    order << QStringLiteral("G.B");
+
+    QString from = s.from;
+    if (textFilter) from += s.customer;
+    if (textFilter || !r.category.isEmpty() || EffectiveGroup(r) == TStatisticsRequest::ByCategory) from += s.item;
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+           + grouped.join(QStringLiteral(", ")) + QStringLiteral(", SUM(V) V FROM (SELECT ")
+           + inner.join(QStringLiteral(", ")) + from + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
+           + QStringLiteral(") GROUP BY ") + grouped.join(QStringLiteral(", ")) + QStringLiteral(") G") + lookups
+           + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
+
+bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatisticsTable* table, QString* error)
+{
+    TStatisticsTable t;
+    t.value = r.value;
+    for (const TKeySql& k : Keys(r)) {
+        t.keyFields << k.name;
+        t.keyTables << k.table;
+    }
+    const std::vector<qint64> columnKeys = ColumnKeys(r);
+    QHash<qint64, int> columnOf;
+    for (size_t i = 0; i < columnKeys.size(); ++i) {
+        columnOf.insert(columnKeys[i], int(i));
+        t.periods.push_back(ColumnOf(r.view, columnKeys[i]));
+    }
+    const size_t width = t.periods.size() + 1;
+    t.total.values.assign(width, {});
+    for (int i = 0; i < t.keyFields.size(); ++i) t.total.keys << QString();
+    *table = t;
+    if (!FirstDay(r).isValid() || !LastDay(r).isValid() || LastDay(r) < FirstDay(r)) return true;
+
+    TParams params;
+    const QString sql = Statement(r, &params);
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, sql, params, error)) return false;
+    const int nKeys = t.keyFields.size();
+    const bool time = r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance;
+    QStringList last;
+    while (q.next()) {
+        QStringList keys;
+        for (int i = 0; i < nKeys; ++i) keys << TDatabase::Text(q.value(i)).trimmed();
+        if (t.rows.empty() || keys != last) {
+            t.rows.push_back({keys, std::vector<TStaNumber>(width)});
+            last = keys;
+        }
+        TStaNumber n;
+        const QVariant v = q.value(nKeys + 1);
+        if (time) n.days = TDatabase::Float(v);
+        else n.money = TMoney::FromVariant(v);
+        TStatisticsRow& row = t.rows.back();
+        const auto it = columnOf.constFind(TDatabase::Int64(q.value(nKeys)));
+        if (it != columnOf.constEnd()) {
+            row.values[size_t(*it)] += n;
+            t.total.values[size_t(*it)] += n;
+        }
+        row.values.back() += n;
+        t.total.values.back() += n;
+    }
+    *table = std::move(t);
+    return true;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/MyGridConf.h"
+#include "reports/AnalysisData.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TPanel;
+class TStringGrid;
+
+// The A/S history search: every repair record of a period with its
+// installation, customer and item, under filters by category, job type,
+// statuses and free text; totals of count, amount and hours; the record and
+// its A/S request open from the list. Created once and kept.
+class TFormAnalysis : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormAnalysis(QWidget* parent = nullptr);
+    ~TFormAnalysis() override;
+
+    // The window is created on first use and shown again later, restored when
+    // minimised; nothing is shown without the write right of the statistics.
+    static TFormAnalysis* ShowAnalysis(QWidget* parent = nullptr);
+
+    TAnalysisRequest Request() const;
+    const TAnalysisTotals& Totals() const { return m_totals; }
+    // The cell of a named column in a row of the list ("" when missing).
+    QString CellOf(const QString& field, int row = -1) const;
+
+    // Controls.
+    TPanel* PanelTop = nullptr;
+    QDateEdit* EditStartDate = nullptr;
+    QLabel* LblMBaseDay = nullptr;
+    QDateEdit* EditEndDate = nullptr;
+    QToolButton* BtnDay = nullptr;
+    QToolButton* BtnWeek = nullptr;
+    QToolButton* BtnMonth = nullptr;
+    QToolButton* BtnYear = nullptr;
+    QToolButton* BtnDatePrior = nullptr;
+    QToolButton* BtnDateNext = nullptr;
+    QLabel* LblCategory = nullptr;
+    QComboBox* EditCategory = nullptr;
+    QLabel* LblJobType = nullptr;
+    QComboBox* EditJobType = nullptr;
+    QLabel* LblMStatus = nullptr;
+    QComboBox* EditMStatus = nullptr;
+    QLabel* LblInstallStatus = nullptr;
+    QComboBox* EditInstallStatus = nullptr;
+    QComboBox* EditSelFilter1 = nullptr;
+    QLineEdit* EditFilter1 = nullptr;
+    QComboBox* EditSelFilter2 = nullptr;
+    QLineEdit* EditFilter2 = nullptr;
+    QPushButton* BtnRefresh = nullptr;
+    QLabel* LblSearch = nullptr;
+    QLineEdit* EditSearch = nullptr;
+    QToolButton* BtnSearch = nullptr;
+    TStringGrid* GridMaintenance = nullptr;
+    TPanel* PanelBottom = nullptr;
+    QLabel* LblMaintenanceCNT = nullptr;
+    QLabel* LblvalMaintenanceCNT = nullptr;
+    QLabel* LblOutOrderTax = nullptr;
+    QLabel* LblvalOutOrderTax = nullptr;
+    QLabel* LblWorkingTimeCaption = nullptr;
+    QLabel* LblWorkingTime = nullptr;
+    QToolButton* BtnGridOrderConf = nullptr;
+    QToolButton* BtnGridOrderImg = nullptr;
+    QPushButton* BtnBasedOccurred = nullptr;
+    QPushButton* BtnOpenReception = nullptr;
+    QPushButton* BtnGridMaintenanceToExcel = nullptr;
+    QPushButton* BtnPrintGridMaintenance = nullptr;
+    QPushButton* BtnClose = nullptr;
+
+    TMyGridTitles GridFields;
+    bool isDrawingGrid = false;
+    int RecCNT = 0;
+    enum TMsg { msgCaption, msgBaseDay, msgCount };
+    std::array<QString, msgCount> msgs;
+
+    // Handlers.
+    void DrawGrid();
+    void BtnDayClick();
+    void BtnDatePriorClick(int step);
+    void BtnSearchClick();
+    void BtnBasedOccurredClick();
+    void BtnOpenReceptionClick();
+    void BtnGridOrderConfClick();
+    void BtnGridOrderImgClick();
+    void BtnGridMaintenanceToExcelClick();
+    void BtnPrintGridMaintenanceClick();
+    void GridMaintenanceFixedCellClick(int ACol, int ARow);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectHandlers();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FillFilterLists();
+    void ApplyRowCommands();
+    TReportPeriod::TKind PeriodKind() const;
+
+    QButtonGroup* m_periods = nullptr;
+    TAnalysisTotals m_totals;
+};
+
+// The history search window, created on first use.
+extern TFormAnalysis* FormAnalysis;
