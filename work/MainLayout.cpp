@@ -1,6 +1,10 @@
 // The controls of the main window and the handlers they are bound to.
 #include "work/UnitMain.h"
 
+#include "masterdata/MasterServices.h"
+#include "reports/UnitAnalysis.h"
+#include "reports/UnitStatistics.h"
+
 #include "core/Messages.h"
 #include "core/MyLanguage.h"
 #include "core/Services.h"
@@ -150,9 +154,9 @@ void TFormMain::CreateActions()
     ActionExeBarcode = NewAction(QStringLiteral("ActionExeBarcode"), QStringLiteral("바코드"));
     // The windows these open are not part of the program yet; the commands
     // stay visible and disabled until they are.
-    for (QAction* a : {ActionBasicSetup, ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew, ActionEdit, ActionReport, ActionStatistics,
-                       ActionPrintEHC, ActionAnalysis, ActionAccount, ActionBackup, ActionDataClear, ActionRestore,
-                       ActionExeBarcode}) {
+    for (QAction* a : {ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew,
+                       ActionEdit, ActionReport, ActionPrintEHC, ActionAccount, ActionBackup, ActionDataClear,
+                       ActionRestore, ActionExeBarcode}) {
         // The report chooser and the history card are ready once the reports area registered them.
         if ((a == ActionReport && TServices::ShowReportChooser) || (a == ActionPrintEHC && TServices::PrintHistoryCard))
             continue;
@@ -617,6 +621,16 @@ void TFormMain::ConnectHandlers()
     connect(BtnMoveInstall, &QPushButton::clicked, this, [this] { ChangeInstallStatus(0); });
     connect(BtnReturn, &QPushButton::clicked, this, [this] { ChangeInstallStatus(1); });
     ConnectRecordCommands();
+    connect(ActionStatistics, &QAction::triggered, this, [this] { TFormStatistics::ShowStatistics(nullptr); });
+    connect(ActionAnalysis, &QAction::triggered, this, [this] { TFormAnalysis::ShowAnalysis(nullptr); });
+    connect(ActionBasicSetup, &QAction::triggered, this, [this] {
+        // The users and code tables are the administrator's.
+        if (!My || !My->isAdminUser) {
+            if (My) TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
+            return;
+        }
+        ShowBasicSetupFromMain(SubMenuBasicSetup ? SubMenuBasicSetup->text() : QString(), this);
+    });
     // Output windows: the write right of their cell, and on refusal the user id with "NoAuthorize".
     const auto mayOutput = [this](int cell) {
         if (My->beAuthorizeWrite(cell, true)) return true;
