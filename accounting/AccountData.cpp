@@ -383,3 +383,17 @@ void TAccountData::MovePeriod(int unit, const QDate& start, int step, QDate* new
     }
     PeriodOf(unit, s, newStart, newEnd);
 }
+
+bool TAccountData::LoadGroups(TDatabase& db, bool group2, QStringList* values, QString* error)
+{
+    values->clear();
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q,
+                 QStringLiteral("SELECT DISTINCT %1 FROM CUSTOMER WHERE STATUS = 1 AND COMPTYPE IN (101, 102) "
+                                "AND %1 IS NOT NULL AND %1 <> '' ORDER BY 1")
+                     .arg(group2 ? QStringLiteral("GROUP2") : QStringLiteral("GROUP1")),
+                 {}, error))
+        return false;
+    while (q.next()) *values << TDatabase::Text(q.value(0));
+    return true;
+}

@@ -97,6 +97,9 @@ public:
     // one transaction; *closed the number of charges closed.
     static bool BatchClosing(TDatabase& db, int* closed, QString* error);
 
+    // The distinct GROUP2 (group2) or GROUP1 values of the active customers and vendors.
+    static bool LoadGroups(TDatabase& db, bool group2, QStringList* values, QString* error);
+
     // The period around a day: unit 0 day, 1 week (Monday to Sunday), 2 month, 3 year.
     static void PeriodOf(int unit, const QDate& day, QDate* start, QDate* end);
     // The period one unit before (step -1) or after (1) the one that starts on start.

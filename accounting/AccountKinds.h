@@ -71,6 +71,9 @@ int CellInt(TStringGrid* grid, const TMyGridTitles& fields, int row, const QStri
 // (1 when a payment was saved). Unregistered: nothing opens (2).
 namespace TAccountHooks {
 inline std::function<int(int accIndex, int depositIndex, const QString& bcType, QWidget* parent)> PaymentDialogHook;
+// Report Print on the source documents of charges (print type 2 receipts,
+// 15 the others), registered by the reports area.
+inline std::function<void(int printType, const QStringList& codes, QWidget* parent)> ReportPrintHook;
 // Opens the window of a charge's source document (receipt, installation or
 // maintenance) through the services of the work windows.
 void OpenSource(int psType, const QString& sourceCode, const QString& callForm, QWidget* parent);
