@@ -47,6 +47,7 @@ void TBatchDepositData::ListTotals(const std::vector<TBatchCharge>& rows, TBatch
         t.price += TAccountKinds::ToDefault(c.price, c.currency);
         t.tax += TAccountKinds::ToDefault(c.tax, c.currency);
         t.paid += TAccountKinds::ToDefault(c.paid, c.currency);
+        t.openOwn += c.Balance();
     }
     t.subTotal = t.price + t.tax;
     t.balance = t.subTotal - t.paid;

@@ -31,6 +31,9 @@ struct TBatchTotals
 {
     // Over the listed charges, in the default currency.
     TMoney price, tax, subTotal, paid, balance;
+    // The open balances as the allocation spends them, each in its charge's
+    // own currency: what is proposed, and what the balance box counts down.
+    TMoney openOwn;
     // Over the ticked rows' payments.
     TMoney paySupply, payTax;
     TMoney PayTotal() const { return paySupply + payTax; }

@@ -255,7 +255,7 @@ void TFormBatchDeposit::DrawGridDeposit()
     TBatchDepositData::ListTotals(m_rows, &m_totals);
     FillGrid();
     isDrawingState = false;
-    SetPaymentTotal(m_totals.balance.IsZero() ? TMoney() : m_totals.balance);
+    SetPaymentTotal(m_totals.openOwn);
 }
 
 void TFormBatchDeposit::FillGrid()
@@ -356,7 +356,7 @@ void TFormBatchDeposit::Recalculation(int DrawMode)
 void TFormBatchDeposit::Finish()
 {
     PutTotals();
-    EditBalance->setText(Money(m_totals.balance - m_depTotal));
+    EditBalance->setText(Money(m_totals.openOwn - m_depTotal));
 }
 
 void TFormBatchDeposit::EditPaymentChange()
