@@ -6,6 +6,8 @@
 #include "core/UnitMy.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace {
@@ -62,14 +64,17 @@ QStringList TAccountData::ParseCustomerCodes(const QString& text)
     return codes;
 }
 
-QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const QString& periodColumn)
+QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
+                                 bool* needsCustomer)
 {
     QStringList where;
+    if (needsCustomer) *needsCustomer = false;
     QStringList kinds;
     if (f.receipt) kinds << QStringLiteral("101");
     if (f.installation) kinds << QStringLiteral("102");
     if (f.maintenance) kinds << QStringLiteral("103");
-    if (!kinds.isEmpty()) where << QStringLiteral("A.PSTYPE IN (%1)").arg(kinds.join(QLatin1Char(',')));
+    // Three kinds make no selective index: the kind is tested on the rows the period finds.
+    if (!kinds.isEmpty()) where << QStringLiteral("A.PSTYPE + 0 IN (%1)").arg(kinds.join(QLatin1Char(',')));
     if (f.usePeriod) {
         where << QStringLiteral("%1 BETWEEN :PSTART AND :PEND").arg(periodColumn);
         params->emplace_back(QStringLiteral(":PSTART"), f.startDay);
@@ -81,6 +86,7 @@ QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const
     if (!f.groupValue.isEmpty()) {
         where << (f.group2 ? QStringLiteral("C.GROUP2 = :GROUPV") : QStringLiteral("C.GROUP1 = :GROUPV"));
         params->emplace_back(QStringLiteral(":GROUPV"), f.groupValue);
+        if (needsCustomer) *needsCustomer = true;
     }
     const QString customer = f.customer.trimmed();
     if (!customer.isEmpty()) {
@@ -95,6 +101,7 @@ QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const
         } else {
             where << QStringLiteral("(C.NAME LIKE :CUSTPAT OR C.CODE LIKE :CUSTPAT)");
             params->emplace_back(QStringLiteral(":CUSTPAT"), QLatin1Char('%') + customer + QLatin1Char('%'));
+            if (needsCustomer) *needsCustomer = true;
         }
     }
     return where.join(QStringLiteral(" AND "));
@@ -115,17 +122,14 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     const int nb = int(out->breakdownValues.size());
 
     TParams params;
-    const QString where = Conditions(f, &params);
+    bool needsCustomer = false;
+    const QString where = Conditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer);
+    // The customer is joined only when the filter names its columns; names
+    // and groups are read once and matched below.
+    const QString customerJoin = needsCustomer ? QStringLiteral("JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ") : QString();
+    QHash<QString, TCustomerRow> customers;
     QSqlQuery q = db.NewQuery();
-    if (!db.Exec(q,
-                 QStringLiteral("SELECT A.CUSTOMERCODE, C.GROUP1, C.GROUP2, C.NAME, C.PHONE, A.PSTYPE, SUM(%1), SUM(%2) "
-                                "FROM ACCOUNT A JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE WHERE %3 "
-                                "GROUP BY A.CUSTOMERCODE, C.GROUP1, C.GROUP2, C.NAME, C.PHONE, A.PSTYPE "
-                                "ORDER BY C.NAME, A.CUSTOMERCODE, A.PSTYPE")
-                     .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), where),
-                 params, error))
-        return false;
-    QHash<QString, int> rowOf;
+    if (!db.Exec(q, QStringLiteral("SELECT CODE, GROUP1, GROUP2, NAME, PHONE FROM CUSTOMER"), {}, error)) return false;
     while (q.next()) {
         TCustomerRow r;
         r.customerCode = TDatabase::Text(q.value(0)).trimmed();
@@ -133,29 +137,54 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         r.group2 = TDatabase::Text(q.value(2));
         r.name = TDatabase::Text(q.value(3));
         r.phone = TDatabase::Text(q.value(4));
-        r.psType = TDatabase::Int(q.value(5));
-        r.price = TMoney::FromVariant(q.value(6));
-        r.tax = TMoney::FromVariant(q.value(7));
+        customers.insert(r.customerCode, r);
+    }
+    q.finish();
+    if (!db.Exec(q,
+                 QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
+                                "GROUP BY A.CUSTOMERCODE, A.PSTYPE")
+                     .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where),
+                 params, error))
+        return false;
+    while (q.next()) {
+        const auto c = customers.constFind(TDatabase::Text(q.value(0)).trimmed());
+        if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
+        TCustomerRow r = *c;
+        r.psType = TDatabase::Int(q.value(1));
+        r.price = TMoney::FromVariant(q.value(2));
+        r.tax = TMoney::FromVariant(q.value(3));
         r.breakdown.assign(size_t(nb), TMoney());
-        rowOf.insert(Key(r.customerCode, r.psType), int(out->rows.size()));
         out->rows.push_back(r);
     }
     q.finish();
+    std::sort(out->rows.begin(), out->rows.end(), [](const TCustomerRow& a, const TCustomerRow& b) {
+        if (a.name != b.name) return a.name < b.name;
+        if (a.customerCode != b.customerCode) return a.customerCode < b.customerCode;
+        return a.psType < b.psType;
+    });
+    QHash<QString, int> rowOf;
+    for (int i = 0; i < int(out->rows.size()); ++i)
+        rowOf.insert(Key(out->rows[size_t(i)].customerCode, out->rows[size_t(i)].psType), i);
 
     // Payments of the same charges, by customer and kind; each breakdown
     // value is converted by the charge's rate like the paid column beside it.
+    // Each charge's payments are summed first and then converted by its rate,
+    // the sums joined to the charges in one pass.
+    QString inner = QStringLiteral("SELECT D.ACCIINDEX, SUM(D.DEPOSIT) AS PAID, SUM(D.TAX) AS PTAX");
     QString pay = QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2)")
-                      .arg(Conv(QStringLiteral("D.DEPOSIT")), Conv(QStringLiteral("D.TAX")));
+                      .arg(Conv(QStringLiteral("P.PAID")), Conv(QStringLiteral("P.PTAX")));
     TParams payParams = params;
     for (int i = 0; i < nb; ++i) {
         const QString p = QStringLiteral(":BV%1").arg(i);
-        pay += QStringLiteral(", SUM(CASE WHEN COALESCE(D.%1, '') = %2 THEN %3 ELSE 0 END)")
-                   .arg(typeColumn, p, Conv(QStringLiteral("D.DEPOSIT")));
+        inner += QStringLiteral(", SUM(CASE WHEN COALESCE(D.%1, '') = %2 THEN D.DEPOSIT ELSE 0 END) AS B%3")
+                     .arg(typeColumn, p)
+                     .arg(i);
+        pay += QStringLiteral(", SUM(%1)").arg(Conv(QStringLiteral("P.B%1").arg(i)));
         payParams.emplace_back(p, TMyTables::TextParam(out->breakdownValues.at(i)));
     }
-    pay += QStringLiteral(" FROM DEPOSIT D JOIN ACCOUNT A ON A.IINDEX = D.ACCIINDEX "
-                          "JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE WHERE %1 GROUP BY A.CUSTOMERCODE, A.PSTYPE")
-               .arg(where);
+    pay += QStringLiteral(" FROM ACCOUNT A JOIN (%1 FROM DEPOSIT D GROUP BY D.ACCIINDEX) P ON P.ACCIINDEX = A.IINDEX + 0 "
+                          "%2WHERE %3 GROUP BY A.CUSTOMERCODE, A.PSTYPE")
+               .arg(inner, customerJoin, where);
     if (!db.Exec(q, pay, payParams, error)) return false;
     while (q.next()) {
         const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));

@@ -77,7 +77,9 @@ public:
     static QStringList ParseCustomerCodes(const QString& text);
     // The WHERE conditions of the filter over ACCOUNT A and CUSTOMER C, every
     // value bound; periodColumn is the column the period applies to.
-    static QString Conditions(const TAccountFilter& f, TParams* params, const QString& periodColumn = QStringLiteral("A.ACCDATE"));
+    // *needsCustomer tells whether they name CUSTOMER C.
+    static QString Conditions(const TAccountFilter& f, TParams* params,
+                              const QString& periodColumn = QStringLiteral("A.ACCDATE"), bool* needsCustomer = nullptr);
 
     // summaryType 0 none, 1 by payment account (DEPTYPE), 2 by contra account (SRCTYPE).
     static bool LoadByCustomer(TDatabase& db, const TAccountFilter& f, int summaryType, TByCustomer* out,

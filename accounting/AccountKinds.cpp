@@ -29,11 +29,25 @@ QString LabelField(int psType)
     }
 }
 
+namespace {
+QString g_labels[3];
+bool g_labelsRead = false;
+}
+
+void RefreshLabels()
+{
+    for (int kind : {Receipt, Installation, Maintenance}) {
+        const QString field = LabelField(kind);
+        g_labels[kind - Receipt] = My ? My->GetDispFieldLabel(QStringLiteral("TABLENAME"), field) : field;
+    }
+    g_labelsRead = true;
+}
+
 QString Label(int psType)
 {
-    const QString field = LabelField(psType);
-    if (field.isEmpty()) return QString();
-    return My ? My->GetDispFieldLabel(QStringLiteral("TABLENAME"), field) : field;
+    if (LabelField(psType).isEmpty()) return QString();
+    if (!g_labelsRead) RefreshLabels();
+    return g_labels[psType - Receipt];
 }
 
 int KindOfLabel(const QString& label)

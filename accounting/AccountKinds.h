@@ -28,8 +28,10 @@ constexpr int Maintenance = 103;
 QString Prefix(int psType);
 // WAREHOUSE, INSTALLINF, MAINTENANCE: the field of the table-name labels.
 QString LabelField(int psType);
-// The kind's label in the user's language.
+// The kind's label in the user's language, as last read by RefreshLabels
+// (each list reads them once when it is drawn, not once a row).
 QString Label(int psType);
+void RefreshLabels();
 // The kind whose label this is; -1 when none is.
 int KindOfLabel(const QString& label);
 // The key the journal lines of a payment are filed under: prefix + source code + "." + payment.

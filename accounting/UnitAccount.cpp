@@ -455,6 +455,7 @@ void TFormAccount::BtnRefreshClick()
 
 void TFormAccount::DrawGrid()
 {
+    TAccountKinds::RefreshLabels();
     if (OnListPage()) DrawGridAccList();
     else DrawGridAccByComp();
 }

@@ -281,6 +281,7 @@ void TFormAccountDetail::LayoutPayment()
 
 void TFormAccountDetail::DrawGridAccount()
 {
+    TAccountKinds::RefreshLabels();
     const int keep = CurrentCharge();
     QString error;
     TDatabase* db = TDM::MainDb(&error);
