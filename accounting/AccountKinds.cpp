@@ -107,7 +107,14 @@ void Layout(QWidget* form, TStringGrid* grid, TMyGridTitles& fields, const std::
         fields[i].iDataType = columns[i].kind;
         if (fields[i].sFieldName == QLatin1String("SEL")) grid->SetColWidths(int(i), TMyGridConf::SelColWidth);
     }
-    if (grid->FixedRows() > 0) My->DrawGridTitleOnly(form, grid, fields, tables, hidden, keys);
+    const bool stored = grid->FixedRows() > 0 && My->DrawGridTitleOnly(form, grid, fields, tables, hidden, keys);
+    grid->setProperty("storedSetup", stored);
+}
+
+void FitColumns(TStringGrid* grid)
+{
+    if (!grid || grid->property("storedSetup").toBool() || grid->RowCount() > 3000) return;
+    TMyGrid::GridAutoColWidths(grid, {}, 0);
 }
 
 void Put(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, const QVariant& value)

@@ -58,6 +58,9 @@ namespace TAccountGrid {
 // Lays the grid out over these columns (stored user setup applied), rows blanked.
 void Layout(QWidget* form, TStringGrid* grid, TMyGridTitles& fields, const std::vector<TAccountColumn>& columns,
             const QStringList& tables, const QStringList& hidden, const QStringList& keys);
+// Widens the shown columns to their texts, unless the user's stored setup
+// gave the widths (or the list is too long to measure quickly).
+void FitColumns(TStringGrid* grid);
 // Writes one value into the row's cell of a field, formatted as the column's kind says.
 void Put(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, const QVariant& value);
 void PutMoney(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, TMoney value);

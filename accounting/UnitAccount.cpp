@@ -126,17 +126,23 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     ChkMaintenance->setObjectName(QStringLiteral("ChkMaintenance"));
     ChkMaintenance->setChecked(true);
     BtnRefresh = Button(top, "BtnRefresh", QStringLiteral("Refresh"));
-    int c = 0;
+    // Two rows: the period, status and kinds; then the customer, breakdown and search.
+    auto* row1 = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{EditStartDate, LblMBaseDay, EditEndDate, BtnDay, BtnWeek, BtnMonth,
                                                       BtnYear, BtnDatePrior, BtnDateNext, ChkFilterPeriod, EditStatus,
                                                       ChkPurchase, ChkSales, ChkMaintenance})
-        g->addWidget(w, 0, c++);
-    g->addWidget(BtnRefresh, 0, c);
-    c = 0;
+        row1->addWidget(w);
+    row1->addStretch(1);
+    row1->addWidget(BtnRefresh);
+    auto* row2 = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{EditCustomerGroup, EditGroup, LblCustomer, EditCustomer,
-                                                      BtnSearchCustomer, LblSummaryCase, EditSummaryType, EditSearch,
-                                                      BtnSearch})
-        g->addWidget(w, 1, c++ == 0 ? 0 : c + 1);
+                                                      BtnSearchCustomer, LblSummaryCase, EditSummaryType})
+        row2->addWidget(w);
+    row2->addStretch(1);
+    row2->addWidget(EditSearch);
+    row2->addWidget(BtnSearch);
+    g->addLayout(row1, 0, 0);
+    g->addLayout(row2, 1, 0);
 
     // ---- commands
     auto* tools = new QWidget(this);
@@ -551,6 +557,7 @@ void TFormAccount::FillAccByComp()
     for (int i = 0; i < int(rows.size()); ++i) put(GridAccByComp->FixedRows() + i, rows[size_t(i)], false);
     put(GridAccByComp->RowCount() - 1, m_byCustomer.totals, true);
     GridAccByComp->EndUpdate();
+    TAccountGrid::FitColumns(GridAccByComp);
     GridAccByComp->SetRow(GridAccByComp->FixedRows());
 }
 
@@ -648,6 +655,7 @@ void TFormAccount::FillDetail()
     TAccountGrid::Put(GridDetail, f, last, QStringLiteral("PSTYPE"), Lbl("EXTRAFIELD", "SUBTOTAL"));
     sums(last, running);
     GridDetail->EndUpdate();
+    TAccountGrid::FitColumns(GridDetail);
 }
 
 void TFormAccount::DrawGridAccList()
@@ -762,6 +770,7 @@ void TFormAccount::FillAccList()
         ShowSums(price, tax, paid, paidTax, true);
     }
     g->EndUpdate();
+    TAccountGrid::FitColumns(g);
     if (PaymentMode()) ListPaymentTotals();
 }
 

@@ -327,6 +327,7 @@ void TFormAccountDetail::FillAccount()
         TAccountGrid::Put(GridAccount, f, r, QStringLiteral("REMARK"), c.remark);
     }
     GridAccount->EndUpdate();
+    TAccountGrid::FitColumns(GridAccount);
 }
 
 int TFormAccountDetail::CurrentCharge() const
@@ -383,6 +384,7 @@ void TFormAccountDetail::FillPayment()
         TAccountGrid::Put(GridPayment, f, r, QStringLiteral("WRITER"), p.writer);
     }
     GridPayment->EndUpdate();
+    TAccountGrid::FitColumns(GridPayment);
 }
 
 void TFormAccountDetail::BtnPaymentClick(bool edit)

@@ -278,6 +278,7 @@ void TFormBatchDeposit::FillGrid()
     GridDeposit->ClearRow(GridDeposit->RowCount() - 1);
     PutTotals();
     GridDeposit->EndUpdate();
+    TAccountGrid::FitColumns(GridDeposit);
 }
 
 int TFormBatchDeposit::RowOf(int gridRow) const
