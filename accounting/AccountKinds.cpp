@@ -115,6 +115,9 @@ void FitColumns(TStringGrid* grid)
 {
     if (!grid || grid->property("storedSetup").toBool() || grid->RowCount() > 3000) return;
     TMyGrid::GridAutoColWidths(grid, {}, 0);
+    // Room for the painter's margins and the bold totals row.
+    for (int c = 0; c < grid->ColCount(); ++c)
+        if (grid->ColWidths(c) > TMyGridConf::SelColWidth) grid->SetColWidths(c, grid->ColWidths(c) + 14);
 }
 
 void Put(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, const QVariant& value)
