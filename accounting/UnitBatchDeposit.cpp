@@ -176,10 +176,11 @@ TFormBatchDeposit::TFormBatchDeposit(QWidget* parent) : QDialog(parent)
     connect(GridDeposit, &TStringGrid::DrawCell, this,
             [this](int ACol, int ARow, const QRect& rect, TGridDrawState state) {
                 const bool totals = ARow == GridDeposit->RowCount() - 1 && ARow >= GridDeposit->FixedRows();
+                // The payment cells, the only ones a user types into, stand out in bold.
                 const bool editable = !totals && ACol == Col_Payment && ARow >= GridDeposit->FixedRows();
                 TMyGrid::GridDrawCellEx(GridDeposit, ACol, ARow, rect, state,
-                                        TMyGridConf::GetFieldTypeAsGrid(GridDepositFields, ACol), editable, totals,
-                                        false);
+                                        TMyGridConf::GetFieldTypeAsGrid(GridDepositFields, ACol), false,
+                                        totals || editable, false);
             });
 
     if (My) {
