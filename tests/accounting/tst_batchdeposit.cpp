@@ -45,6 +45,7 @@ private slots:
     void saveAddsTheExcessToTheLastRowOnly();
     void manualOverpaymentIsStoredOnce();
     void nothingTickedSavesNothing();
+    void amountWithNothingOpenIsTold();
     void twoWorkstationsSaveAtOnce();
     void driveTheWindow();
 };
@@ -181,6 +182,24 @@ void TstBatchDeposit::nothingTickedSavesNothing()
     QString error;
     QVERIFY(!TBatchDepositData::Save(m_fx.Db(), TBatchSave{}, rows, nullptr, &error));
     QCOMPARE(m_fx.Count("SELECT COUNT(*) FROM DEPOSIT"), 0);
+}
+
+void TstBatchDeposit::amountWithNothingOpenIsTold()
+{
+    QVERIFY(m_fx.Customer("C1", "Alpha"));
+    QVERIFY(m_fx.Charge(1, "C1", 102, "I1", "1000", "100", QDate(2026, 12, 1), 0) == 1);   // settled
+    TMessageRecorder messages;
+    TFormBatchDeposit form;
+    QVERIFY(form.Load(102, QString(), "C1"));
+    form.show();
+    QTest::keyClicks(form.EditDepTotal, "500");
+    QTest::mouseClick(form.BtnSaveClose, Qt::LeftButton);
+    QCOMPARE(messages.texts, QStringList{My->msgs[TSharedMsg::NoSelect]});
+    QVERIFY(form.isVisible());
+    QCOMPARE(m_fx.Count("SELECT COUNT(*) FROM DEPOSIT"), 0);
+    // Closing without a save tells the caller nothing changed.
+    QTest::mouseClick(form.BtnClose, Qt::LeftButton);
+    QCOMPARE(form.result(), 2);
 }
 
 void TstBatchDeposit::twoWorkstationsSaveAtOnce()
