@@ -1,0 +1,428 @@
+#include "accounting/AccountData.h"
+
+#include "accounting/AccountKinds.h"
+#include "core/MyFormat.h"
+#include "core/MyTables.h"
+#include "core/UnitMy.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <QSqlQuery>
+
+namespace {
+// A charge's amount in the default currency by its own rate (a FLOAT column:
+// only its first six decimals count), exact to 1/10000.
+QString Conv(const QString& amount)
+{
+    return QStringLiteral("CAST(%1 * CAST(CAST(A.EXCHANGERATE AS NUMERIC(18,6)) AS DOUBLE PRECISION) AS NUMERIC(18,4))")
+        .arg(amount);
+}
+
+// The documents a charge comes from, for the summary of each row.
+const QString kSourceJoins = QStringLiteral(
+    "LEFT JOIN WAREHOUSE W ON A.PSTYPE = 101 AND W.CODE = A.SOURCECODE LEFT JOIN ITEM WI ON WI.CODE = W.ITEMCODE "
+    "LEFT JOIN INSTALLINF II ON A.PSTYPE = 102 AND II.CODE = A.SOURCECODE "
+    "LEFT JOIN CUSTOMER IC ON IC.CODE = II.CUSTOMERCODE LEFT JOIN ITEM IIT ON IIT.CODE = II.ITEMCODE "
+    "LEFT JOIN MAINTENANCE M ON A.PSTYPE = 103 AND M.CODE = A.SOURCECODE LEFT JOIN ITEM MI ON MI.CODE = M.ITEMCODE ");
+const QString kSourceColumns = QStringLiteral("WI.NAME, W.QTY, IC.NAME, IIT.NAME, MI.NAME");
+
+QString ItemMore(int psType, const QSqlQuery& q, int first)
+{
+    switch (psType) {
+    case TAccountKinds::Receipt:
+        if (q.value(first).isNull()) return QString();
+        return TDatabase::Text(q.value(first)) + QLatin1Char('+')
+               + TMyFormat::GeneralForm(TDatabase::Float(q.value(first + 1)), 15);
+    case TAccountKinds::Installation:
+        if (q.value(first + 2).isNull() && q.value(first + 3).isNull()) return QString();
+        return TDatabase::Text(q.value(first + 2)) + QStringLiteral(" - ") + TDatabase::Text(q.value(first + 3));
+    case TAccountKinds::Maintenance: return TDatabase::Text(q.value(first + 4));
+    default: return QString();
+    }
+}
+
+QString Key(const QString& code, int psType)
+{
+    return code + QChar(0x1f) + QString::number(psType);
+}
+}
+
+QStringList TAccountData::ParseCustomerCodes(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\''))) return {};
+    QStringList codes;
+    for (QString part : text.split(QLatin1Char(','))) {
+        part = part.trimmed();
+        if (part.size() >= 2 && part.startsWith(QLatin1Char('\'')) && part.endsWith(QLatin1Char('\'')))
+            part = part.mid(1, part.size() - 2);
+        // A quote doubled inside a quoted code stands for one.
+        part.replace(QStringLiteral("''"), QStringLiteral("'"));
+        if (!part.isEmpty()) codes << part;
+    }
+    codes.removeDuplicates();
+    return codes;
+}
+
+QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
+                                 bool* needsCustomer)
+{
+    QStringList where;
+    if (needsCustomer) *needsCustomer = false;
+    QStringList kinds;
+    if (f.receipt) kinds << QStringLiteral("101");
+    if (f.installation) kinds << QStringLiteral("102");
+    if (f.maintenance) kinds << QStringLiteral("103");
+    // Three kinds make no selective index: the kind is tested on the rows the period finds.
+    if (!kinds.isEmpty()) where << QStringLiteral("A.PSTYPE + 0 IN (%1)").arg(kinds.join(QLatin1Char(',')));
+    if (f.usePeriod) {
+        where << QStringLiteral("%1 BETWEEN :PSTART AND :PEND").arg(periodColumn);
+        params->emplace_back(QStringLiteral(":PSTART"), f.startDay);
+        params->emplace_back(QStringLiteral(":PEND"), f.endDay);
+    }
+    if (f.status == 0) where << QStringLiteral("COALESCE(A.CLOSING, 1) <> 0 AND A.PRICE + A.TAX <> 0");
+    else if (f.status == 1) where << QStringLiteral("A.CLOSING = 0 AND A.PRICE + A.TAX <> 0");
+    else where << QStringLiteral("A.PRICE + A.TAX <> 0");
+    if (!f.groupValue.isEmpty()) {
+        where << (f.group2 ? QStringLiteral("C.GROUP2 = :GROUPV") : QStringLiteral("C.GROUP1 = :GROUPV"));
+        params->emplace_back(QStringLiteral(":GROUPV"), f.groupValue);
+        if (needsCustomer) *needsCustomer = true;
+    }
+    const QString customer = f.customer.trimmed();
+    if (!customer.isEmpty()) {
+        const QStringList codes = ParseCustomerCodes(customer);
+        if (!codes.isEmpty()) {
+            QStringList ors;
+            for (const TInList& chunk : TMyTables::InListChunks(codes, QStringLiteral("CUST"))) {
+                ors << QStringLiteral("A.CUSTOMERCODE IN (%1)").arg(chunk.placeholders);
+                params->insert(params->end(), chunk.params.begin(), chunk.params.end());
+            }
+            where << QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        } else {
+            where << QStringLiteral("(C.NAME LIKE :CUSTPAT OR C.CODE LIKE :CUSTPAT)");
+            params->emplace_back(QStringLiteral(":CUSTPAT"), QLatin1Char('%') + customer + QLatin1Char('%'));
+            if (needsCustomer) *needsCustomer = true;
+        }
+    }
+    return where.join(QStringLiteral(" AND "));
+}
+
+bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int summaryType, TByCustomer* out,
+                                  QString* error)
+{
+    *out = TByCustomer();
+    const QString typeColumn = summaryType == 1 ? QStringLiteral("DEPTYPE")
+                               : summaryType == 2 ? QStringLiteral("SRCTYPE") : QString();
+    if (!typeColumn.isEmpty()) {
+        QSqlQuery v = db.NewQuery();
+        if (!db.Exec(v, QStringLiteral("SELECT DISTINCT COALESCE(%1, '') FROM DEPOSIT").arg(typeColumn), {}, error))
+            return false;
+        while (v.next()) out->breakdownValues << TDatabase::Text(v.value(0));
+    }
+    const int nb = int(out->breakdownValues.size());
+
+    TParams params;
+    bool needsCustomer = false;
+    const QString where = Conditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer);
+    // The customer is joined only when the filter names its columns; names
+    // and groups are read once and matched below.
+    const QString customerJoin = needsCustomer ? QStringLiteral("JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ") : QString();
+    QHash<QString, TCustomerRow> customers;
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT CODE, GROUP1, GROUP2, NAME, PHONE FROM CUSTOMER"), {}, error)) return false;
+    while (q.next()) {
+        TCustomerRow r;
+        r.customerCode = TDatabase::Text(q.value(0)).trimmed();
+        r.group1 = TDatabase::Text(q.value(1));
+        r.group2 = TDatabase::Text(q.value(2));
+        r.name = TDatabase::Text(q.value(3));
+        r.phone = TDatabase::Text(q.value(4));
+        customers.insert(r.customerCode, r);
+    }
+    q.finish();
+    if (!db.Exec(q,
+                 QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
+                                "GROUP BY A.CUSTOMERCODE, A.PSTYPE")
+                     .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where),
+                 params, error))
+        return false;
+    while (q.next()) {
+        const auto c = customers.constFind(TDatabase::Text(q.value(0)).trimmed());
+        if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
+        TCustomerRow r = *c;
+        r.psType = TDatabase::Int(q.value(1));
+        r.price = TMoney::FromVariant(q.value(2));
+        r.tax = TMoney::FromVariant(q.value(3));
+        r.breakdown.assign(size_t(nb), TMoney());
+        out->rows.push_back(r);
+    }
+    q.finish();
+    std::sort(out->rows.begin(), out->rows.end(), [](const TCustomerRow& a, const TCustomerRow& b) {
+        if (a.name != b.name) return a.name < b.name;
+        if (a.customerCode != b.customerCode) return a.customerCode < b.customerCode;
+        return a.psType < b.psType;
+    });
+    QHash<QString, int> rowOf;
+    for (int i = 0; i < int(out->rows.size()); ++i)
+        rowOf.insert(Key(out->rows[size_t(i)].customerCode, out->rows[size_t(i)].psType), i);
+
+    // Payments of the same charges, by customer and kind; each breakdown
+    // value is converted by the charge's rate like the paid column beside it.
+    // Each charge's payments are summed first and then converted by its rate,
+    // the sums joined to the charges in one pass.
+    QString inner = QStringLiteral("SELECT D.ACCIINDEX, SUM(D.DEPOSIT) AS PAID, SUM(D.TAX) AS PTAX");
+    QString pay = QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2)")
+                      .arg(Conv(QStringLiteral("P.PAID")), Conv(QStringLiteral("P.PTAX")));
+    TParams payParams = params;
+    for (int i = 0; i < nb; ++i) {
+        const QString p = QStringLiteral(":BV%1").arg(i);
+        inner += QStringLiteral(", SUM(CASE WHEN COALESCE(D.%1, '') = %2 THEN D.DEPOSIT ELSE 0 END) AS B%3")
+                     .arg(typeColumn, p)
+                     .arg(i);
+        pay += QStringLiteral(", SUM(%1)").arg(Conv(QStringLiteral("P.B%1").arg(i)));
+        payParams.emplace_back(p, TMyTables::TextParam(out->breakdownValues.at(i)));
+    }
+    pay += QStringLiteral(" FROM ACCOUNT A JOIN (%1 FROM DEPOSIT D GROUP BY D.ACCIINDEX) P ON P.ACCIINDEX = A.IINDEX + 0 "
+                          "%2WHERE %3 GROUP BY A.CUSTOMERCODE, A.PSTYPE")
+               .arg(inner, customerJoin, where);
+    if (!db.Exec(q, pay, payParams, error)) return false;
+    while (q.next()) {
+        const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
+        if (it == rowOf.constEnd()) continue;
+        TCustomerRow& r = out->rows[size_t(*it)];
+        r.paid = TMoney::FromVariant(q.value(2));
+        r.paidTax = TMoney::FromVariant(q.value(3));
+        for (int i = 0; i < nb; ++i) r.breakdown[size_t(i)] = TMoney::FromVariant(q.value(4 + i));
+    }
+
+    TCustomerRow& t = out->totals;
+    t.breakdown.assign(size_t(nb), TMoney());
+    for (const TCustomerRow& r : out->rows) {
+        t.price += r.price;
+        t.tax += r.tax;
+        t.paid += r.paid;
+        t.paidTax += r.paidTax;
+        for (int i = 0; i < nb; ++i) t.breakdown[size_t(i)] += r.breakdown[size_t(i)];
+    }
+    return true;
+}
+
+namespace {
+const QString kListSelect = QStringLiteral(
+    "SELECT A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, COALESCE(SUM(D.DEPOSIT), 0), "
+    "COALESCE(SUM(D.TAX), 0), A.CURRENCY, A.NEXTPAYDATE, A.REMARK, A.CLOSING, C.GROUP1, C.GROUP2, C.NAME, ");
+const QString kListGroup = QStringLiteral(
+    "GROUP BY A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, A.CURRENCY, A.NEXTPAYDATE, A.REMARK, "
+    "A.CLOSING, C.GROUP1, C.GROUP2, C.NAME, ");
+
+bool LoadCharges(TDatabase& db, const QString& where, const TParams& params, std::vector<TListCharge>* rows,
+                 QString* error)
+{
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q,
+                 kListSelect + kSourceColumns
+                     + QStringLiteral(" FROM ACCOUNT A JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ") + kSourceJoins
+                     + QStringLiteral("LEFT JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX WHERE ") + where + QLatin1Char(' ')
+                     + kListGroup + kSourceColumns + QStringLiteral(" ORDER BY A.ACCDATE, A.IINDEX"),
+                 params, error))
+        return false;
+    while (q.next()) {
+        TListCharge c;
+        c.index = TDatabase::Int(q.value(0), -1);
+        c.accDate = q.value(1).toDate();
+        c.psType = TDatabase::Int(q.value(2));
+        c.sourceCode = TDatabase::Text(q.value(3)).trimmed();
+        c.price = TMoney::FromVariant(q.value(4));
+        c.tax = TMoney::FromVariant(q.value(5));
+        c.paid = TMoney::FromVariant(q.value(6));
+        c.paidTax = TMoney::FromVariant(q.value(7));
+        c.currency = TDatabase::Text(q.value(8)).trimmed();
+        c.nextPayDate = q.value(9).toDate();
+        c.remark = TDatabase::Text(q.value(10));
+        c.closing = q.value(11).isNull() ? 1 : TDatabase::Int(q.value(11), 1);
+        c.group1 = TDatabase::Text(q.value(12));
+        c.group2 = TDatabase::Text(q.value(13));
+        c.customerName = TDatabase::Text(q.value(14));
+        c.itemMore = ItemMore(c.psType, q, 15);
+        rows->push_back(c);
+    }
+    return true;
+}
+}
+
+bool TAccountData::LoadDetail(TDatabase& db, const TAccountFilter& f, int psType, const QString& customerCode,
+                              TDetailResult* out, QString* error)
+{
+    *out = TDetailResult();
+    // Only period and status narrow one customer's charges.
+    TAccountFilter own;
+    own.receipt = own.installation = own.maintenance = false;
+    own.usePeriod = f.usePeriod;
+    own.startDay = f.startDay;
+    own.endDay = f.endDay;
+    own.status = f.status;
+    const QString mine = QStringLiteral(" AND A.PSTYPE = :DPSTYPE AND A.CUSTOMERCODE = :DCUSTOMER");
+    const TParams mineParams{{QStringLiteral(":DPSTYPE"), psType},
+                             {QStringLiteral(":DCUSTOMER"), TMyTables::TextParam(customerCode)}};
+    if (f.usePeriod) {
+        out->hasCarried = true;
+        TAccountFilter before = own;
+        before.usePeriod = false;
+        TParams params = mineParams;
+        const QString where = Conditions(before, &params) + mine + QStringLiteral(" AND A.ACCDATE < :DSTART");
+        params.emplace_back(QStringLiteral(":DSTART"), f.startDay);
+        QSqlQuery q = db.NewQuery();
+        if (!db.Exec(q,
+                     QStringLiteral("SELECT A.IINDEX, A.PRICE, A.TAX, A.CURRENCY, COALESCE(SUM(D.DEPOSIT), 0), "
+                                    "COALESCE(SUM(D.TAX), 0) FROM ACCOUNT A LEFT JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX "
+                                    "WHERE %1 GROUP BY A.IINDEX, A.PRICE, A.TAX, A.CURRENCY")
+                         .arg(where),
+                     params, error))
+            return false;
+        while (q.next()) {
+            TDetailCharge c;
+            c.price = TMoney::FromVariant(q.value(1));
+            c.tax = TMoney::FromVariant(q.value(2));
+            c.currency = TDatabase::Text(q.value(3)).trimmed();
+            c.paid = TMoney::FromVariant(q.value(4));
+            c.paidTax = TMoney::FromVariant(q.value(5));
+            out->carried.Add(c);
+        }
+    }
+    TParams params = mineParams;
+    const QString where = Conditions(own, &params) + mine;
+    return LoadCharges(db, where, params, &out->rows, error);
+}
+
+bool TAccountData::LoadChargeList(TDatabase& db, const TAccountFilter& f, std::vector<TListCharge>* rows,
+                                  QString* error)
+{
+    rows->clear();
+    TParams params;
+    const QString where = Conditions(f, &params);
+    return LoadCharges(db, where, params, rows, error);
+}
+
+namespace {
+const QString kPaymentSelect = QStringLiteral(
+    "SELECT D.IINDEX, D.ACCIINDEX, A.ACCDATE, D.DEPOSITDAY, C.GROUP1, C.GROUP2, C.NAME, A.PSTYPE, A.SOURCECODE, "
+    "A.PRICE, A.TAX, D.DEPOSIT, D.TAX, A.CURRENCY, A.NEXTPAYDATE, ");
+
+TListPayment ReadPaymentRow(const QSqlQuery& q)
+{
+    TListPayment p;
+    p.index = TDatabase::Int(q.value(0), -1);
+    p.chargeIndex = TDatabase::Int(q.value(1), -1);
+    p.accDate = q.value(2).toDate();
+    p.depositDay = q.value(3).toDate();
+    p.group1 = TDatabase::Text(q.value(4));
+    p.group2 = TDatabase::Text(q.value(5));
+    p.customerName = TDatabase::Text(q.value(6));
+    p.psType = TDatabase::Int(q.value(7));
+    p.sourceCode = TDatabase::Text(q.value(8)).trimmed();
+    p.price = TMoney::FromVariant(q.value(9));
+    p.tax = TMoney::FromVariant(q.value(10));
+    p.deposit = TMoney::FromVariant(q.value(11));
+    p.paymentTax = TMoney::FromVariant(q.value(12));
+    p.currency = TDatabase::Text(q.value(13)).trimmed();
+    p.nextPayDate = q.value(14).toDate();
+    p.itemMore = ItemMore(p.psType, q, 15);
+    return p;
+}
+
+const QString kPaymentFrom = QStringLiteral(
+    " FROM DEPOSIT D JOIN ACCOUNT A ON A.IINDEX = D.ACCIINDEX JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ");
+}
+
+bool TAccountData::LoadPaymentList(TDatabase& db, const TAccountFilter& f, std::vector<TListPayment>* rows,
+                                   QString* error)
+{
+    rows->clear();
+    TParams params;
+    const QString where = Conditions(f, &params, QStringLiteral("D.DEPOSITDAY"));
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q,
+                 kPaymentSelect + kSourceColumns + kPaymentFrom + kSourceJoins + QStringLiteral("WHERE ") + where
+                     + QStringLiteral(" ORDER BY D.DEPOSITDAY, D.IINDEX"),
+                 params, error))
+        return false;
+    while (q.next()) rows->push_back(ReadPaymentRow(q));
+    return true;
+}
+
+bool TAccountData::ReadPayment(TDatabase& db, int paymentIndex, TListPayment* payment, bool* found, QString* error)
+{
+    *found = false;
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, kPaymentSelect + kSourceColumns + kPaymentFrom + kSourceJoins + QStringLiteral("WHERE D.IINDEX = :DEP"),
+                 {{QStringLiteral(":DEP"), paymentIndex}}, error))
+        return false;
+    if (q.next()) {
+        *payment = ReadPaymentRow(q);
+        *found = true;
+    }
+    return true;
+}
+
+bool TAccountData::BatchClosing(TDatabase& db, int* closed, QString* error)
+{
+    TDatabase::TTransaction tx(db);
+    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q,
+                 QStringLiteral("UPDATE ACCOUNT A SET A.CLOSING = 0 WHERE COALESCE(A.CLOSING, 1) <> 0 AND A.PRICE + A.TAX = "
+                                "COALESCE((SELECT SUM(D.DEPOSIT + D.TAX) FROM DEPOSIT D WHERE D.ACCIINDEX = A.IINDEX), 0)"),
+                 {}, error))
+        return false;
+    const int n = q.numRowsAffected();
+    QString e;
+    if (!tx.Commit(&e)) return TDatabase::Fail(error, e);
+    if (closed) *closed = n;
+    return true;
+}
+
+void TAccountData::PeriodOf(int unit, const QDate& day, QDate* start, QDate* end)
+{
+    switch (unit) {
+    case 0: *start = day; *end = day; break;
+    case 1:
+        *start = day.addDays(1 - day.dayOfWeek());
+        *end = start->addDays(6);
+        break;
+    case 3:
+        *start = QDate(day.year(), 1, 1);
+        *end = QDate(day.year(), 12, 31);
+        break;
+    default:
+        *start = QDate(day.year(), day.month(), 1);
+        *end = start->addMonths(1).addDays(-1);
+        break;
+    }
+}
+
+void TAccountData::MovePeriod(int unit, const QDate& start, int step, QDate* newStart, QDate* newEnd)
+{
+    QDate s, e;
+    PeriodOf(unit, start, &s, &e);
+    switch (unit) {
+    case 0: s = start.addDays(step); break;
+    case 1: s = s.addDays(7 * step); break;
+    case 3: s = s.addMonths(12 * step); break;
+    default: s = s.addMonths(step); break;
+    }
+    PeriodOf(unit, s, newStart, newEnd);
+}
+
+bool TAccountData::LoadGroups(TDatabase& db, bool group2, QStringList* values, QString* error)
+{
+    values->clear();
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q,
+                 QStringLiteral("SELECT DISTINCT %1 FROM CUSTOMER WHERE STATUS = 1 AND COMPTYPE IN (101, 102) "
+                                "AND %1 IS NOT NULL AND %1 <> '' ORDER BY 1")
+                     .arg(group2 ? QStringLiteral("GROUP2") : QStringLiteral("GROUP1")),
+                 {}, error))
+        return false;
+    while (q.next()) *values << TDatabase::Text(q.value(0));
+    return true;
+}

@@ -1,0 +1,180 @@
+// Times the collections view on a year of charges: 100,000 charges of three
+// kinds for 2,000 customers and 150,000 payments, one in ten charges in a
+// foreign currency. Measured (median of three runs): the per-customer view
+// over the year (the query, then the window's whole redraw with the detail of
+// its first row) and one customer's detail. Run: build/benchbin/bench_account
+// [charges] (default 100000; offscreen is fine).
+#include "accounting/AccountData.h"
+#include "accounting/UnitAccount.h"
+#include "core/MySchema.h"
+#include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
+#include "core/UnitMy.h"
+#include "platform/StringGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+double Median(const std::function<void()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
+}
+
+bool Prepare(QSqlQuery& q, const QString& sql, QString* error)
+{
+    if (q.prepare(sql)) return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+bool Seed(TDatabase& db, int charges, QString* error)
+{
+    if (!db.StartTransaction(error)) return false;
+    const int customers = 2000;
+    QSqlQuery c(db.Db()), a(db.Db()), d(db.Db());
+    if (!Prepare(c, "INSERT INTO CUSTOMER (CODE, COMPTYPE, GROUP1, NAME, PHONE, STATUS, WRITER) VALUES (?, 102, ?, ?, '010', 1, 'seed')", error)
+        || !Prepare(a, "INSERT INTO ACCOUNT (IINDEX, ACCDATE, PSTYPE, SOURCECODE, CUSTOMERCODE, EXCHANGERATE, PRICE, TAX, "
+                       "CURRENCY, TAXNAME, CLOSING, NEXTPAYDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'VAT', 1, ?)",
+                    error)
+        || !Prepare(d, "INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSITDAY, DEPOSIT, TAX, CURRENCY, DEPTYPE, SRCTYPE) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, 'Sales')",
+                    error))
+        return false;
+    for (int i = 1; i <= customers; ++i) {
+        c.bindValue(0, QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        c.bindValue(1, QStringLiteral("G%1").arg(i % 7));
+        c.bindValue(2, QStringLiteral("Customer %1").arg(i, 5, 10, QLatin1Char('0')));
+        if (!c.exec()) return TDatabase::Fail(error, c.lastError().text());
+    }
+    const QDate jan1(2026, 1, 1);
+    int payment = 0;
+    for (int i = 1; i <= charges; ++i) {
+        const bool foreign = i % 10 == 0;
+        const QDate day = jan1.addDays(i % 365);
+        const qint64 price = 10000 + (i % 97) * 1000;
+        a.bindValue(0, i);
+        a.bindValue(1, day);
+        a.bindValue(2, 101 + i % 3);
+        a.bindValue(3, QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')));
+        a.bindValue(4, QStringLiteral("C%1").arg(1 + i % customers, 5, 10, QLatin1Char('0')));
+        a.bindValue(5, foreign ? 1200.0 : 1.0);
+        a.bindValue(6, QString::number(price));
+        a.bindValue(7, QString::number(price / 10));
+        a.bindValue(8, foreign ? QStringLiteral("USD") : QStringLiteral("KRW"));
+        a.bindValue(9, day.addDays(30));
+        if (!a.exec()) return TDatabase::Fail(error, a.lastError().text());
+        // Three payments for every two charges.
+        const int n = i % 2 == 0 ? 2 : 1;
+        for (int k = 0; k < n; ++k) {
+            d.bindValue(0, ++payment);
+            d.bindValue(1, i);
+            d.bindValue(2, day.addDays(5 + k));
+            d.bindValue(3, QString::number(price / 4));
+            d.bindValue(4, QString::number(price / 40));
+            d.bindValue(5, foreign ? QStringLiteral("USD") : QStringLiteral("KRW"));
+            d.bindValue(6, k == 0 ? QStringLiteral("Cash") : QStringLiteral("Bank"));
+            if (!d.exec()) return TDatabase::Fail(error, d.lastError().text());
+        }
+    }
+    std::printf("%d charges, %d payments, %d customers\n", charges, payment, customers);
+    return db.Commit(error);
+}
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir locks;
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+    QApplication app(argc, argv);
+    const int charges = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+
+    QTemporaryDir home;
+    qputenv("TOV_RIX_HOME", QFile::encodeName(home.path()));
+    const QString lng = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TOV_RIX.LNG"));
+    QFile::copy(lng, QDir(home.path()).filePath(QStringLiteral("TOV_RIX.LNG")));
+    My = new TMy;
+    My->secrets = TDbSecrets::Load(My->currentDir);
+    FDINI = new TFDINI;
+    FDINI->SetRegCfgParams();
+    DM = new TDM;
+    My->DBTov = &DM->DBERP;
+    QString error;
+    bool ok = FDINI->CreateRegCfgWhenMissing(&error) && DM->RegCfgOpenClose(&error);
+    QDir(home.path()).mkpath(QStringLiteral("data"));
+    My->DBPath = QDir(home.path()).filePath(QStringLiteral("data"));
+    const QString file = TMySchema::MainDatabaseFile(My->DBPath);
+    My->curUserID = QStringLiteral("Admin");
+    DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
+    ok = ok && TDatabase::CreateDatabaseFile(file, My->secrets.mainUser, My->secrets.mainPassword, &error)
+         && DM->DBERP.Connect(&error) && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
+    My->InitVarAsLanguage(1);
+    My->LoadSharedMessages();
+    My->LoadStatusLists();
+    My->curAuthorize.fill(15);
+    My->DefaultCurr = QStringLiteral("KRW");
+    QElapsedTimer t;
+    t.start();
+    ok = ok && Seed(DM->DBERP, charges, &error)
+         && DM->DBERP.Exec("INSERT INTO EXCHANGERATE (IINDEX, CURRENCYNAME1, EXCHANGEAMOUNT1, CURRENCYNAME2, "
+                           "EXCHANGEAMOUNT2) VALUES (1, 'KRW', 1200, 'USD', 1)", {}, &error);
+    if (!ok) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("seeded in %.1f s\n", t.nsecsElapsed() / 1e9);
+    DM->DBERP.Disconnect();
+    // TOV_BENCH_KEEP=file keeps a copy of the seeded database.
+    if (!qEnvironmentVariableIsEmpty("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
+    DM->DBERP.Connect(&error);
+
+    TAccountFilter f;
+    f.receipt = f.installation = f.maintenance = true;
+    f.startDay = QDate(2026, 1, 1);
+    f.endDay = QDate(2026, 12, 31);
+    f.status = 2;
+    TByCustomer b;
+    const double perCustomer = Median([&] { TAccountData::LoadByCustomer(DM->DBERP, f, 0, &b, &error); });
+    std::printf("  %-52s %8.1f ms (%d rows)\n", "per-customer view, the year, query", perCustomer, int(b.rows.size()));
+    const double breakdown = Median([&] { TAccountData::LoadByCustomer(DM->DBERP, f, 1, &b, &error); });
+    std::printf("  %-52s %8.1f ms\n", "per-customer view with breakdown by account", breakdown);
+    TDetailResult d;
+    const double detail = Median([&] { TAccountData::LoadDetail(DM->DBERP, f, 102, QStringLiteral("C00042"), &d, &error); });
+    std::printf("  %-52s %8.1f ms (%d charges)\n", "one customer's detail, the year, query", detail, int(d.rows.size()));
+    {
+        TFormAccount form;
+        form.show();
+        form.ChkPurchase->setChecked(true);
+        form.EditStartDate->setDate(f.startDay);
+        form.EditEndDate->setDate(f.endDay);
+        QCoreApplication::processEvents();
+        const double window = Median([&] { form.DrawGridAccByComp(); });
+        std::printf("  %-52s %8.1f ms (%d grid rows)\n", "per-customer view, the window's redraw", window,
+                    form.GridAccByComp->RowCount());
+        const double windowDetail = Median([&] { form.DrawGridDetail(2, 102, QStringLiteral("C00042")); });
+        std::printf("  %-52s %8.1f ms\n", "one customer's detail, the window's redraw", windowDetail);
+    }
+    if (!error.isEmpty()) std::fprintf(stderr, "error: %s\n", qPrintable(error));
+    DM->DBERP.Disconnect();
+    return 0;
+}
