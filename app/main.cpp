@@ -1,5 +1,6 @@
 // Tov_Rix: the program block. Creates the program-wide objects in their
 // order, runs the database start and the login, and then the message loop.
+#include "accounting/AccountingServices.h"
 #include "core/DMStart.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
@@ -90,6 +91,7 @@ int main(int argc, char* argv[])
     My->secrets = TDbSecrets::Load(My->currentDir);
     FDINI = new TFDINI;
     DM = new TDM;
+    RegisterAccountingServices();
     RegisterMasterServices();
     RegisterMoreItemsServices();
     RegisterReportServices();

@@ -1,6 +1,7 @@
 // The controls of the main window and the handlers they are bound to.
 #include "work/UnitMain.h"
 
+#include "accounting/UnitAccount.h"
 #include "masterdata/MasterServices.h"
 #include "reports/UnitAnalysis.h"
 #include "reports/UnitStatistics.h"
@@ -155,8 +156,8 @@ void TFormMain::CreateActions()
     // The windows these open are not part of the program yet; the commands
     // stay visible and disabled until they are.
     for (QAction* a : {ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew,
-                       ActionEdit, ActionReport, ActionPrintEHC, ActionAccount, ActionBackup, ActionDataClear,
-                       ActionRestore, ActionExeBarcode}) {
+                       ActionEdit, ActionReport, ActionPrintEHC, ActionBackup, ActionDataClear, ActionRestore,
+                       ActionExeBarcode}) {
         // The report chooser and the history card are ready once the reports area registered them.
         if ((a == ActionReport && TServices::ShowReportChooser) || (a == ActionPrintEHC && TServices::PrintHistoryCard))
             continue;
@@ -621,6 +622,7 @@ void TFormMain::ConnectHandlers()
     connect(BtnMoveInstall, &QPushButton::clicked, this, [this] { ChangeInstallStatus(0); });
     connect(BtnReturn, &QPushButton::clicked, this, [this] { ChangeInstallStatus(1); });
     ConnectRecordCommands();
+    connect(ActionAccount, &QAction::triggered, this, [] { TFormAccount::ShowAccount(nullptr); });
     connect(ActionStatistics, &QAction::triggered, this, [this] { TFormStatistics::ShowStatistics(nullptr); });
     connect(ActionAnalysis, &QAction::triggered, this, [this] { TFormAnalysis::ShowAnalysis(nullptr); });
     connect(ActionBasicSetup, &QAction::triggered, this, [this] {
