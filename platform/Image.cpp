@@ -1,5 +1,7 @@
 #include "platform/Image.h"
 
+#include <QMouseEvent>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -83,6 +85,12 @@ void TImage::SetOffset(const QPoint& offset)
 {
     m_offset = offset;
     update();
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
 }
 
 void TImage::paintEvent(QPaintEvent* event)

@@ -39,8 +39,13 @@ public:
     QPoint Offset() const { return m_offset; }
     void SetOffset(const QPoint& offset);
 
+signals:
+    // A left click on the picture (the windows open the picture viewer).
+    void Clicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int m_tag = 0;

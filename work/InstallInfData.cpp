@@ -105,6 +105,95 @@ bool Load(TDatabase& db, const QString& code, TInstall* in, bool* found, QString
     return true;
 }
 
+bool LoadCustomer(TDatabase& db, const QString& code, TCustomerView* v, QString* error)
+{
+    *v = TCustomerView();
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT FIRST 1 C.CODE, C.NAME, S.NAME, S.JOBPOSITION, COALESCE(NULLIF(S.PHONE, ''), "
+                                   "C.PHONE), COALESCE(NULLIF(S.MOBILE, ''), C.MOBILE), COALESCE(NULLIF(S.E_MAIL, ''), "
+                                   "C.E_MAIL), C.ADDRESS, C.MEMO FROM CUSTOMER C LEFT JOIN CUSTOMERSTAFF S ON "
+                                   "S.CUSTOMERCODE = C.CODE WHERE C.CODE = :CODE ORDER BY S.IINDEX"),
+                 {{QStringLiteral(":CODE"), P(code.trimmed())}}, error))
+        return false;
+    if (!q.next()) return true;
+    v->found = true;
+    v->code = T(q.value(0));
+    v->name = T(q.value(1));
+    v->contact = T(q.value(2));
+    v->jobPosition = T(q.value(3));
+    v->phone = T(q.value(4));
+    v->mobile = T(q.value(5));
+    v->email = T(q.value(6));
+    v->address = T(q.value(7));
+    v->memo = Bytes(q.value(8));
+    q.finish();
+    QSqlQuery s = db.NewQuery();
+    if (!db.Exec(s, QStringLiteral("SELECT NAME FROM CUSTOMERSTAFF WHERE CUSTOMERCODE = :CODE ORDER BY IINDEX"),
+                 {{QStringLiteral(":CODE"), v->code}}, error))
+        return false;
+    while (s.next())
+        if (!T(s.value(0)).isEmpty()) v->contacts << T(s.value(0));
+    return true;
+}
+
+bool LoadContact(TDatabase& db, const QString& customerCode, const QString& name, TContactView* v, QString* error)
+{
+    *v = TContactView();
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT FIRST 1 JOBPOSITION, MOBILE, PHONE, E_MAIL FROM CUSTOMERSTAFF WHERE "
+                                   "CUSTOMERCODE = :C AND NAME = :N ORDER BY IINDEX"),
+                 {{QStringLiteral(":C"), P(customerCode.trimmed())}, {QStringLiteral(":N"), P(name)}}, error))
+        return false;
+    if (!q.next()) return true;
+    v->found = true;
+    v->jobPosition = T(q.value(0));
+    v->mobile = T(q.value(1));
+    v->phone = T(q.value(2));
+    v->email = T(q.value(3));
+    return true;
+}
+
+bool LoadEquipment(TDatabase& db, const QString& code, TEquipmentView* v, QString* error)
+{
+    *v = TEquipmentView();
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT CODE, CATEGORY, NAME, DESCRIPTION, BARCODE, PREFIELD, MAKER, MEMO FROM ITEM "
+                                   "WHERE CODE = :CODE"),
+                 {{QStringLiteral(":CODE"), P(code.trimmed())}}, error))
+        return false;
+    if (!q.next()) return true;
+    v->found = true;
+    v->code = T(q.value(0));
+    v->category = T(q.value(1));
+    v->name = T(q.value(2));
+    v->description = T(q.value(3));
+    v->barcode = T(q.value(4));
+    v->preField = T(q.value(5));
+    v->maker = T(q.value(6));
+    v->memo = Bytes(q.value(7));
+    return true;
+}
+
+bool LoadSummary(TDatabase& db, const QString& code, TInstallSummary* out, QString* error)
+{
+    *out = TInstallSummary();
+    bool found = false;
+    if (!Load(db, code, &out->install, &found, error)) return false;
+    if (!found) return true;
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT C.NAME, E.MAKER, E.DESCRIPTION FROM INSTALLINF I JOIN ITEM E ON E.CODE = "
+                                   "I.ITEMCODE JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE WHERE I.CODE = :CODE"),
+                 {{QStringLiteral(":CODE"), out->install.code}}, error))
+        return false;
+    // An installation whose equipment or customer is gone shows as none.
+    if (!q.next()) return true;
+    out->found = true;
+    out->customerName = T(q.value(0));
+    out->maker = T(q.value(1));
+    out->description = T(q.value(2));
+    return true;
+}
+
 bool ItemOfSerialInStock(TDatabase& db, const QString& serialNo, QString* itemCode, QString* error)
 {
     itemCode->clear();

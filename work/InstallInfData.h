@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +42,40 @@ struct TInstall
 };
 
 bool Load(TDatabase& db, const QString& code, TInstall* install, bool* found, QString* error);
+
+// A customer with its first contact person (a contact's phone, mobile and
+// e-mail where it has them, else the customer's) and its contacts' names.
+struct TCustomerView
+{
+    bool found = false;
+    QString code, name, contact, jobPosition, phone, mobile, email, address;
+    QByteArray memo;
+    QStringList contacts;
+};
+bool LoadCustomer(TDatabase& db, const QString& code, TCustomerView* view, QString* error);
+// One contact person of a customer by name; found false when there is none.
+struct TContactView
+{
+    bool found = false;
+    QString jobPosition, mobile, phone, email;
+};
+bool LoadContact(TDatabase& db, const QString& customerCode, const QString& name, TContactView* view, QString* error);
+// An equipment model as the work windows show it.
+struct TEquipmentView
+{
+    bool found = false;
+    QString code, category, name, description, barcode, preField, maker;
+    QByteArray memo;
+};
+bool LoadEquipment(TDatabase& db, const QString& code, TEquipmentView* view, QString* error);
+// The installation a move or a return ends, with its customer and equipment names.
+struct TInstallSummary
+{
+    bool found = false;
+    TInstall install;
+    QString customerName, maker, description;
+};
+bool LoadSummary(TDatabase& db, const QString& code, TInstallSummary* summary, QString* error);
 // The item of a serial number in stock (through the receipt that brought it); empty when it is not in stock.
 bool ItemOfSerialInStock(TDatabase& db, const QString& serialNo, QString* itemCode, QString* error);
 

@@ -459,6 +459,13 @@ int PageCount(int count, int pageSize)
     return (count + pageSize - 1) / pageSize;
 }
 
+QString PageSql(const TListQuery& q, int pageSize, qint64 skip, const QString& order)
+{
+    QString sql = QStringLiteral("SELECT FIRST %1").arg(pageSize);
+    if (skip > 0) sql += QStringLiteral(" SKIP %1").arg(skip);
+    return sql + q.select.mid(6) + q.from + q.where + order;
+}
+
 QString OneRowSql()
 {
     return QStringLiteral("SELECT ") + kSelect + kFrom + QStringLiteral(" WHERE R.IINDEX = :KEYVALUE");

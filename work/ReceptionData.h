@@ -116,6 +116,8 @@ bool CountRequests(TDatabase& db, const TListQuery& q, int* count, QString* erro
 // Number of page tabs for a count: an exact multiple has no empty last page,
 // and an empty list still has its one page.
 int PageCount(int count, int pageSize);
+// The statement of one page of the list.
+QString PageSql(const TListQuery& q, int pageSize, qint64 skip, const QString& order);
 // The select of one request's row, for a row refreshed in place.
 QString OneRowSql();
 

@@ -27,29 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Enter in the installation code opens the lookup instead of closing the dialog.
-class TEnterFilter : public QObject
-{
-public:
-    TEnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onEnter;
-};
-
 }
 
 TFormAddReception::TFormAddReception(QWidget* parent) : QDialog(parent)
@@ -206,7 +183,7 @@ void TFormAddReception::BuildControls()
     resize(880, 580);
 
     SetEmergencyEditable(false);
-    EditInstallCode->installEventFilter(new TEnterFilter(this, [this] { BtnInstallCodeClick(); }));
+    connect(EditInstallCode, &QLineEdit::returnPressed, this, [this] { BtnInstallCodeClick(); });
     connect(BtnInstallCode, &QToolButton::clicked, this, &TFormAddReception::BtnInstallCodeClick);
     connect(BtnOpenRichEditer, &QToolButton::clicked, this, [this] {
         if (DM) DM->WorkByRichEdit(EditMemo);

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -28,7 +27,6 @@
 
 namespace {
 QString Msg(int index) { return My ? My->msgs[size_t(index)] : QString(); }
-QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
 }
 
 TFormChangeStatus::TFormChangeStatus(QWidget* parent) : QDialog(parent)
@@ -249,30 +247,26 @@ void TFormChangeStatus::FillInstallInf()
 {
     TDatabase* db = TMyTables::MainDb();
     if (!db) return;
-    QSqlQuery q = db->NewQuery();
+    TInstallInfData::TInstallSummary v;
     QString error;
-    if (!db->Exec(q, QStringLiteral("SELECT I.SERIALNO, E.CODE, E.NAME, E.MAKER, E.DESCRIPTION, I.INSTALLDATE, C.NAME, "
-                                    "C.CODE, I.ITYPE, I.INAME, I.SETUPLC, I.CLIENTSN, I.MEMO, I.CURSTATUS FROM INSTALLINF I "
-                                    "JOIN ITEM E ON E.CODE = I.ITEMCODE JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE "
-                                    "WHERE I.CODE = :CODE"),
-                  {{QStringLiteral(":CODE"), TMyTables::TextParam(EditBeforeInstallCode->text())}}, &error)
-        || !q.next()) {
+    if (!TInstallInfData::LoadSummary(*db, EditBeforeInstallCode->text(), &v, &error) || !v.found) {
         ClearInstallInf();
         return;
     }
-    EditiSerialNo->setText(T(q.value(0)));
-    LblEquipmentCode->setText(T(q.value(1)));
-    EditEquipment->setText(T(q.value(2)));
-    EditMaker->setText(T(q.value(3)));
-    EditDescription->setText(T(q.value(4)));
-    EditBeforeInstallDate->setText(q.value(5).toDate().toString(Qt::ISODate));
-    EditBeforeCustomer->setText(T(q.value(6)));
-    LblBeforeCustomerCode->setText(T(q.value(7)));
-    EditBeforeiType->setText(T(q.value(8)));
-    EditBeferecName->setText(T(q.value(9)));
-    EditSetupLC->setText(T(q.value(10)));
-    EditiClientSN->setText(T(q.value(11)));
-    TDMPicture::LoadRTF(EditBeforeMemo, q.value(12));
+    const TInstallInfData::TInstall& in = v.install;
+    EditiSerialNo->setText(in.serialNo);
+    LblEquipmentCode->setText(in.itemCode);
+    EditEquipment->setText(in.itemName);
+    EditMaker->setText(v.maker);
+    EditDescription->setText(v.description);
+    EditBeforeInstallDate->setText(in.installDate.toString(Qt::ISODate));
+    EditBeforeCustomer->setText(v.customerName);
+    LblBeforeCustomerCode->setText(in.customerCode);
+    EditBeforeiType->setText(in.iType);
+    EditBeferecName->setText(in.iName);
+    EditSetupLC->setText(in.setupLC);
+    EditiClientSN->setText(in.clientSN);
+    TDMPicture::LoadRTF(EditBeforeMemo, in.memoRtf.isEmpty() ? QVariant() : QVariant(in.memoRtf));
 }
 
 void TFormChangeStatus::ClearInstallInf()
@@ -290,30 +284,22 @@ void TFormChangeStatus::FillCustomerEdit(const QString& customerCode)
 {
     TDatabase* db = TMyTables::MainDb();
     if (!db) return;
-    QSqlQuery q = db->NewQuery();
+    TInstallInfData::TCustomerView v;
     QString error;
-    if (!db->Exec(q, QStringLiteral("SELECT FIRST 1 C.CODE, C.NAME, S.NAME, S.JOBPOSITION, COALESCE(NULLIF(S.MOBILE, ''), "
-                                    "C.MOBILE), COALESCE(NULLIF(S.PHONE, ''), C.PHONE), COALESCE(NULLIF(S.E_MAIL, ''), "
-                                    "C.E_MAIL), C.ADDRESS FROM CUSTOMER C LEFT JOIN CUSTOMERSTAFF S ON S.CUSTOMERCODE = "
-                                    "C.CODE WHERE C.CODE = :CODE ORDER BY S.IINDEX"),
-                  {{QStringLiteral(":CODE"), TMyTables::TextParam(customerCode)}}, &error)
-        || !q.next()) {
+    if (!TInstallInfData::LoadCustomer(*db, customerCode, &v, &error) || !v.found) {
         ClearCustomerEdit();
         return;
     }
-    LblCustomerCode->setText(T(q.value(0)));
-    EditcCustomer->setText(T(q.value(1)));
-    EditcName->setEditText(T(q.value(2)));
-    EditcJobPosition->setText(T(q.value(3)));
-    EditMobile->setText(T(q.value(4)));
-    EditcTel->setText(T(q.value(5)));
-    EditcEmail->setText(T(q.value(6)));
-    EditcAddress->setText(T(q.value(7)));
-    q.finish();
-    const QString kept = EditcName->currentText();
-    My->FillComboBox(EditcName, QStringLiteral("CUSTOMERSTAFF"), QStringLiteral("NAME"), QString(),
-                     QStringLiteral("CUSTOMERCODE = ") + TMyTables::QuotedStr(LblCustomerCode->text()), &error);
-    EditcName->setEditText(kept);
+    LblCustomerCode->setText(v.code);
+    EditcCustomer->setText(v.name);
+    EditcName->clear();
+    EditcName->addItems(v.contacts);
+    EditcName->setEditText(v.contact);
+    EditcJobPosition->setText(v.jobPosition);
+    EditMobile->setText(v.mobile);
+    EditcTel->setText(v.phone);
+    EditcEmail->setText(v.email);
+    EditcAddress->setText(v.address);
 }
 
 void TFormChangeStatus::ClearCustomerEdit()
@@ -339,20 +325,14 @@ void TFormChangeStatus::BtnSearchCustomerClick()
 void TFormChangeStatus::EditcNameSelect()
 {
     TDatabase* db = TMyTables::MainDb();
-    if (!db) return;
-    QSqlQuery q = db->NewQuery();
+    TInstallInfData::TContactView v;
     QString error;
-    if (!db->Exec(q, QStringLiteral("SELECT FIRST 1 JOBPOSITION, MOBILE, PHONE, E_MAIL FROM CUSTOMERSTAFF WHERE "
-                                    "CUSTOMERCODE = :C AND NAME = :N ORDER BY IINDEX"),
-                  {{QStringLiteral(":C"), TMyTables::TextParam(LblCustomerCode->text())},
-                   {QStringLiteral(":N"), EditcName->currentText()}},
-                  &error)
-        || !q.next())
+    if (!db || !TInstallInfData::LoadContact(*db, LblCustomerCode->text(), EditcName->currentText(), &v, &error) || !v.found)
         return;
-    EditcJobPosition->setText(T(q.value(0)));
-    EditMobile->setText(T(q.value(1)));
-    EditcTel->setText(T(q.value(2)));
-    EditcEmail->setText(T(q.value(3)));
+    EditcJobPosition->setText(v.jobPosition);
+    EditMobile->setText(v.mobile);
+    EditcTel->setText(v.phone);
+    EditcEmail->setText(v.email);
 }
 
 bool TFormChangeStatus::SaveData()

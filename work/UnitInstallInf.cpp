@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,7 +42,6 @@ namespace {
 QString Msg(int index) { return My ? My->msgs[size_t(index)] : QString(); }
 QString Money(TMoney m) { return My ? My->MyCurrToStr(m, 10) : m.ToText(0); }
 TMoney MoneyOf(const QLineEdit* e) { return TMyGrid::StrToCurrLocal(e->text(), TMoney()); }
-QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
 }
 
 TFormInstallInf::TFormInstallInf(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -471,34 +469,26 @@ void TFormInstallInf::FillCustomerEdit(const QString& customerCode)
 {
     TDatabase* db = TMyTables::MainDb();
     if (!db) return;
-    QSqlQuery q = db->NewQuery();
+    TInstallInfData::TCustomerView v;
     QString error;
-    if (!db->Exec(q, QStringLiteral("SELECT FIRST 1 C.CODE, C.NAME, S.NAME, S.JOBPOSITION, COALESCE(NULLIF(S.PHONE, ''), "
-                                    "C.PHONE), COALESCE(NULLIF(S.MOBILE, ''), C.MOBILE), COALESCE(NULLIF(S.E_MAIL, ''), "
-                                    "C.E_MAIL), C.ADDRESS, C.MEMO FROM CUSTOMER C LEFT JOIN CUSTOMERSTAFF S ON "
-                                    "S.CUSTOMERCODE = C.CODE WHERE C.CODE = :CODE ORDER BY S.IINDEX"),
-                  {{QStringLiteral(":CODE"), TMyTables::TextParam(customerCode.trimmed())}}, &error)
-        || !q.next()) {
+    if (!TInstallInfData::LoadCustomer(*db, customerCode, &v, &error) || !v.found) {
         if (!error.isEmpty()) ReportError(error);
         ClearCustomerEdit();
         return;
     }
     BtnEditCustomer->setEnabled(true);
-    LblCustomerCode->setText(T(q.value(0)));
-    EditcCustomer->setText(T(q.value(1)));
-    EditcName->setEditText(T(q.value(2)));
-    EditcJobPosition->setText(T(q.value(3)));
-    EditcTel->setText(T(q.value(4)));
-    EditMobile->setText(T(q.value(5)));
-    EditcEMail->setText(T(q.value(6)));
-    EditcAddress->setText(T(q.value(7)));
-    TDMPicture::LoadRTF(EditcMemo, q.value(8));
-    q.finish();
-    if (DM) ImageCustomer->SetTag(DM->LoadBasicImage(ImageCustomer, QStringLiteral("CUSTOMER"), LblCustomerCode->text()));
-    const QString kept = EditcName->currentText();
-    My->FillComboBox(EditcName, QStringLiteral("CUSTOMERSTAFF"), QStringLiteral("NAME"), QString(),
-                     QStringLiteral("CUSTOMERCODE = ") + TMyTables::QuotedStr(LblCustomerCode->text()), &error);
-    EditcName->setEditText(kept);
+    LblCustomerCode->setText(v.code);
+    EditcCustomer->setText(v.name);
+    EditcName->clear();
+    EditcName->addItems(v.contacts);
+    EditcName->setEditText(v.contact);
+    EditcJobPosition->setText(v.jobPosition);
+    EditcTel->setText(v.phone);
+    EditMobile->setText(v.mobile);
+    EditcEMail->setText(v.email);
+    EditcAddress->setText(v.address);
+    TDMPicture::LoadRTF(EditcMemo, v.memo.isEmpty() ? QVariant() : QVariant(v.memo));
+    if (DM) ImageCustomer->SetTag(DM->LoadBasicImage(ImageCustomer, QStringLiteral("CUSTOMER"), v.code));
 }
 
 void TFormInstallInf::ClearCustomerEdit()
@@ -517,26 +507,22 @@ void TFormInstallInf::FillEquipmentEdit(const QString& equipmentCode)
 {
     TDatabase* db = TMyTables::MainDb();
     if (!db) return;
-    QSqlQuery q = db->NewQuery();
+    TInstallInfData::TEquipmentView v;
     QString error;
-    if (!db->Exec(q, QStringLiteral("SELECT CODE, CATEGORY, NAME, DESCRIPTION, BARCODE, PREFIELD, MAKER, MEMO FROM ITEM "
-                                    "WHERE CODE = :CODE"),
-                  {{QStringLiteral(":CODE"), TMyTables::TextParam(equipmentCode.trimmed())}}, &error)
-        || !q.next()) {
+    if (!TInstallInfData::LoadEquipment(*db, equipmentCode, &v, &error) || !v.found) {
         ClearEquipmentEdit();
         return;
     }
     BtnEditEquipment->setEnabled(true);
-    LblEquipmentCode->setText(T(q.value(0)));
-    EditeeType->setText(T(q.value(1)));
-    EditEquipment->setText(T(q.value(2)));
-    EditDescription->setText(T(q.value(3)));
-    EditeBarCode->setText(T(q.value(4)));
-    EditeName->setText(T(q.value(5)));
-    EditeMaker->setText(T(q.value(6)));
-    TDMPicture::LoadRTF(EditeMemo, q.value(7));
-    q.finish();
-    if (DM) ImageEquipment->SetTag(DM->LoadBasicImage(ImageEquipment, QStringLiteral("ITEM"), LblEquipmentCode->text()));
+    LblEquipmentCode->setText(v.code);
+    EditeeType->setText(v.category);
+    EditEquipment->setText(v.name);
+    EditDescription->setText(v.description);
+    EditeBarCode->setText(v.barcode);
+    EditeName->setText(v.preField);
+    EditeMaker->setText(v.maker);
+    TDMPicture::LoadRTF(EditeMemo, v.memo.isEmpty() ? QVariant() : QVariant(v.memo));
+    if (DM) ImageEquipment->SetTag(DM->LoadBasicImage(ImageEquipment, QStringLiteral("ITEM"), v.code));
 }
 
 void TFormInstallInf::ClearEquipmentEdit()
@@ -654,20 +640,14 @@ void TFormInstallInf::BtnEditorClick(QObject* sender)
 void TFormInstallInf::EditcNameSelect()
 {
     TDatabase* db = TMyTables::MainDb();
-    if (!db) return;
-    QSqlQuery q = db->NewQuery();
+    TInstallInfData::TContactView v;
     QString error;
-    if (!db->Exec(q, QStringLiteral("SELECT FIRST 1 JOBPOSITION, MOBILE, PHONE, E_MAIL FROM CUSTOMERSTAFF WHERE "
-                                    "CUSTOMERCODE = :C AND NAME = :N ORDER BY IINDEX"),
-                  {{QStringLiteral(":C"), TMyTables::TextParam(LblCustomerCode->text())},
-                   {QStringLiteral(":N"), EditcName->currentText()}},
-                  &error)
-        || !q.next())
+    if (!db || !TInstallInfData::LoadContact(*db, LblCustomerCode->text(), EditcName->currentText(), &v, &error) || !v.found)
         return;
-    EditcJobPosition->setText(T(q.value(0)));
-    EditMobile->setText(T(q.value(1)));
-    EditcTel->setText(T(q.value(2)));
-    EditcEMail->setText(T(q.value(3)));
+    EditcJobPosition->setText(v.jobPosition);
+    EditMobile->setText(v.mobile);
+    EditcTel->setText(v.phone);
+    EditcEMail->setText(v.email);
 }
 
 void TFormInstallInf::EditiSerialNoExit()
@@ -682,15 +662,7 @@ void TFormInstallInf::EditiSerialNoExit()
 
 void TFormInstallInf::BtnCalcTaxClick(QPushButton* sender)
 {
-    const TMoney amount = MoneyOf(EditPrice);
-    if (sender == BtnCalcTax) {
-        TMoney supply, tax;
-        TWorkTax::SplitIncluded(amount, &supply, &tax);
-        EditPrice->setText(Money(supply));
-        EditTax->setText(Money(tax));
-    } else {
-        EditTax->setText(Money(TWorkTax::AddedTax(amount)));
-    }
+    TWorkTax::ApplyTaxButton(sender == BtnCalcTax, EditPrice, EditTax);
 }
 
 bool TFormInstallInf::SaveData()

@@ -38,29 +38,6 @@ const QStringList kKeyFields{QStringLiteral("IINDEX"), QStringLiteral("INSTALLCO
 const QStringList kLabelTables{QStringLiteral("RECEPT"), QStringLiteral("INSTALLINF"), QStringLiteral("MAINTENANCE"),
                                QStringLiteral("ITEM"), QStringLiteral("CUSTOMER")};
 
-// Enter in an edit runs its action instead of reaching the window.
-class TEnterKey : public QObject
-{
-public:
-    TEnterKey(QObject* parent, std::function<void()> run) : QObject(parent), m_run(std::move(run)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_run();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_run;
-};
-
 class TDrawing
 {
 public:
@@ -222,9 +199,9 @@ void TFormReception::BuildControls()
         connect(c, &QComboBox::activated, this, [this] { DrawGridReception(true, QString()); });
     for (QCheckBox* c : {ChkStatusReception, ChkStatusMt, ChkStatusMtEnd, ChkStatusEndDeposit})
         connect(c, &QCheckBox::clicked, this, [this] { DrawGridReception(true, QString()); });
-    EditFilter->installEventFilter(new TEnterKey(this, [this] { DrawGridReception(true, QString()); }));
-    EditTabReception->installEventFilter(new TEnterKey(this, [this] { DrawGridReception(true, QString()); }));
-    EditSearch->installEventFilter(new TEnterKey(this, [this] { BtnSearch->click(); }));
+    connect(EditFilter, &QLineEdit::returnPressed, this, [this] { DrawGridReception(true, QString()); });
+    connect(EditTabReception, &QLineEdit::returnPressed, this, [this] { DrawGridReception(true, QString()); });
+    connect(EditSearch, &QLineEdit::returnPressed, this, [this] { BtnSearch->click(); });
     connect(BtnSearch, &QToolButton::clicked, this, [this] {
         if (DM) DM->SearchToGrid(GridReception, EditSearch->text(), false);
     });
@@ -466,9 +443,7 @@ void TFormReception::DrawGridReception(bool NewQry, const QString& KeyValue)
         TabSetReception->setVisible(pages > 1);
     }
     const qint64 skip = qint64(size) * std::max(0, TabSetReception->currentIndex());
-    QString sql = QStringLiteral("SELECT FIRST %1").arg(size);
-    if (skip > 0) sql += QStringLiteral(" SKIP %1").arg(skip);
-    sql += lq.select.mid(6) + lq.from + lq.where + (NewQry ? QStringLiteral(" ORDER BY R.IINDEX") : OrderBy());
+    const QString sql = TReceptionData::PageSql(lq, size, skip, NewQry ? TReceptionData::ListOrder(QString(), false) : OrderBy());
     QSqlQuery q = db->NewQuery();
     QString error;
     if (!db->Exec(q, sql, lq.params, &error)) {

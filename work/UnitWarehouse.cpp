@@ -13,6 +13,7 @@
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
 #include "work/UnitMain.h"
+#include "work/InstallInfData.h"
 #include "work/WorkTax.h"
 
 #include <QApplication>
@@ -37,48 +38,6 @@
 TFormWarehouse* FormWarehouse = nullptr;
 
 namespace {
-class TEnterKey : public QObject
-{
-public:
-    TEnterKey(QObject* parent, std::function<void()> run) : QObject(parent), m_run(std::move(run)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_run();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_run;
-};
-
-// A click on a picture opens the picture viewer.
-class TClick : public QObject
-{
-public:
-    TClick(QObject* parent, std::function<void()> run) : QObject(parent), m_run(std::move(run)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_run();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_run;
-};
-
 QString Msg(int index) { return My ? My->msgs[size_t(index)] : QString(); }
 
 QString Money(TMoney m) { return My ? My->MyCurrToStr(m, 10) : m.ToText(0); }
@@ -341,8 +300,8 @@ void TFormWarehouse::BuildControls()
     });
     for (QObject* s : std::initializer_list<QObject*>{BtnSearchEquipment, BtnSearchCustomer, BtnSearchStaff})
         connect(static_cast<QToolButton*>(s), &QToolButton::clicked, this, [this, s] { BtnSearchClick(s); });
-    EditEquipment->installEventFilter(new TEnterKey(this, [this] { BtnSearchClick(BtnSearchEquipment); }));
-    EditCustomer->installEventFilter(new TEnterKey(this, [this] { BtnSearchClick(BtnSearchCustomer); }));
+    connect(EditEquipment, &QLineEdit::returnPressed, this, [this] { BtnSearchClick(BtnSearchEquipment); });
+    connect(EditCustomer, &QLineEdit::returnPressed, this, [this] { BtnSearchClick(BtnSearchCustomer); });
     connect(BtnNewEquipment, &QPushButton::clicked, this, [this] { BtnNewEquipmentClick(BtnNewEquipment); });
     connect(BtnNewVendor, &QToolButton::clicked, this, [this] { BtnNewEquipmentClick(BtnNewVendor); });
     connect(BtnCalcTax, &QPushButton::clicked, this, [this] { BtnCalcTaxClick(BtnCalcTax); });
@@ -354,7 +313,7 @@ void TFormWarehouse::BuildControls()
         });
     }
     connect(BtnAddSerialNo, &QToolButton::clicked, this, &TFormWarehouse::BtnAddSerialNoClick);
-    EditSerialNo->installEventFilter(new TEnterKey(this, [this] { BtnAddSerialNoClick(); }));
+    connect(EditSerialNo, &QLineEdit::returnPressed, this, [this] { BtnAddSerialNoClick(); });
     connect(BtnSubtractSerialNo, &QToolButton::clicked, this, &TFormWarehouse::BtnSubtractSerialNoClick);
     connect(EditQty, &QLineEdit::textChanged, this, &TFormWarehouse::EditQtyChange);
     connect(ChkAutoWrite, &QCheckBox::clicked, this, &TFormWarehouse::ChkAutoWriteClick);
@@ -381,13 +340,13 @@ void TFormWarehouse::BuildControls()
         if (ARow < 1) return;
         TMyGrid::GridDrawCellEx(GridSerials, ACol, ARow, rect, state, 3, ACol != Col_Remark, false, false);
     });
-    ImageEquipment->installEventFilter(new TClick(this, [this] {
+    connect(ImageEquipment, &TImage::Clicked, this, [this] {
         if (DM && !LblEquipmentCode->text().trimmed().isEmpty())
             DM->ViewImage(QStringLiteral("ITEM"), LblEquipmentCode->text().trimmed(), ImageEquipment);
-    }));
-    ImageWarehouse->installEventFilter(new TClick(this, [this] {
+    });
+    connect(ImageWarehouse, &TImage::Clicked, this, [this] {
         if (DM && isbeEditMode) DM->ViewImage(QStringLiteral("WAREHOUSE"), EditCode->text().trimmed(), ImageWarehouse);
-    }));
+    });
 }
 
 int TFormWarehouse::WHType() const { return std::max(0, m_typeGroup->checkedId()); }
@@ -490,20 +449,18 @@ void TFormWarehouse::ShowItem(const QString& code)
 {
     TDatabase* db = TMyTables::MainDb();
     if (!db) return;
-    QSqlQuery q = db->NewQuery();
+    TInstallInfData::TEquipmentView v;
     QString error;
-    if (!db->Exec(q, QStringLiteral("SELECT CODE, NAME, DESCRIPTION, MAKER FROM ITEM WHERE CODE = :CODE"),
-                  {{QStringLiteral(":CODE"), TMyTables::TextParam(code)}}, &error)
-        || !q.next()) {
+    if (!TInstallInfData::LoadEquipment(*db, code, &v, &error) || !v.found) {
         for (QLineEdit* e : {EditEquipment, EditDescription, EditMaker}) e->clear();
         LblEquipmentCode->clear();
         return;
     }
-    LblEquipmentCode->setText(TDatabase::Text(q.value(0)).trimmed());
-    EditEquipment->setText(TDatabase::Text(q.value(1)).trimmed());
-    EditDescription->setText(TDatabase::Text(q.value(2)).trimmed());
-    EditMaker->setText(TDatabase::Text(q.value(3)).trimmed());
-    if (DM) ImageEquipment->SetTag(DM->LoadBasicImage(ImageEquipment, QStringLiteral("ITEM"), LblEquipmentCode->text()));
+    LblEquipmentCode->setText(v.code);
+    EditEquipment->setText(v.name);
+    EditDescription->setText(v.description);
+    EditMaker->setText(v.maker);
+    if (DM) ImageEquipment->SetTag(DM->LoadBasicImage(ImageEquipment, QStringLiteral("ITEM"), v.code));
 }
 
 void TFormWarehouse::FillEdit(int)
@@ -790,15 +747,7 @@ void TFormWarehouse::BtnNewEquipmentClick(QObject* sender)
 
 void TFormWarehouse::BtnCalcTaxClick(QPushButton* sender)
 {
-    const TMoney amount = MoneyOf(EditPrice);
-    if (sender == BtnCalcTax) {
-        TMoney supply, tax;
-        TWorkTax::SplitIncluded(amount, &supply, &tax);
-        EditPrice->setText(Money(supply));
-        EditTax->setText(Money(tax));
-    } else {
-        EditTax->setText(Money(TWorkTax::AddedTax(amount)));
-    }
+    TWorkTax::ApplyTaxButton(sender == BtnCalcTax, EditPrice, EditTax);
 }
 
 void TFormWarehouse::BtnNewClick()

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/Money.h"
+#include "core/MyGrid.h"
+#include "core/UnitMy.h"
+
+#include <QLineEdit>
 
 // The tax buttons of the work windows, on whole currency units.
 namespace TWorkTax {
@@ -19,5 +23,20 @@ inline TMoney AddedTax(TMoney amount)
     const qint64 units = amount.Units();
     const TMoney tenth = TMoney::FromUnits(units >= 0 ? (units + 9) / 10 : -((-units) / 10));
     return TMoney::FromUnits(tenth.Ceil() * TMoney::Scale);
+}
+// The two tax buttons on a window's price and tax boxes: split the price
+// that includes tax, or add the tax to a price without it.
+inline void ApplyTaxButton(bool split, QLineEdit* price, QLineEdit* tax)
+{
+    const TMoney amount = TMyGrid::StrToCurrLocal(price->text(), TMoney());
+    auto text = [](TMoney m) { return My ? My->MyCurrToStr(m, 10) : m.ToText(0); };
+    if (split) {
+        TMoney supply, t;
+        SplitIncluded(amount, &supply, &t);
+        price->setText(text(supply));
+        tax->setText(text(t));
+    } else {
+        tax->setText(text(AddedTax(amount)));
+    }
 }
 }
