@@ -420,6 +420,11 @@ void TstStartFiles::signalsCloseTheProgram()
 
     TProgram program;
     QVERIFY(program.Start(home.path(), runtime.path(), m_locks.path()));
+    // A new installation makes its database before the first-setup window
+    // shows; a program blocked on the disk meanwhile looks idle too.
+    const QString database = QDir(home.path()).filePath(QStringLiteral("data/TOVERP.FDB"));
+    for (int i = 0; i < 600 && !QFile::exists(database) && program.process.state() == QProcess::Running; ++i)
+        QTest::qWait(100);
     program.WaitIdle();
     QCOMPARE(program.process.state(), QProcess::Running);
     QVERIFY(QFile::exists(runtime.filePath(QStringLiteral("Tov_RixExists.lock"))));
