@@ -40,17 +40,8 @@ bool TDMRegCfg::RegCfgOpenClose(QString* error)
     TDatabase& db = FDINI->DBReg;
     if (db.DatabaseName().isEmpty()) FDINI->SetRegCfgParams();
     if (!FDINI->CreateRegCfgWhenMissing(error)) return false;
-    const bool opened = !db.Connected();
-    if (opened && !db.Connect(error)) return false;
-    struct TClose
-    {
-        TDatabase& db;
-        bool opened;
-        ~TClose()
-        {
-            if (opened) db.Disconnect();
-        }
-    } close{db, opened};
+    TConnectionHold hold(db, true, error);
+    if (!hold.Ok()) return false;
 
     QString e;
     const QStringList tables = db.Tables(&e);

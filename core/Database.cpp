@@ -364,3 +364,22 @@ void TDatabase::ClearError()
     m_lastError.clear();
     m_lastKind = TDbErrorKind::None;
 }
+
+TConnectionHold::TConnectionHold(TDatabase& db, bool need, QString* error) : TConnectionHold(&db, need, error) {}
+
+TConnectionHold::TConnectionHold(TDatabase* db, bool need, QString* error) : m_db(db)
+{
+    if (!m_db) return;
+    m_outermost = m_db->m_holds++ == 0;
+    if (!need || m_db->Connected()) return;
+    m_ok = m_db->Connect(&m_error);
+    m_opened = m_ok;
+    if (!m_ok && error) *error = m_error;
+}
+
+TConnectionHold::~TConnectionHold()
+{
+    if (!m_db) return;
+    --m_db->m_holds;
+    if (m_opened && !m_db->InTransaction()) m_db->Disconnect();
+}

@@ -112,12 +112,43 @@ public:
     static double Float(const QVariant& v, double def = 0);
 
 private:
+    friend class TConnectionHold;
     void SetError(const QString& message, TDbErrorKind kind);
     void ClearError();
 
     QString m_name;
+    int m_holds = 0;
     QString m_host, m_database, m_user, m_password;
     int m_depth = 0;
     QString m_lastError;
     TDbErrorKind m_lastKind = TDbErrorKind::None;
+};
+
+// Holds a connection open for one operation: connects when it is closed (and
+// the operation needs it), and at the end closes it again only when this hold
+// opened it and no transaction is open on it. Nested holds share the outermost
+// one's connection, so one connection serves every step of an action. A null
+// database holds nothing.
+class TConnectionHold
+{
+public:
+    explicit TConnectionHold(TDatabase& db, bool need = true, QString* error = nullptr);
+    explicit TConnectionHold(TDatabase* db, bool need = true, QString* error = nullptr);
+    ~TConnectionHold();
+    TConnectionHold(const TConnectionHold&) = delete;
+    TConnectionHold& operator=(const TConnectionHold&) = delete;
+
+    // The connection is open (or was not needed).
+    bool Ok() const { return m_ok; }
+    // No other hold on the same connection was alive when this one began.
+    bool Outermost() const { return m_outermost; }
+    // Why the connection did not open.
+    QString Error() const { return m_error; }
+
+private:
+    TDatabase* m_db;
+    bool m_opened = false;
+    bool m_ok = true;
+    bool m_outermost = true;
+    QString m_error;
 };

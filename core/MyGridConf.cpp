@@ -333,8 +333,6 @@ bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridFie
     shown.assign(GridField.size(), -1);
     if (!FDINI) return true;
     TDatabase& reg = FDINI->DBReg;
-    const bool wasOpen = reg.Connected();
-    if (!wasOpen && !reg.Connect(error)) return false;
     struct TStored
     {
         QString name;
@@ -345,6 +343,8 @@ bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridFie
     std::vector<TStored> rows;
     bool ok = true;
     {
+        TConnectionHold hold(reg, true, error);
+        if (!hold.Ok()) return false;
         QSqlQuery q = reg.NewQuery();
         ok = reg.Exec(q,
                       QStringLiteral("SELECT IINDEX, BVISIBLE, \"SEQUENCE\", NAME, SETUNIT FROM GRIDCONF "
@@ -354,7 +354,6 @@ bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridFie
             rows.push_back({TDatabase::Text(q.value(3)).trimmed(), TDatabase::Int(q.value(2)),
                             TDatabase::Int(q.value(1), 1), q.value(4)});
     }
-    if (!wasOpen) reg.Disconnect();
     if (!ok || rows.empty()) return ok;
 
     // Stored columns are found by name, so that a query that gained, lost or

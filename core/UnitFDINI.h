@@ -190,11 +190,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class TRegConnection;
     void CreateMenus();
     QString Section(const QString& ifKey, int ExeMode) const;
-    bool Begin(bool NeedDBConnect, bool& opened);
-    void End(bool opened);
+    // Called once by every operation on its hold of REG.CFG: false (with the
+    // error kept) when the settings do not open.
+    bool Held(const TConnectionHold& c);
     bool PutValue(const QString& section, const QString& key, const QString& data, QString* error);
     void SetError(const QString& error) { m_lastError = error; }
     bool IsImage(const QObject* o) const;
@@ -206,7 +206,6 @@ private:
     void StoreWindowBounds(QWidget* form, const QString& section);
 
     QString m_lastError;
-    int m_depth = 0;
 };
 
 // The settings store, created by the program block after My and before DM.

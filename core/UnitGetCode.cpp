@@ -1135,9 +1135,10 @@ void TFormGetCode::DeleteEntryRow(int row)
 {
     TDatabase* db = My->DBTov;
     if (!db) return;
-    const bool wasOpen = db->Connected();
     QString error;
-    if (!wasOpen && !db->Connect(&error)) return;
+    // The connection is left as it was found.
+    TConnectionHold hold(*db, true, &error);
+    if (!hold.Ok()) return;
     bool ok = false;
     {
         TDatabase::TTransaction tx(*db);
@@ -1159,8 +1160,6 @@ void TFormGetCode::DeleteEntryRow(int row)
             ok = ok && tx.Commit(&error);
         }
     }
-    // The connection is left as it was found.
-    if (!wasOpen) db->Disconnect();
     if (ok) My->GridDeleteRow(GridGetCode, row);
 }
 

@@ -367,8 +367,9 @@ bool TFormSetCode::SaveData(QString* error)
     if (!db) return TDatabase::Fail(error, QStringLiteral("The main database is not set."));
     const int codeType = SelectedCodeType();
     if (codeType <= 0) return TDatabase::Fail(error, QStringLiteral("No code rule is selected."));
-    const bool wasOpen = db->Connected();
-    if (!wasOpen && !db->Connect(error)) return false;
+    // A connection this save opened is closed again; one the caller holds stays.
+    TConnectionHold hold(*db, true, error);
+    if (!hold.Ok()) return false;
     const QString users = TMyCode::UsersInputText();
     {
         TDatabase::TTransaction tx(*db);
@@ -390,8 +391,6 @@ bool TFormSetCode::SaveData(QString* error)
         if (!tx.Commit(error)) return false;
     }
     isChange = true;
-    // A connection this save opened is closed again; one the caller holds stays.
-    if (!wasOpen && !db->InTransaction()) db->Disconnect();
     return true;
 }
 
@@ -419,25 +418,27 @@ bool TFormSetCode::SaveCodeSet()
 {
     if (!FDINI) return false;
     QString error;
-    const bool wasOpen = FDINI->DBReg.Connected();
-    bool ok = wasOpen || FDINI->DBReg.Connect(&error);
-    const std::vector<std::pair<QComboBox*, bool>> rows{
-        {EditImportSource1, false}, {EditTaxRate1, false},    {EditCurrency1, false},
-        {EditSetConditions1, false}, {EditTransConditions1, false}, {ChkDetailImport1, true},
-        {ChkUseBarcode1, true},     {ChkAddNow1, true},       {ChkAsVendor1, true},
-        {ChkDeposit1, true},        {ChkContinue1, true},     {ChkSavePrice1, true},
-        {ChkIncludingTax1, true},   {ChkBOM1, true}};
-    for (const auto& r : rows) {
-        if (!ok) break;
-        ok = SaveOptionCombo(r.first, r.second);
+    bool ok = true;
+    {
+        TConnectionHold hold(FDINI->DBReg, true, &error);
+        ok = hold.Ok();
+        const std::vector<std::pair<QComboBox*, bool>> rows{
+            {EditImportSource1, false}, {EditTaxRate1, false},    {EditCurrency1, false},
+            {EditSetConditions1, false}, {EditTransConditions1, false}, {ChkDetailImport1, true},
+            {ChkUseBarcode1, true},     {ChkAddNow1, true},       {ChkAsVendor1, true},
+            {ChkDeposit1, true},        {ChkContinue1, true},     {ChkSavePrice1, true},
+            {ChkIncludingTax1, true},   {ChkBOM1, true}};
+        for (const auto& r : rows) {
+            if (!ok) break;
+            ok = SaveOptionCombo(r.first, r.second);
+        }
+        if (ok && EditLocation1->isVisibleTo(TabSheetSetOption)) {
+            const int i = EditLocation1->currentIndex();
+            const QString key = QStringLiteral("LOCATIONCODE");
+            if (i < 1) FDINI->DeleteIniKey(FormName, key, false);
+            else ok = i < LocationArr.size() && FDINI->WriteIniData(FormName, key, LocationArr.at(i), false);
+        }
     }
-    if (ok && EditLocation1->isVisibleTo(TabSheetSetOption)) {
-        const int i = EditLocation1->currentIndex();
-        const QString key = QStringLiteral("LOCATIONCODE");
-        if (i < 1) FDINI->DeleteIniKey(FormName, key, false);
-        else ok = i < LocationArr.size() && FDINI->WriteIniData(FormName, key, LocationArr.at(i), false);
-    }
-    if (!wasOpen) FDINI->DBReg.Disconnect();
     // Values written before a failure stay written: the opener must reread them.
     isChange = true;
     if (!ok) {

@@ -108,25 +108,6 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A connection an operation opened is closed again; one the caller holds stays.
-class TConnectScope
-{
-public:
-    TConnectScope(TDatabase& db, QString* error) : m_db(db), m_opened(!db.Connected())
-    {
-        m_ok = !m_opened || db.Connect(error);
-    }
-    ~TConnectScope()
-    {
-        if (m_opened && m_ok && !m_db.InTransaction()) m_db.Disconnect();
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    TDatabase& m_db;
-    bool m_opened;
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -469,7 +450,7 @@ bool TFormSetCode::SaveGridConf(QString* error)
 {
     if (!FDINI) return TDatabase::Fail(error, QStringLiteral("the settings store is not open"));
     TDatabase& reg = FDINI->DBReg;
-    TConnectScope scope(reg, error);
+    TConnectionHold scope(reg, true, error);
     if (!scope.Ok()) return false;
     // The stored setup is replaced whole or not at all.
     TDatabase::TTransaction tx(reg);
@@ -509,7 +490,7 @@ bool TFormSetCode::SaveGridTitles(QString* error)
 {
     TDatabase* db = My->DBTov;
     if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    TConnectScope scope(*db, error);
+    TConnectionHold scope(*db, true, error);
     if (!scope.Ok()) return false;
     TDatabase::TTransaction tx(*db);
     if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
@@ -644,7 +625,7 @@ bool TFormSetCode::ResetGridSetup(int range, QString* error)
     if (!FDINI) return TDatabase::Fail(error, QStringLiteral("the settings store is not open"));
     {
         TDatabase& reg = FDINI->DBReg;
-        TConnectScope scope(reg, error);
+        TConnectionHold scope(reg, true, error);
         if (!scope.Ok()) return false;
         TDatabase::TTransaction tx(reg);
         if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
@@ -664,7 +645,7 @@ bool TFormSetCode::ResetGridSetup(int range, QString* error)
     if (range == 0) {
         TDatabase* db = My->DBTov;
         if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-        TConnectScope scope(*db, error);
+        TConnectionHold scope(*db, true, error);
         if (!scope.Ok()) return false;
         TDatabase::TTransaction tx(*db);
         if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
@@ -689,7 +670,7 @@ bool TFormSetCode::ResetAllTitles(QString* error)
 {
     TDatabase* db = My->DBTov;
     if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    TConnectScope scope(*db, error);
+    TConnectionHold scope(*db, true, error);
     if (!scope.Ok()) return false;
     TDatabase::TTransaction tx(*db);
     if (!tx.Started()) return TDatabase::Fail(error, tx.Error());

@@ -347,16 +347,23 @@ bool TFormPreference::SaveFeaturePage()
     if (!AdminMayChange()) return false;
     const int mask = FeatureMask();
     const int language = LanguageIndex() >= 0 ? LanguageIndex() : My->useLanguage;
-    My->usesOption = mask;
-    My->useLanguage = language;
     // The stored value is the mask plus one: a missing key reads as every
     // feature, a stored 1 as none (the first setup).
     QString error;
-    const bool opened = !FDINI->DBReg.Connected();
-    if (opened && !FDINI->DBReg.Connect(&error)) return true;
-    FDINI->WriteIniInteger(Config, QStringLiteral("useLanguage"), language, false);
-    FDINI->WriteIniInteger(Config, QStringLiteral("usesOption"), mask + 1, false);
-    if (opened) FDINI->DBReg.Disconnect();
+    bool ok = false;
+    {
+        TConnectionHold hold(FDINI->DBReg, true, &error);
+        ok = hold.Ok() && FDINI->WriteIniInteger(Config, QStringLiteral("useLanguage"), language, false)
+             && FDINI->WriteIniInteger(Config, QStringLiteral("usesOption"), mask + 1, false);
+        if (!ok && error.isEmpty()) error = FDINI->LastError();
+    }
+    if (!ok) {
+        // Settings that were not stored are not reported as saved, nor used.
+        TMessages::Show(My->msgs[TSharedMsg::FailOfSave] + QLatin1Char('\n') + error, TMsgKind::Error, this);
+        return false;
+    }
+    My->usesOption = mask;
+    My->useLanguage = language;
     return true;
 }
 

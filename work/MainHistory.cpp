@@ -62,7 +62,8 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
     if (My) {
         TDrawing guard(this, false);
         TMainListQuery q{HistoryList().SelectText(), HistoryList().base, QString(),
-                         {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}}};
+                         {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}},
+                         QString(), {}, false};
         TMyTables::SetQryWhere(q.where, QStringLiteral("INSTALLCODE = :InstallCode"), QStringLiteral(" AND "));
         const QString all = My->msgs[TSharedMsg::All];
         if (EditJobType->currentText() != all) {

@@ -1,6 +1,7 @@
 // The three lists of the main window: their statements, filters, paging and
 // the refresh of single rows after another window saved a record.
 #include "work/UnitMain.h"
+#include "core/UnitFDINI.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -688,7 +689,7 @@ void TFormMain::DrawGridWarehouse(bool NewQry, const QString& KeyValue)
 void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
 {
     // The list and the history of its selected row are one action.
-    TSettingsHold settings(this);
+    TConnectionHold settings(FDINI ? &FDINI->DBReg : nullptr);
     {
         TDrawing guard(this);
         if (!KeyValue.isEmpty()) {
@@ -892,7 +893,7 @@ void TFormMain::PageControlChange()
     if (!m_shownOnce) return;
     const QString caption = PageControl->tabText(PageControl->currentIndex());
     if (StatusPanel1->text() == caption) return;
-    TSettingsHold settings(this);
+    TConnectionHold settings(FDINI ? &FDINI->DBReg : nullptr);
     StatusPanel1->setText(caption);
     FillComboBox();
     if (PageControl->currentWidget() != TabSheetHome) DrawGrid();

@@ -57,20 +57,8 @@ bool AnyBit(int bit, std::initializer_list<int> cells)
 
 // ================================================================ drawing guard
 
-TFormMain::TSettingsHold::TSettingsHold(TFormMain* form) : m_form(form)
-{
-    if (m_form->m_regHolds++ == 0 && FDINI && !FDINI->DBReg.Connected()) m_form->m_regOpened = FDINI->DBReg.Connect();
-}
-
-TFormMain::TSettingsHold::~TSettingsHold()
-{
-    if (--m_form->m_regHolds > 0 || !m_form->m_regOpened) return;
-    m_form->m_regOpened = false;
-    if (FDINI) FDINI->DBReg.Disconnect();
-}
-
 TFormMain::TDrawing::TDrawing(TFormMain* form, bool waitCursor)
-    : m_form(form), m_old(form->isDrawingState), m_cursor(waitCursor), m_settings(form)
+    : m_form(form), m_old(form->isDrawingState), m_cursor(waitCursor), m_settings(FDINI ? &FDINI->DBReg : nullptr)
 {
     m_form->isDrawingState = true;
     if (m_cursor) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -189,7 +177,7 @@ void TFormMain::FormShow()
 {
     if (!My) return;
     // One connection to the settings serves the whole show.
-    TSettingsHold settings(this);
+    TConnectionHold settings(FDINI ? &FDINI->DBReg : nullptr);
     ShowWorker();
     StatusPanel1->setText(PageControl->tabText(PageControl->currentIndex()));
     ShowDataPath();
@@ -233,14 +221,13 @@ void TFormMain::FormClose()
 {
     if (FDINI) {
         // One connection to the settings for the whole window state.
-        const bool opened = !FDINI->DBReg.Connected() && FDINI->DBReg.Connect();
+        TConnectionHold settings(FDINI->DBReg);
         FDINI->SetForm(this);
         FDINI->WriteIniData(Section(), EditTabSet->objectName(), EditTabSet->text());
         for (QCheckBox* b : findChildren<QCheckBox*>()) FDINI->SetCheckBox(this, b);
         for (QComboBox* c : std::initializer_list<QComboBox*>{EditGroup1, EditGroup2, EditCategory, EditIsFixing, EditSelFilter, EditJobType,
                              EditErrorCode, EditASJobType, EditASUserName})
             FDINI->WriteIniData(Section(), c->objectName(), c->currentText());
-        if (opened) FDINI->DBReg.Disconnect();
     }
     if (My) My->AutoBackupAtClose();
 }
