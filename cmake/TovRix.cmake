@@ -1,3 +1,11 @@
+# The warning flags of every library, test and benchmark; TOV_WERROR=ON
+# makes them errors.
+option(TOV_WERROR "Treat compiler warnings as errors" OFF)
+set(TOV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(TOV_WERROR)
+  list(APPEND TOV_WARNINGS -Werror)
+endif()
+
 # One static library a folder: every .cpp/.h below it (globbed, so a new unit
 # needs no edit here), linked to the libraries it depends on.
 function(tov_library name)
@@ -10,7 +18,7 @@ function(tov_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${name} PRIVATE ${TOV_WARNINGS})
 endfunction()
 
 # Every library of the program, in one link group so that the order of the
@@ -24,6 +32,7 @@ function(tov_add_test source)
   get_filename_component(_name ${source} NAME_WE)
   add_executable(${_name} ${source})
   target_link_libraries(${_name} PRIVATE tovtestsupport ${TOV_ALL_LIBS} Qt6::Test)
+  target_compile_options(${_name} PRIVATE ${TOV_WARNINGS})
   set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${_name} COMMAND ${_name})
   # Each test program gets a lock folder of its own for the embedded engine,
