@@ -1,6 +1,7 @@
 #include "core/DMData.h"
 
 #include "core/Messages.h"
+#include "core/Prompts.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitMessage.h"
@@ -111,7 +112,7 @@ void TDMData::RunRestore()
                            + TMyData::AutoBackupPrefix() + QStringLiteral(".* ") + TMyData::ManualBackupPrefix()
                            + QStringLiteral(".*)");
     QString file;
-    if (!TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, My->msgs[TSharedMsg::Restore], TMyData::BackupFolder(), filter, file)
+    if (!TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, My->msgs[TSharedMsg::Restore], TMyData::BackupFolder(), filter, file)
         || file.isEmpty())
         return;
     QString restored, error;

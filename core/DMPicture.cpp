@@ -1,4 +1,5 @@
 #include "core/DMPicture.h"
+#include "core/Prompts.h"
 
 #include "core/UnitDM.h"
 #include "core/UnitMemoEditer.h"
@@ -165,7 +166,7 @@ void TDMPicture::WorkByRichEdit(QTextEdit* srcRichEdit)
     const QByteArray rtf = TRtfCodec::Write(*srcRichEdit->document());
     editor->MemoContent->clear();
     TRtfCodec::Read(rtf, *editor->MemoContent->document());
-    if (editor->exec() != 1) return;
+    if (editor->exec() != mrOk) return;
     const QByteArray edited = TRtfCodec::Write(*editor->MemoContent->document());
     srcRichEdit->clear();
     TRtfCodec::Read(edited, *srcRichEdit->document());

@@ -1,4 +1,5 @@
 #include "core/DMStart.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/Services.h"
@@ -383,13 +384,13 @@ void TDMStart::DataModuleCreate()
         const int result = TServices::ShowPreference
                                ? TServices::ShowPreference(TServices::TPreferenceCall::NotDBOpen, QString(), nullptr)
                                : 2;
-        if (result == 2) isStartOK = false;
+        if (result == mrCancel) isStartOK = false;
     }
     if (isStartOK && My->usesOption == 0) {
         const int result = TServices::ShowPreference
                                ? TServices::ShowPreference(TServices::TPreferenceCall::FirstSetup, QString(), nullptr)
                                : 2;
-        if (result == 1) {
+        if (result == mrOk) {
             My->useLanguage = FDINI->ReadIniInteger(Config, QStringLiteral("useLanguage"), My->useLanguage);
             My->InitVarAsLanguage(My->useLanguage);
         } else {

@@ -1,4 +1,5 @@
 #include "core/MyAccount.h"
+#include "core/Prompts.h"
 
 #include "core/Database.h"
 #include "core/MyTables.h"
@@ -93,7 +94,7 @@ QString TMyAccount::GetAccountJournal(int JournalCode, QString* error) const
         if (!code.isEmpty()) return code;
         // Without the setup window nobody can set the account: give up as Cancel does.
         if (!TServices::ShowBasicSetup) return QString();
-        if (TServices::ShowBasicSetup(6, 0) == 2) return QString();
+        if (TServices::ShowBasicSetup(6, 0) == mrCancel) return QString();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/MyCode.h"
+#include "core/Prompts.h"
 
 #include "core/Database.h"
 #include "core/Messages.h"
@@ -7,7 +8,6 @@
 #include "core/UnitSetCode.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTime>
@@ -23,11 +23,6 @@ std::function<QDateTime()>& ClockFunction()
     return clock;
 }
 
-TMyCode::TUserInput& UserInputFunction()
-{
-    static TMyCode::TUserInput input;
-    return input;
-}
 
 // Stands for one character of minutes or seconds while a typed code is checked:
 // it survives the token replacement and can be told from any text of a template.
@@ -94,13 +89,7 @@ QString ResolveTemplate(const QString& templ, const QDate& WorkDay)
         QString answer;
         const QString caption = QStringLiteral("msgStr");
         const QString prompt = QStringLiteral("User code");
-        bool ok = false;
-        if (UserInputFunction()) {
-            ok = UserInputFunction()(caption, prompt, answer);
-        } else {
-            answer = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
-                                           QString(), &ok);
-        }
+        const bool ok = TPrompts::AskText(caption, prompt, answer);
         return ok ? answer.toUpper() : QString();
     }
     return TMyCode::ExpandTokens(templ, WorkDay, TMyCode::Now().time());
@@ -186,10 +175,6 @@ QDateTime TMyCode::Now()
     return ClockFunction() ? ClockFunction()() : QDateTime::currentDateTime();
 }
 
-void TMyCode::SetUserInput(TUserInput input)
-{
-    UserInputFunction() = std::move(input);
-}
 
 QString TMyCode::ExpandTokens(const QString& templ, const QDate& WorkDay, const QTime& clockTime)
 {

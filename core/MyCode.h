@@ -59,10 +59,7 @@ public:
     static void SetClock(std::function<QDateTime()> clock);
     static QDateTime Now();
 
-    // ---- the prompt of a USERS_INPUT template: returns false on cancel.
-    // Tests answer it; an empty function shows an input box.
-    using TUserInput = std::function<bool(const QString& caption, const QString& prompt, QString& answer)>;
-    static void SetUserInput(TUserInput input);
+    // The prompt of a USERS_INPUT template goes through TPrompts::AskText.
 
     // A template with its tokens replaced: date tokens from WorkDay, time
     // tokens from clockTime. Every token is as long as its replacement.

@@ -1,4 +1,5 @@
 #include "core/MyFormat.h"
+#include "core/Prompts.h"
 
 #include "core/UnitInPutFee.h"
 #include "core/UnitMy.h"
@@ -289,5 +290,5 @@ void TMyFormat::InPutNumber(QObject* Sender) const
         keypad = own.get();
     }
     keypad->EditFee->setText(edit->text());
-    if (keypad->exec() == 1) edit->setText(keypad->EditFee->text());
+    if (keypad->exec() == mrOk) edit->setText(keypad->EditFee->text());
 }

@@ -1,9 +1,9 @@
 #include "core/MyTables.h"
+#include "core/Prompts.h"
 
 #include "core/UnitMy.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -243,10 +243,8 @@ QString TMyTables::GetPIC(QString* error) const
 
 bool TMyTables::SetOftenWork(int CodeType, const QString& Code, const QString& msg) const
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                                               msg, QLineEdit::Normal, QString(), &ok);
-    if (!ok || name.isEmpty()) return false;
+    QString name;
+    if (!TPrompts::AskText(QString(), msg, name) || name.isEmpty()) return false;
     return SaveOftenWork(CodeType, Code, name);
 }
 

@@ -1,4 +1,5 @@
 #include "core/UnitAuthority.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -297,14 +298,14 @@ bool TFormAuthority::SaveUserAuthorize()
 void TFormAuthority::BtnOkClick(QPushButton* sender)
 {
     if (sender == BtnCancel) {
-        done(2);
+        done(mrCancel);
         return;
     }
     if (!SaveUserAuthorize()) return;
-    if (sender == BtnOk) done(1);
+    if (sender == BtnOk) done(mrOk);
 }
 
 void TFormAuthority::reject()
 {
-    done(2);
+    done(mrCancel);
 }

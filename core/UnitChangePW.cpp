@@ -1,4 +1,5 @@
 #include "core/UnitChangePW.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -83,15 +84,15 @@ void TFormChangePW::showEvent(QShowEvent* event)
 void TFormChangePW::BtnOkClick(QPushButton* sender)
 {
     if (sender != BtnOk) {
-        done(2);
+        done(mrCancel);
         return;
     }
-    if (SavePassword()) done(1);
+    if (SavePassword()) done(mrOk);
 }
 
 void TFormChangePW::reject()
 {
-    done(2);
+    done(mrCancel);
 }
 
 bool TFormChangePW::SavePassword()

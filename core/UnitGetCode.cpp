@@ -1,4 +1,5 @@
 #include "core/UnitGetCode.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -205,7 +206,7 @@ void TFormGetCode::CreateControls()
         connect(b, &QPushButton::clicked, this, [this, b]() { BtnOkClick(b); });
 
     connect(GridGetCode, &TStringGrid::DblClick, this, [this]() {
-        if (!isDrawingState) done(1);
+        if (!isDrawingState) done(mrOk);
     });
     connect(GridGetCode, &TStringGrid::FixedCellClick, this, &TFormGetCode::GridFixedCellClick);
     connect(GridGetCode, &TStringGrid::MouseUp, this, &TFormGetCode::GridMouseUp);
@@ -223,7 +224,7 @@ void TFormGetCode::CreateControls()
     GridGetCode->SetKeyHook(QStringLiteral("GetCode"), [this](TStringGrid*, QKeyEvent* e) {
         if (e->type() != QEvent::KeyPress) return false;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            done(1);
+            done(mrOk);
             return true;
         }
         if (e->key() == Qt::Key_Escape) {
@@ -1063,7 +1064,7 @@ void TFormGetCode::BtnOkClick(QPushButton* sender)
         return;
     }
     if (isSelectCells() || sender == BtnApply) ApplyToGrid();
-    if (sender == BtnOk) done(1);
+    if (sender == BtnOk) done(mrOk);
 }
 
 void TFormGetCode::ApplyToGrid()
@@ -1643,7 +1644,7 @@ QString TFormGetCode::GetDepSrcType(int PSType, const QString& SerchText, bool O
         result = pairOf(false);
     } else {
         StartSearch(SerchText);
-        if (exec() == 1 && CurrentRowHasData()) result = pairOf(false);
+        if (exec() == mrOk && CurrentRowHasData()) result = pairOf(false);
     }
     InitScreen();
     return result;

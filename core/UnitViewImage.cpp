@@ -1,6 +1,7 @@
 #include "core/UnitViewImage.h"
 
 #include "core/Messages.h"
+#include "core/Prompts.h"
 #include "core/MyData.h"
 #include "core/MyGrid.h"
 #include "core/MyPicture.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -362,17 +362,12 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
 {
     if (Sender == BtnNew) {
         if (!My->beAuthorizeWrite(27, true)) return;
-        QInputDialog input(this);
-        input.setObjectName(QStringLiteral("InputSubject"));
-        input.setWindowTitle(QApplication::applicationDisplayName());
-        input.setLabelText(My->msgs[TSharedMsg::InputTitle]);
-        input.setInputMode(QInputDialog::TextInput);
-        // The subject column holds 40 characters; the dialog makes its edit when shown.
-        QTimer::singleShot(0, &input, [&input] {
-            if (auto* edit = input.findChild<QLineEdit*>()) edit->setMaxLength(40);
-        });
-        if (input.exec() != QDialog::Accepted) return;
-        const QString subject = input.textValue().trimmed().left(40);
+        // The subject column holds 40 characters.
+        QString typed;
+        if (!TPrompts::AskText(QString(), My->msgs[TSharedMsg::InputTitle], typed, this, 40,
+                               QStringLiteral("InputSubject")))
+            return;
+        const QString subject = typed.trimmed().left(40);
         if (subject.isEmpty()) return;
         const int index = NextFreeIndex();
         const int row = TMyGrid::GridInsertRow(GridTitle, true, GridTitle->RowCount() - 1);
@@ -409,7 +404,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
     } else if (Sender == BtnPictureChange) {
         if (!My->beAuthorizeWrite(27, true)) return;
         QString path;
-        if (!TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, BtnPictureChange->text().remove(QLatin1Char('&')),
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, BtnPictureChange->text().remove(QLatin1Char('&')),
                                  QDir::currentPath(), TMyPicture::PictureFileFilter(), path, this))
             return;
         QFile f(path);
@@ -425,7 +420,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         if (!ImageView->HasGraphic()) return;
         QString path;
         const QString proposed = QDir::current().filePath(QStringLiteral("Picture.JPG"));
-        if (!TMyData::ChooseFile(TMyData::TFileChoice::SaveFile, BtnSaveToFile->text(), proposed,
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::SaveFile, BtnSaveToFile->text(), proposed,
                                  TMyPicture::PictureFileFilter(), path, this))
             return;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".JPG");
@@ -434,7 +429,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
                             this);
     } else if (Sender == BtnLinkPath) {
         QString path;
-        if (TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, EditLink->objectName(), QDir::currentPath(),
+        if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, EditLink->objectName(), QDir::currentPath(),
                                 QStringLiteral("All files (*)"), path, this))
             EditLink->setText(QDir::toNativeSeparators(path));
     } else if (Sender == BtnClear) {
@@ -579,7 +574,7 @@ void TFormViewImage::BtnOpenFileClick()
 {
     QString path;
     const QString filter = QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)");
-    if (TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, BtnOpenFile->objectName(),
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, BtnOpenFile->objectName(),
                             QDir(My->currentDir).filePath(QStringLiteral("Report")), filter, path, this))
         EditFilePath->setText(path);
 }
@@ -620,7 +615,7 @@ void TFormViewImage::SaveCardTo(int device)
     if (device == 1 || device == 2 || device == 3) {
         const char* ext = device == 1 ? "pdf" : device == 2 ? "csv" : "jpg";
         QString path;
-        if (!TMyData::ChooseFile(TMyData::TFileChoice::SaveFile, BtnImgPrint->text(),
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::SaveFile, BtnImgPrint->text(),
                                  QDir::current().filePath(name + QLatin1Char('.') + QLatin1String(ext)),
                                  QStringLiteral("*.") + QLatin1String(ext), path, this))
             return;

@@ -2,6 +2,7 @@
 #include "platform/Controls.h"
 
 #include "core/Messages.h"
+#include "core/Prompts.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -10,14 +11,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -271,11 +270,10 @@ void TFormPreference::EditSelectDatabaseSelect(int index)
 
 void TFormPreference::DatabaseNameClick(bool isNew)
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QApplication::applicationDisplayName(), My->msgs[TSharedMsg::InputTitle],
-                                               QLineEdit::Normal, QString(), &ok)
-                             .trimmed();
-    if (!ok || name.isEmpty()) return;
+    QString typed;
+    if (!TPrompts::AskText(QString(), My->msgs[TSharedMsg::InputTitle], typed, this)) return;
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return;
     if (!isNew) {
         if (EditSelectDatabase->currentIndex() >= 0)
             EditSelectDatabase->setItemText(EditSelectDatabase->currentIndex(), name);
@@ -315,14 +313,20 @@ void TFormPreference::BtnGetDirClick()
     const QString file = QStringLiteral("TOVERP.FDB");
     const QString filter = QApplication::applicationDisplayName() + QStringLiteral(" Data File[") + file
                            + QStringLiteral("] (") + file + QLatin1Char(')');
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select Data File"), EditDirPath->text(), filter);
-    if (!chosen.isEmpty()) EditDirPath->setText(QFileInfo(chosen).absolutePath());
+    QString chosen;
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, QStringLiteral("Select Data File"), EditDirPath->text(),
+                             filter, chosen, this)
+        && !chosen.isEmpty())
+        EditDirPath->setText(QFileInfo(chosen).absolutePath());
 }
 
 void TFormPreference::BtnGetBackupPathClick()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, My->msgs[TSharedMsg::SelBackFolder], EditBackupPath->text());
-    if (!dir.isEmpty()) EditBackupPath->setText(dir);
+    QString dir;
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::Folder, My->msgs[TSharedMsg::SelBackFolder], EditBackupPath->text(),
+                             QString(), dir, this)
+        && !dir.isEmpty())
+        EditBackupPath->setText(dir);
 }
 
 bool TFormPreference::AdminMayChange()
@@ -426,14 +430,14 @@ void TFormPreference::RestoreConnection()
 void TFormPreference::BtnOkClick(QPushButton* sender)
 {
     if (sender == BtnCancel) {
-        done(2);
+        done(mrCancel);
         return;
     }
     const bool saved = SaveConfig();
-    if (sender == BtnOk && saved) done(1);
+    if (sender == BtnOk && saved) done(mrOk);
 }
 
 void TFormPreference::reject()
 {
-    done(2);
+    done(mrCancel);
 }

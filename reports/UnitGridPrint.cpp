@@ -1,6 +1,7 @@
 #include "reports/UnitGridPrint.h"
 
 #include "core/Messages.h"
+#include "core/Prompts.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -173,10 +173,11 @@ void TFormGridPrint::BtnOpenFileClick()
     if (sender() == BtnRptReload) return;
     const QString folder = My ? My->currentDir : QString();
     const QString start = EditFilePath->text().isEmpty() ? folder : QFileInfo(EditFilePath->text()).path();
-    const QString file = QFileDialog::getOpenFileName(
-        this, QString(), start,
-        QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)"));
-    if (!file.isEmpty()) EditFilePath->setText(file);
+    QString file;
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, QString(), start,
+                             QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)"), file, this)
+        && !file.isEmpty())
+        EditFilePath->setText(file);
 }
 
 void TFormGridPrint::BtnDesignReportClick()
