@@ -134,7 +134,6 @@ void TDMStart::AcceptUser(const TStaffRow& row, bool resetRights, const QString&
     My->curAuthorize[0] = 0;
     TMyRights::ReadPermission(row.permission, My->curAuthorize);
     const bool admin = row.code == QLatin1String("0");
-    DM->isAdminUser = admin;
     My->isAdminUser = admin;
     My->curUserID = userId;
     DM->curUserComp = row.customerCode;
@@ -175,7 +174,6 @@ bool TDMStart::CheckUserIDPW(int DBIndex)
         My->curAuthorize.fill(15);
         My->curAuthorize[0] = 0;
         if (count == 1 && !onlyNameNull) My->curUserID = onlyName;
-        DM->isAdminUser = true;
         My->isAdminUser = true;
         curUserCode = count == 1 ? onlyCode : QString();
         return true;

@@ -204,7 +204,7 @@ QString TMyData::MainDatabaseTarget()
 
 bool TMyData::HasBackupRight()
 {
-    return My && TMyRights::GetAuthorize(1, My->curAuthorize[7]);
+    return TMyRights::HasRight(TAuthCell::Backup, TAuthBit::Read);
 }
 
 // ================================================================ gbak

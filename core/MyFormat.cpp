@@ -201,7 +201,7 @@ QString TMyFormat::NumberStyle(const QString& plainDecimal)
 
 bool TMyFormat::CanSeeMoney()
 {
-    return My && TMyRights::GetAuthorize(1, My->curAuthorize[1]);
+    return TMyRights::HasRight(TAuthCell::ViewAmounts, TAuthBit::Read);
 }
 
 QString TMyFormat::MyCurrToStr(TMoney CurrValue, int SetUnit, bool isTax) const

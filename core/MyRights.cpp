@@ -52,6 +52,23 @@ qint32 TMyRights::Cell(int Auth_Function)
     return My->curAuthorize[Auth_Function];
 }
 
+bool TMyRights::HasRight(int Auth_Function, qint32 bits)
+{
+    return GetAuthorize(bits, Cell(Auth_Function));
+}
+
+bool TMyRights::HasAnyRight(qint32 bits, std::initializer_list<int> cells)
+{
+    for (int c : cells)
+        if (HasRight(c, bits)) return true;
+    return false;
+}
+
+bool TMyRights::IsAdmin()
+{
+    return My && My->isAdminUser;
+}
+
 void TMyRights::ShowRefusal(int msgIndex)
 {
     TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[msgIndex], TMsgKind::Warning);
@@ -88,7 +105,7 @@ bool TMyRights::beAuthorizeOutput(int Auth_Function, bool Msg_View) const
 bool TMyRights::isMyData(const QString& TblName, const QString& Code, bool ByIndex, bool AdminPasses,
                          bool Msg_View) const
 {
-    if (AdminPasses && My->isAdminUser) return true;
+    if (AdminPasses && IsAdmin()) return true;
     if (GetAuthorize(1, My->usesOption)) return true;
     const QString table = TblName.trimmed().toUpper();
     bool mine = false;

@@ -489,7 +489,7 @@ bool TMyTables::FillAuthLocation(QComboBox* objComboBox, TComboBoxArr& objArr, b
     QString sql = QStringLiteral("SELECT DISTINCT L.CODE, L.NAME FROM LOCATION L");
     QStringList conds;
     TParams params;
-    if (OnlyAuth && !My->isAdminUser) {
+    if (OnlyAuth && !TMyRights::IsAdmin()) {
         conds << QStringLiteral("EXISTS (SELECT 1 FROM LOCATIONSTAFF S WHERE S.LOCATIONCODE = L.CODE "
                                 "AND S.STAFFCODE = :STAFFCODE)");
         params.emplace_back(QStringLiteral(":STAFFCODE"), TextParam(My->curUserID));

@@ -125,7 +125,7 @@ int TFormAuthority::SettinStaffAuthority(const QString& pUserCode)
 {
     if (pUserCode.isEmpty()) return 2;
     // Rights are the administrator's to give.
-    if (!My->isAdminUser) {
+    if (!TMyRights::IsAdmin()) {
         TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
         return 2;
     }
@@ -198,11 +198,11 @@ void TFormAuthority::LoadUser()
         GridBox(r, 3)->setChecked(v & 4);
         GridBox(r, 4)->setChecked(v & 8);
     }
-    ChkAuthConfig->setChecked(cells[6] & 1);
-    ChkAuthBackup->setChecked(cells[7] & 1);
-    ChkAuthViewCurr->setChecked(cells[1] & 1);
-    ChkAuthPrtEHC->setChecked(cells[46] & 1);
-    ChkAuthGridConfig->setChecked(cells[8] & 1);
+    ChkAuthConfig->setChecked(cells[TAuthCell::SetConfig] & 1);
+    ChkAuthBackup->setChecked(cells[TAuthCell::Backup] & 1);
+    ChkAuthViewCurr->setChecked(cells[TAuthCell::ViewAmounts] & 1);
+    ChkAuthPrtEHC->setChecked(cells[TAuthCell::HistoryCard] & 1);
+    ChkAuthGridConfig->setChecked(cells[TAuthCell::GridConfig] & 1);
 }
 
 void TFormAuthority::ChkBoxClick(QCheckBox* box)
@@ -262,13 +262,13 @@ QString TFormAuthority::PermissionText() const
         perm[RowCell[r] - 1] = QString::number(v, 16).toUpper().at(0);
     }
     const auto bit = [](QCheckBox* b) { return b->isChecked() ? QLatin1Char('1') : QLatin1Char('0'); };
-    perm[6 - 1] = bit(ChkAuthConfig);
-    perm[7 - 1] = bit(ChkAuthBackup);
-    perm[1 - 1] = bit(ChkAuthViewCurr);
-    perm[8 - 1] = bit(ChkAuthGridConfig);
+    perm[TAuthCell::SetConfig - 1] = bit(ChkAuthConfig);
+    perm[TAuthCell::Backup - 1] = bit(ChkAuthBackup);
+    perm[TAuthCell::ViewAmounts - 1] = bit(ChkAuthViewCurr);
+    perm[TAuthCell::GridConfig - 1] = bit(ChkAuthGridConfig);
     // The history-card print asks the write right of cell 46: an unticked box
     // must take it away, a ticked one gives every right of the cell.
-    perm[46 - 1] = ChkAuthPrtEHC->isChecked() ? QLatin1Char('F') : QLatin1Char('0');
+    perm[TAuthCell::HistoryCard - 1] = ChkAuthPrtEHC->isChecked() ? QLatin1Char('F') : QLatin1Char('0');
     return perm;
 }
 

@@ -36,7 +36,6 @@ public:
     // *error) when there is no data module or the database does not open.
     static TDatabase* MainDb(QString* error);
 
-    bool isAdminUser = false;
     QString curUserComp;
     qint32 usesTransPrice = 1;
     bool usesAddToTrans = false;

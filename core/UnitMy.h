@@ -49,6 +49,7 @@ public:
     QString OldValue;
     QString HostName;
     QString DBPath;
+    // The one administrator flag (user code '0'); read it through TMyRights::IsAdmin.
     bool isAdminUser = false;
     QString curUserID;
     QString curProjectCode;

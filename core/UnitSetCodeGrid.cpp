@@ -240,9 +240,9 @@ void TFormSetCode::SetGridFieldLabel(TStringGrid* Sender, const TMyGridTitles& s
     if (!Sender || !My) return;
     ShowOnlyPage(TabSheetGridConf);
     isChange = false;
-    isCfMaster = My->beAuthorizeRead(6);
+    isCfMaster = My->beAuthorizeRead(TAuthCell::SetConfig);
     isCfEditForm = isEditForm;
-    isAuthConfig = My->beAuthorizeRead(8);
+    isAuthConfig = My->beAuthorizeRead(TAuthCell::GridConfig);
     SelInitRange->setEnabled(isAuthConfig);
     BtnToInit->setEnabled(isAuthConfig);
 

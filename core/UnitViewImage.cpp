@@ -361,7 +361,7 @@ int TFormViewImage::NextFreeIndex() const
 void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
 {
     if (Sender == BtnNew) {
-        if (!My->beAuthorizeWrite(27, true)) return;
+        if (!My->beAuthorizeWrite(TAuthCell::Pictures, true)) return;
         // The subject column holds 40 characters.
         QString typed;
         if (!TPrompts::AskText(QString(), My->msgs[TSharedMsg::InputTitle], typed, this, 40,
@@ -377,7 +377,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         GridTitle->SetCurrent(ColSubject, row);
         DisplayImage(row);
     } else if (Sender == BtnDelete) {
-        if (!My->beAuthorizeDelete(27, true)) return;
+        if (!My->beAuthorizeDelete(TAuthCell::Pictures, true)) return;
         const int row = GridTitle->Row();
         bool ok = false;
         const int index = GridTitle->Cells(ColIndex, row).toInt(&ok);
@@ -402,7 +402,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         TMyGrid::GridDeleteRow(GridTitle, row);
         DisplayImage(GridTitle->Row());
     } else if (Sender == BtnPictureChange) {
-        if (!My->beAuthorizeWrite(27, true)) return;
+        if (!My->beAuthorizeWrite(TAuthCell::Pictures, true)) return;
         QString path;
         if (!TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, BtnPictureChange->text().remove(QLatin1Char('&')),
                                  QDir::currentPath(), TMyPicture::PictureFileFilter(), path, this))
@@ -450,7 +450,7 @@ QString TFormViewImage::SubjectForSave(int row) const
 
 bool TFormViewImage::SaveImage()
 {
-    if (!My->beAuthorizeWrite(27, true)) return false;
+    if (!My->beAuthorizeWrite(TAuthCell::Pictures, true)) return false;
     const int row = GridTitle->Row();
     bool numbered = false;
     int index = GridTitle->Cells(ColIndex, row).toInt(&numbered);
@@ -509,7 +509,7 @@ bool TFormViewImage::SaveImage()
 
 void TFormViewImage::PastePicture()
 {
-    if (!My->beAuthorizeWrite(27, true)) return;
+    if (!My->beAuthorizeWrite(TAuthCell::Pictures, true)) return;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return;
     if (mime->hasUrls() && !mime->urls().isEmpty()) {
@@ -659,7 +659,7 @@ void TFormViewImage::SaveCardTo(int device)
 
 void TFormViewImage::BtnImgPrintClick(QAbstractButton* Sender)
 {
-    if (!My->beAuthorizeOutput(27, true)) return;
+    if (!My->beAuthorizeOutput(TAuthCell::Pictures, true)) return;
     if (Sender == BtnPreview) {
         QPrintPreviewDialog preview(this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {

@@ -251,7 +251,7 @@ void TFormPreference::FormShow()
         OldDBPath = EditDirPath->text();
     }
     DeleteiIndexNo.clear();
-    BtnUserManage->setVisible(My->beAuthorizeRead(4));
+    BtnUserManage->setVisible(My->beAuthorizeRead(TAuthCell::Users));
     // Feature page.
     PageControl->setTabVisible(PageControl->indexOf(TabSheetMore), false);
     NotebookFunction->setCurrentIndex(1);
@@ -333,7 +333,7 @@ bool TFormPreference::AdminMayChange()
 {
     // The feature switches and the database in use are the administrator's to
     // change once somebody is logged in; the start-up's own calls come before any login.
-    if (Status_NotDBOpen || isFirstSetup || My->isAdminUser) return true;
+    if (Status_NotDBOpen || isFirstSetup || TMyRights::IsAdmin()) return true;
     TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
     return false;
 }

@@ -47,12 +47,6 @@ QString Section()
     return QStringLiteral("FormMain");
 }
 
-bool AnyBit(int bit, std::initializer_list<int> cells)
-{
-    for (int c : cells)
-        if (TMyRights::GetAuthorize(bit, My->curAuthorize[size_t(c)])) return true;
-    return false;
-}
 }
 
 // ================================================================ drawing guard
@@ -247,14 +241,16 @@ void TFormMain::ApplyOption()
     My->usesItemClass = false;
     const qint32 features = My->usesOption;
     auto feature = [features](int bit) { return TMyRights::GetAuthorize(bit, features); };
-    const bool basicSetup = AnyBit(2, {3, 12, 2, 4, 26});
-    const bool baseData = My->beAuthorizeRead(11) || My->beAuthorizeRead(12);
-    const bool wHouse = feature(256) && My->beAuthorizeRead(42);
-    const bool install = feature(512) && My->beAuthorizeRead(43);
-    const bool reception = feature(2048) && My->beAuthorizeRead(45);
-    const bool maintenance = feature(1024) && My->beAuthorizeRead(44);
-    const bool history = My->beAuthorizeRead(44);
-    const bool deposit = feature(64) && My->beAuthorizeRead(26);
+    const bool basicSetup = TMyRights::HasAnyRight(TAuthBit::Write, {TAuthCell::Locations, TAuthCell::Modules,
+                                                                       TAuthCell::NewRecords, TAuthCell::Users,
+                                                                       TAuthCell::Collections});
+    const bool baseData = My->beAuthorizeRead(TAuthCell::Customers) || My->beAuthorizeRead(TAuthCell::Modules);
+    const bool wHouse = feature(256) && My->beAuthorizeRead(TAuthCell::Receipts);
+    const bool install = feature(512) && My->beAuthorizeRead(TAuthCell::Installations);
+    const bool reception = feature(2048) && My->beAuthorizeRead(TAuthCell::Requests);
+    const bool maintenance = feature(1024) && My->beAuthorizeRead(TAuthCell::Maintenance);
+    const bool history = My->beAuthorizeRead(TAuthCell::Maintenance);
+    const bool deposit = feature(64) && My->beAuthorizeRead(TAuthCell::Collections);
     const bool barcode = feature(128);
 
     ToolBtnBasicSetup->setVisible(basicSetup);
