@@ -1,4 +1,5 @@
 #include "core/UnitAuthority.h"
+#include "core/StaffData.h"
 #include "core/Prompts.h"
 
 #include "core/Messages.h"
@@ -172,23 +173,18 @@ void TFormAuthority::LoadUser()
 {
     TMyRights::TAuthCells cells;
     cells.fill(15);
-    TDatabase& db = DM->DBERP;
     QString error;
-    if (db.Connected() || db.Connect(&error)) {
-        QSqlQuery q = db.NewQuery();
-        if (db.Exec(q, QStringLiteral("SELECT CODE, NAME, STATUS, CUSTOMERCODE, PERMISSION FROM STAFF WHERE CODE = :CODE"),
-                    {{QStringLiteral(":CODE"), UserCode}}, &error)
-            && q.next()) {
-            LblUserName->SetCaption(TDatabase::Text(q.value(1)));
-            const int status = TDatabase::Int(q.value(2));
-            const QString comp = TDatabase::Text(q.value(3));
-            if (comp != QLatin1String("0")) EditUserType->setCurrentIndex(2);
-            else if (status == 0) EditUserType->setCurrentIndex(0);
-            else if (status == 1) EditUserType->setCurrentIndex(1);
-            else if (status == 10) EditUserType->setCurrentIndex(2);
-            // Only the cells the window offers matter; the rest are rewritten as F.
-            TMyRights::ReadPermission(TDatabase::Text(q.value(4)).left(49), cells);
-        }
+    TStaffRow user;
+    bool found = false;
+    if (TStaffData::Load(UserCode, user, &found, &error) && found) {
+        LblUserName->SetCaption(user.name);
+        const int status = user.status;
+        if (user.customerCode != QLatin1String("0")) EditUserType->setCurrentIndex(2);
+        else if (status == 0) EditUserType->setCurrentIndex(0);
+        else if (status == 1) EditUserType->setCurrentIndex(1);
+        else if (status == 10) EditUserType->setCurrentIndex(2);
+        // Only the cells the window offers matter; the rest are rewritten as F.
+        TMyRights::ReadPermission(user.permission.left(49), cells);
     }
     if (!error.isEmpty()) TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
     for (int r = 1; r <= 8; ++r) {
@@ -276,19 +272,8 @@ bool TFormAuthority::SaveUserAuthorize()
 {
     static const int statusOfType[] = {0, 1, 10};
     const int type = qBound(0, EditUserType->currentIndex(), 2);
-    TDatabase& db = DM->DBERP;
     QString error;
-    TDatabase::TTransaction tx(db);
-    QSqlQuery q = db.NewQuery();
-    if (!tx.Started()
-        || !db.Exec(q, QStringLiteral("UPDATE STAFF SET PERMISSION = :PERMISSION, STATUS = :STATUS WHERE CODE = :CODE"),
-                    {{QStringLiteral(":PERMISSION"), PermissionText()},
-                     {QStringLiteral(":STATUS"), statusOfType[type]},
-                     {QStringLiteral(":CODE"), UserCode}},
-                    &error)
-        || !tx.Commit(&error)) {
-        if (error.isEmpty()) error = tx.Error();
-        tx.Rollback();
+    if (!TStaffData::SaveRights(UserCode, PermissionText(), statusOfType[type], &error)) {
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
         return false;
     }
