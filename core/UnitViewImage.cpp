@@ -255,19 +255,8 @@ void TFormViewImage::ViewImage(const QString& TblName, const QString& strCode)
     Code = strCode;
     QString title = My->GetDispFieldLabel(QStringLiteral("TABLENAME"), TblName) + QStringLiteral(" :  ") + strCode;
     const QString table = TblName.toUpper();
-    QString name;
-    if (table == QLatin1String("CUSTOMER") || table == QLatin1String("ITEM")) {
-        // Only the two table names of this list reach the statement.
-        const QString sql = table == QLatin1String("CUSTOMER")
-                                ? QStringLiteral("SELECT NAME FROM CUSTOMER WHERE CODE = :C")
-                                : QStringLiteral("SELECT NAME FROM ITEM WHERE CODE = :C");
-        name = TDatabase::Text(DM->DBERP.Scalar(sql, {{QStringLiteral(":C"), strCode}}));
-        title += QStringLiteral(" - ") + name;
-    } else if (table == QLatin1String("CUSTOMERSTAFF")) {
-        name = TDatabase::Text(DM->DBERP.Scalar(
-            QStringLiteral("SELECT FIRST 1 NAME FROM CUSTOMERSTAFF WHERE CUSTOMERCODE = :C"), {{QStringLiteral(":C"), strCode}}));
-        title += QStringLiteral(" - ") + name;
-    }
+    if (table == QLatin1String("CUSTOMER") || table == QLatin1String("ITEM") || table == QLatin1String("CUSTOMERSTAFF"))
+        title += QStringLiteral(" - ") + TDMPicture::PictureOwnerName(TblName, strCode);
     PanelTitle->SetCaption(title);
     if (!isVisible()) {
         if (FDINI) FDINI->GetForm(this);
@@ -280,25 +269,19 @@ void TFormViewImage::ViewImage(const QString& TblName, const QString& strCode)
 void TFormViewImage::DrawGridTitle()
 {
     m_drawing = true;
-    TDatabase& db = DM->DBERP;
     GridTitle->BeginUpdate();
     TMyGrid::GridClearRows(GridTitle, 1);
     GridTitle->SetCells(ColIndex, 0, My->GetDispFieldLabel(QStringLiteral("PICTURE"), QStringLiteral("IINDEX")));
     GridTitle->SetCells(ColSubject, 0, My->GetDispFieldLabel(QStringLiteral("PICTURE"), QStringLiteral("SUBJECT")));
     QString error;
-    if (db.Connected() || db.Connect(&error)) {
-        QSqlQuery q = db.NewQuery();
-        if (db.Exec(q, QStringLiteral("SELECT IINDEX, SUBJECT FROM PICTURE WHERE UPPER(OBJTABLE) = :T AND UPPER(CODE) = :C "
-                                      "ORDER BY IINDEX"),
-                    {{QStringLiteral(":T"), ObjTable.toUpper()}, {QStringLiteral(":C"), Code.toUpper()}}, &error)) {
-            int row = 1;
-            while (q.next()) {
-                if (row >= GridTitle->RowCount()) GridTitle->SetRowCount(row + 1);
-                GridTitle->SetCells(ColIndex, row, QString::number(TDatabase::Int(q.value(0))));
-                GridTitle->SetCells(ColSubject, row, TDatabase::Text(q.value(1)));
-                ++row;
-            }
-        }
+    std::vector<TPictureTitle> titles;
+    TDMPicture::ListPictures(ObjTable, Code, titles, &error);
+    int row = 1;
+    for (const TPictureTitle& t : titles) {
+        if (row >= GridTitle->RowCount()) GridTitle->SetRowCount(row + 1);
+        GridTitle->SetCells(ColIndex, row, QString::number(t.index));
+        GridTitle->SetCells(ColSubject, row, t.subject);
+        ++row;
     }
     GridTitle->EndUpdate();
     m_drawing = false;
@@ -329,22 +312,18 @@ void TFormViewImage::DisplayImage(int ARow)
         ClearEdit();
         return;
     }
-    TDatabase& db = DM->DBERP;
     QString error;
-    QSqlQuery q = db.NewQuery();
-    if (!(db.Connected() || db.Connect(&error))
-        || !db.Exec(q, QStringLiteral("SELECT HIPERLINK, MEMO, PICTURE FROM PICTURE WHERE IINDEX = :I"),
-                    {{QStringLiteral(":I"), index}}, &error)
-        || !q.next()) {
+    TPictureRow stored;
+    bool found = false;
+    if (!TDMPicture::LoadPicture(index, stored, &found, &error) || !found) {
         ClearEdit();
         return;
     }
-    EditLink->setText(TDatabase::Text(q.value(0)));
-    EditMemo->setPlainText(TDatabase::Text(q.value(1)));
-    const QVariant picture = q.value(2);
+    EditLink->setText(stored.link);
+    EditMemo->setPlainText(stored.memo);
     // A picture that cannot be read shows as none.
-    if (picture.isNull()) ImageView->ClearPicture();
-    else ImageView->LoadFromBytes(picture.toByteArray());
+    if (stored.picture.isEmpty()) ImageView->ClearPicture();
+    else ImageView->LoadFromBytes(stored.picture);
 }
 
 // ---------------------------------------------------------------- the buttons
@@ -384,13 +363,9 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         if (!ok) return;
         if (!TMessages::AskYesNo(My->msgs[TSharedMsg::AskDelete], this)) return;
         if (!IsNewRow(row)) {
-            TDatabase& db = DM->DBERP;
-            TDatabase::TTransaction tx(db);
             QString error;
-            if (!tx.Started() || !db.Exec(QStringLiteral("DELETE FROM PICTURE WHERE IINDEX = :I"),
-                                          {{QStringLiteral(":I"), index}}, &error)
-                || !tx.Commit(&error)) {
-                TMessages::Show(error.isEmpty() ? tx.Error() : error, TMsgKind::Warning, this);
+            if (!TDMPicture::DeletePicture(index, &error)) {
+                TMessages::Show(error, TMsgKind::Warning, this);
                 return;
             }
             // The calling window no longer shows a picture that is gone.
@@ -463,37 +438,20 @@ bool TFormViewImage::SaveImage()
     }
     if (picture.isEmpty()) picture = ImageView->GraphicBytes();
 
-    TParams params{{QStringLiteral(":T"), ObjTable},
-                   {QStringLiteral(":C"), Code},
-                   {QStringLiteral(":S"), TMyTables::TextParam(subject)},
-                   {QStringLiteral(":H"), TMyTables::TextParam(EditLink->text().trimmed())},
-                   {QStringLiteral(":M"), EditMemo->toPlainText().toUtf8()},
-                   {QStringLiteral(":P"), picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(picture)}};
-    TDatabase& db = DM->DBERP;
+    TPictureRow stored;
+    stored.index = isNew ? -1 : index;
+    stored.objTable = ObjTable;
+    stored.code = Code;
+    stored.subject = subject;
+    stored.link = EditLink->text().trimmed();
+    stored.memo = EditMemo->toPlainText();
+    stored.picture = picture;
     QString error;
-    TDatabase::TTransaction tx(db);
-    bool ok = tx.Started();
-    if (!ok) error = tx.Error();
-    if (ok && isNew) {
-        // A new picture takes its number now, written with INSERT, so that two
-        // pictures added before a save (or on two workstations) never share one.
-        ok = TMyTables::InsertWithNewKey(
-            db, QStringLiteral("PICTURE"), QStringLiteral("IINDEX"),
-            QStringLiteral("INSERT INTO PICTURE (IINDEX, OBJTABLE, CODE, SUBJECT, HIPERLINK, MEMO, PICTURE) "
-                           "VALUES (:KEY, :T, :C, :S, :H, :M, :P)"),
-            params, &index, &error);
-    } else if (ok) {
-        params.push_back({QStringLiteral(":I"), index});
-        ok = db.Exec(QStringLiteral("UPDATE OR INSERT INTO PICTURE (IINDEX, OBJTABLE, CODE, SUBJECT, HIPERLINK, MEMO, PICTURE) "
-                                    "VALUES (:I, :T, :C, :S, :H, :M, :P) MATCHING (IINDEX)"),
-                     params, &error);
-    }
-    if (ok) ok = tx.Commit(&error);
-    if (!ok) {
-        tx.Rollback();
+    if (!TDMPicture::SavePicture(stored, &error)) {
         TMessages::Show(m_msgs[msgSaveFailed] + QLatin1Char('\n') + error, TMsgKind::Warning, this);
         return false;
     }
+    index = stored.index;
     GridTitle->SetCells(ColIndex, row, QString::number(index));
     GridTitle->SetObjects(ColIndex, row, QVariant());
     GridTitle->SetCells(ColSubject, row, subject);
