@@ -1,5 +1,6 @@
 #include "core/UnitGetCode.h"
 #include "core/Prompts.h"
+#include "core/SearchCondition.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -369,20 +370,12 @@ void TFormGetCode::SetSearchWindowPos(QWidget* objForm, QWidget* objEdit)
 
 QString TFormGetCode::LikePattern(const QString& typed)
 {
-    QString p = typed.toUpper();
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + p + QLatin1Char('%');
+    return TSearchCondition::LikePattern(typed, true);
 }
 
 QString TFormGetCode::SearchCondition(const QStringList& columns, bool upper) const
 {
-    QStringList parts;
-    for (const QString& c : columns)
-        parts << (upper ? QStringLiteral("UPPER(%1) LIKE :FINDSTR ESCAPE '\\'").arg(c)
-                        : QStringLiteral("%1 LIKE :FINDSTR ESCAPE '\\'").arg(c));
-    return parts.join(QStringLiteral(" OR "));
+    return TSearchCondition::AnyColumnLike(columns, QStringLiteral(":FINDSTR"), upper);
 }
 
 void TFormGetCode::MakeSQL(const QString& sFilter)

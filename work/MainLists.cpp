@@ -2,6 +2,7 @@
 // the refresh of single rows after another window saved a record.
 #include "work/UnitMain.h"
 #include "core/UnitFDINI.h"
+#include "core/SearchCondition.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -346,8 +347,10 @@ bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStrin
     }
     // The customers or items whose name holds the text are few beside the records.
     const bool customer = prefix == QLatin1String("CUS");
+    TParams params;
+    const QString condition = TSearchCondition::Containing(QStringLiteral("NAME"), QStringLiteral(":NAME"), text, params);
     return TMainListSql::ReadKeys(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM"), QStringLiteral("CODE"),
-                                  QStringLiteral("NAME CONTAINING :NAME"), {{QStringLiteral(":NAME"), text}}, codes);
+                                  condition, params, codes);
 }
 
 bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
@@ -362,9 +365,10 @@ bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
         return true;
     }
     // So many names match that the list itself is read, with the condition on each row.
-    const QString name = QLatin1Char(':') + prefix + QStringLiteral("NAME");
-    TMyTables::SetQryWhere(q.where, nameExpr + QStringLiteral(" CONTAINING ") + name, QStringLiteral(" AND "));
-    q.params.push_back({name, TMyTables::TextParam(text)});
+    TMyTables::SetQryWhere(q.where,
+                           TSearchCondition::Containing(nameExpr, QLatin1Char(':') + prefix + QStringLiteral("NAME"),
+                                                        text, q.params),
+                           QStringLiteral(" AND "));
     q.inner << nameExpr.section(QLatin1Char('.'), 0, 0);
     return false;
 }
