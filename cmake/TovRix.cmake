@@ -6,6 +6,14 @@ if(TOV_WERROR)
   list(APPEND TOV_WARNINGS -Werror)
 endif()
 
+# TOV_SANITIZE=ON builds everything with the address and undefined-behaviour
+# sanitizers (scripts/sanitize.sh).
+option(TOV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(TOV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # One static library a folder: every .cpp/.h below it (globbed, so a new unit
 # needs no edit here), linked to the libraries it depends on.
 function(tov_library name)
