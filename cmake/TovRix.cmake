@@ -29,10 +29,11 @@ function(tov_library name)
   target_compile_options(${name} PRIVATE ${TOV_WARNINGS})
 endfunction()
 
-# Every library of the program, in one link group so that the order of the
-# static libraries never matters to the linker.
-set(TOV_ALL_LIBS "$<LINK_GROUP:RESCAN,work,reports,accounting,masterdata,core,platform>"
-    CACHE INTERNAL "")
+# Every library of the program: the top of the chains of target_link_libraries
+# (platform <- core <- masterdata, accounting, reports <- work), so that the
+# static libraries are linked in layer order and a lower layer that calls into
+# a higher one does not link.
+set(TOV_ALL_LIBS work CACHE INTERNAL "")
 
 # One test: tests/<folder>/tst_<name>.cpp becomes the executable tst_<name>,
 # linked to the libraries and the test support, run offscreen.
