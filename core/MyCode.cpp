@@ -28,20 +28,39 @@ std::function<QDateTime()>& ClockFunction()
 // it survives the token replacement and can be told from any text of a template.
 const QChar kAnyChar(0xE000);
 
-// A rule as CODESET holds it.
-struct TCodeRule
-{
-    int digits = 0;
-    QString pre;
-    QString post;
-    int autoInput = 0;
-};
-
 TDatabase* MainDb(QString* error)
 {
     return TMyTables::MainDb(error);
 }
 
+bool ReadRule(int CodeType, TCodeRule& rule, bool& found, QString* error);
+}
+
+bool TMyCode::ReadCodeRule(int CodeType, TCodeRule& rule, bool& found, QString* error)
+{
+    return ReadRule(CodeType, rule, found, error);
+}
+
+bool TMyCode::SaveCodeRule(int CodeType, const TCodeRule& rule, QString* error)
+{
+    TDatabase* db = MainDb(error);
+    if (!db) return false;
+    TDatabase::TTransaction tx(*db);
+    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
+    const auto text = [](const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; };
+    return db->Exec(QStringLiteral("UPDATE OR INSERT INTO CODESET (CODENAME, DIGITCODE, PRESTRING, POSTSTRING, "
+                                   "AUTOINPUT) VALUES (:CODENAME, :DIGITCODE, :PRESTRING, :POSTSTRING, :AUTOINPUT) "
+                                   "MATCHING (CODENAME)"),
+                    {{QStringLiteral(":CODENAME"), CodeType},
+                     {QStringLiteral(":DIGITCODE"), rule.digits},
+                     {QStringLiteral(":PRESTRING"), text(rule.pre)},
+                     {QStringLiteral(":POSTSTRING"), text(rule.post)},
+                     {QStringLiteral(":AUTOINPUT"), rule.autoInput}},
+                    error)
+           && tx.Commit(error);
+}
+
+namespace {
 // False on a database error; found says whether the rule exists.
 bool ReadRule(int CodeType, TCodeRule& rule, bool& found, QString* error)
 {

@@ -42,12 +42,6 @@ const QString kDefaultSuffix = QStringLiteral("P");
 constexpr int kDefaultLength = 5;
 constexpr int kAutoItem = 1;
 
-// The Firebird driver binds a null text as NULL; the rule's texts are never NULL.
-QString NotNull(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* l = new QLabel(caption, parent);
@@ -319,21 +313,15 @@ void TFormSetCode::LoadCodeRule()
     isDrawingState = true;
     QString prefix = kDefaultPrefix, suffix = kDefaultSuffix;
     int length = kDefaultLength, autoItem = kAutoItem;
-    TDatabase* db = My ? My->DBTov : nullptr;
     QString error;
-    if (db && (db->Connected() || db->Connect(&error))) {
-        QSqlQuery q = db->NewQuery();
-        if (db->Exec(q,
-                     QStringLiteral("SELECT DIGITCODE, PRESTRING, POSTSTRING, AUTOINPUT FROM CODESET "
-                                    "WHERE CODENAME = :CODENAME"),
-                     {{QStringLiteral(":CODENAME"), SelectedCodeType()}}, &error)
-            && q.next()) {
-            length = TDatabase::Int(q.value(0));
-            prefix = TDatabase::Text(q.value(1));
-            suffix = TDatabase::Text(q.value(2));
-            // Any value but 1 makes no codes: it shows as Manual.
-            autoItem = TDatabase::Int(q.value(3)) == 1 ? 1 : 0;
-        }
+    TCodeRule rule;
+    bool found = false;
+    if (My && TMyCode::ReadCodeRule(SelectedCodeType(), rule, found, &error) && found) {
+        length = rule.digits;
+        prefix = rule.pre;
+        suffix = rule.post;
+        // Any value but 1 makes no codes: it shows as Manual.
+        autoItem = rule.autoInput == 1 ? 1 : 0;
     }
     const QString users = TMyCode::UsersInputText();
     ChkUsersInputSeries->setChecked(prefix == users);
@@ -363,33 +351,16 @@ void TFormSetCode::ChkUsersInputSeriesClick()
 
 bool TFormSetCode::SaveData(QString* error)
 {
-    TDatabase* db = My ? My->DBTov : nullptr;
-    if (!db) return TDatabase::Fail(error, QStringLiteral("The main database is not set."));
+    if (!My) return TDatabase::Fail(error, QStringLiteral("The main database is not set."));
     const int codeType = SelectedCodeType();
     if (codeType <= 0) return TDatabase::Fail(error, QStringLiteral("No code rule is selected."));
-    // A connection this save opened is closed again; one the caller holds stays.
-    TConnectionHold hold(*db, true, error);
-    if (!hold.Ok()) return false;
     const QString users = TMyCode::UsersInputText();
-    {
-        TDatabase::TTransaction tx(*db);
-        if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-        QSqlQuery q = db->NewQuery();
-        if (!db->Exec(q,
-                      QStringLiteral("UPDATE OR INSERT INTO CODESET (CODENAME, DIGITCODE, PRESTRING, POSTSTRING, "
-                                     "AUTOINPUT) VALUES (:CODENAME, :DIGITCODE, :PRESTRING, :POSTSTRING, :AUTOINPUT) "
-                                     "MATCHING (CODENAME)"),
-                      {{QStringLiteral(":CODENAME"), codeType},
-                       {QStringLiteral(":DIGITCODE"), EditLength->value()},
-                       {QStringLiteral(":PRESTRING"),
-                        ChkUsersInputSeries->isChecked() ? users : NotNull(EditSeriesCode->text())},
-                       {QStringLiteral(":POSTSTRING"),
-                        ChkUsersInputSub->isChecked() ? users : NotNull(EditSubSeriesCode->text())},
-                       {QStringLiteral(":AUTOINPUT"), std::max(EditAutogeneration->currentIndex(), 0)}},
-                      error))
-            return false;
-        if (!tx.Commit(error)) return false;
-    }
+    TCodeRule rule;
+    rule.digits = EditLength->value();
+    rule.pre = ChkUsersInputSeries->isChecked() ? users : EditSeriesCode->text();
+    rule.post = ChkUsersInputSub->isChecked() ? users : EditSubSeriesCode->text();
+    rule.autoInput = std::max(EditAutogeneration->currentIndex(), 0);
+    if (!TMyCode::SaveCodeRule(codeType, rule, error)) return false;
     isChange = true;
     return true;
 }
