@@ -1,4 +1,5 @@
 #include "core/DMData.h"
+#include "core/MyTables.h"
 
 #include "core/Messages.h"
 #include "core/Prompts.h"
@@ -46,7 +47,9 @@ void TDMData::ActionDataMangerExecute(QAction* Sender)
 
 bool TDMData::DataOptimize(QString* error)
 {
-    TDatabase& db = DM->DBERP;
+    TDatabase* main = TMyTables::MainDb(error);
+    if (!main) return false;
+    TDatabase& db = *main;
     TDatabase::TTransaction tx(db);
     if (!tx.Started()) return TDatabase::Fail(error, tx.Error().isEmpty() ? db.LastError() : tx.Error());
     // Charges whose document is gone go before the payments whose charge is

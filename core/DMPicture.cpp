@@ -22,20 +22,14 @@ TDMPicture::~TDMPicture()
     FormViewImage = nullptr;
 }
 
-namespace {
-bool EnsureConnected(TDatabase& db, QString* error)
-{
-    return db.Connected() || db.Connect(error);
-}
-}
-
 int TDMPicture::LoadBasicImage(TImage* srcImage, const QString& objTable, const QString& Code, QString* error)
 {
     if (!srcImage) return -1;
     srcImage->ClearPicture();
     srcImage->SetTag(-1);
-    TDatabase& db = DM->DBERP;
-    if (!EnsureConnected(db, error)) return -1;
+    TDatabase* main = TMyTables::MainDb(error);
+    if (!main) return -1;
+    TDatabase& db = *main;
     QSqlQuery q = db.NewQuery();
     if (!db.Exec(q, QStringLiteral("SELECT FIRST 1 IINDEX, PICTURE FROM PICTURE WHERE OBJTABLE = :T AND CODE = :C "
                                    "ORDER BY IINDEX"),
@@ -59,7 +53,9 @@ void TDMPicture::SaveImage(TImage* srcImage, TParams& params, const QString& AVa
 bool TDMPicture::SaveBasicImage(TImage* srcImage, const QString& objTable, const QString& Code, QString* error)
 {
     if (!srcImage) return TDatabase::Fail(error, QStringLiteral("no picture control"));
-    TDatabase& db = DM->DBERP;
+    TDatabase* main = TMyTables::MainDb(error);
+    if (!main) return false;
+    TDatabase& db = *main;
     TDatabase::TTransaction tx(db);   // a savepoint inside the caller's save
     if (!tx.Started()) return TDatabase::Fail(error, tx.Error().isEmpty() ? db.LastError() : tx.Error());
     TParams picture;
@@ -100,8 +96,9 @@ void TDMPicture::LoadImage(TImage* srcImage, const QSqlQuery& srcQry, const QStr
 
 int TDMPicture::GetPictureiIndex(const QString& TblName, const QString& Code, QString* error)
 {
-    TDatabase& db = DM->DBERP;
-    if (!EnsureConnected(db, error)) return 0;
+    TDatabase* main = TMyTables::MainDb(error);
+    if (!main) return 0;
+    TDatabase& db = *main;
     const QVariant first =
         db.Scalar(QStringLiteral("SELECT MIN(IINDEX) FROM PICTURE WHERE OBJTABLE = :T AND CODE = :C"),
                   {{QStringLiteral(":T"), TblName}, {QStringLiteral(":C"), Code}}, error);

@@ -15,7 +15,7 @@ const QString kKey = QStringLiteral(":KEY");
 
 TDatabase* Db(QString* error)
 {
-    return TDM::MainDb(error);
+    return TMyTables::MainDb(error);
 }
 
 

@@ -1,4 +1,5 @@
 #include "core/MyGridConf.h"
+#include "core/MyTables.h"
 
 #include "core/MyFormat.h"
 
@@ -233,7 +234,7 @@ std::vector<bool> TMyGridConf::TextBlobColumns(const QSqlRecord& record, const Q
                                                 QString* error)
 {
     std::vector<bool> text(size_t(record.count()), true);
-    TDatabase* db = My->DBTov;
+    TDatabase* db = TMyTables::MainDb(nullptr, false);
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         if ((f.typeID() & ~1) != kSqlBlob || !db) continue;
@@ -417,9 +418,8 @@ void TMyGridConf::ApplyFileLabels(TMyGridTitles& GridField, const QStringList& s
 bool TMyGridConf::ApplyUserLabels(const QString& formName, const QString& gridName, TMyGridTitles& GridField,
                                   QString* error)
 {
-    TDatabase* db = My->DBTov;
-    if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    if (!db->Connected() && !db->Connect(error)) return false;
+    TDatabase* db = TMyTables::MainDb(error);
+    if (!db) return false;
     const QString tag = My->Lang_Type;
     auto labelField = [&](const QString& fieldName, const QString& label) {
         if (label.isEmpty()) return;

@@ -1,6 +1,7 @@
 #include "core/MyGridConf.h"
 
 #include "core/Database.h"
+#include "core/MyTables.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 
@@ -16,9 +17,7 @@ QString NotNull(const QString& s)
 
 TDatabase* MainDb(QString* error)
 {
-    TDatabase* db = My ? My->DBTov : nullptr;
-    if (!db) TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    return db;
+    return TMyTables::MainDb(error, false);
 }
 
 TDatabase* Settings(QString* error)

@@ -1,4 +1,5 @@
 #include "core/MyRights.h"
+#include "core/MyTables.h"
 
 #include "core/Database.h"
 #include "core/Messages.h"
@@ -109,10 +110,11 @@ bool TMyRights::isMyData(const QString& TblName, const QString& Code, bool ByInd
     if (GetAuthorize(1, My->usesOption)) return true;
     const QString table = TblName.trimmed().toUpper();
     bool mine = false;
-    if (WriterTables().contains(table) && My->DBTov) {
-        TDatabase& db = *My->DBTov;
-        QString error;
-        if (db.Connected() || db.Connect(&error)) {
+    QString error;
+    TDatabase* main = WriterTables().contains(table) ? TMyTables::MainDb(&error) : nullptr;
+    if (main) {
+        TDatabase& db = *main;
+        {
             QSqlQuery q = db.NewQuery();
             bool ok = false;
             const int index = Code.trimmed().toInt(&ok);

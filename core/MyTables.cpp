@@ -79,13 +79,13 @@ bool TMyTables::IsSqlName(const QString& name)
     return re.match(name).hasMatch();
 }
 
-TDatabase* TMyTables::MainDb(QString* error)
+TDatabase* TMyTables::MainDb(QString* error, bool connect)
 {
     if (!My || !My->DBTov) {
         TDatabase::Fail(error, QStringLiteral("The main database is not set."));
         return nullptr;
     }
-    if (!My->DBTov->Connected() && !My->DBTov->Connect(error)) return nullptr;
+    if (connect && !My->DBTov->Connected() && !My->DBTov->Connect(error)) return nullptr;
     return My->DBTov;
 }
 

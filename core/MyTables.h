@@ -50,9 +50,10 @@ public:
     // sql names the key as :KEY; *key receives the key written.
     static bool InsertWithNewKey(TDatabase& db, const QString& table, const QString& keyColumn, const QString& sql,
                                  const TParams& params, int* key, QString* error);
-    // The main connection (My->DBTov), opened when it is closed; nullptr with
-    // *error set when it cannot be opened.
-    static TDatabase* MainDb(QString* error = nullptr);
+    // The one accessor of the main connection (the data module's, bound by
+    // TMyStart::CreateCommon), opened when it is closed unless connect is
+    // false; nullptr with *error set when it is not set or cannot be opened.
+    static TDatabase* MainDb(QString* error = nullptr, bool connect = true);
     // The column's maximum plus one (1 for an empty table), inside the caller's transaction.
     static int NextKey(TDatabase& db, const QString& table, const QString& keyColumn, QString* error = nullptr);
 

@@ -32,9 +32,6 @@ public:
     ~TDM() override;
 
     TDatabase DBERP;
-    // The data module's main connection, connected when needed; null (with
-    // *error) when there is no data module or the database does not open.
-    static TDatabase* MainDb(QString* error);
 
     QString curUserComp;
     qint32 usesTransPrice = 1;

@@ -1127,7 +1127,7 @@ void TFormGetCode::GridMouseMove(Qt::KeyboardModifiers, const QPoint& pos)
 
 void TFormGetCode::DeleteEntryRow(int row)
 {
-    TDatabase* db = My->DBTov;
+    TDatabase* db = TMyTables::MainDb(nullptr, false);
     if (!db) return;
     QString error;
     // The connection is left as it was found.

@@ -79,10 +79,10 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
             TMyTables::SetQryWhere(q.where, QStringLiteral("STATUS = :Status"), QStringLiteral(" AND "));
             q.params.push_back({QStringLiteral(":Status"), EditIsFixing->currentIndex() - 1});
         }
-        TDatabase* db = TMyTables::MainDb();
         QString error;
+        TDatabase* db = TMyTables::MainDb(&error);
         QSqlQuery query = db ? db->NewQuery() : QSqlQuery();
-        if (!db) ReportError(My->DBTov ? My->DBTov->LastError() : QString());
+        if (!db) ReportError(error);
         else if (!db->Exec(query, QStringLiteral("SELECT ") + q.select + q.from + q.where, q.params, &error))
             ReportError(error);
         else

@@ -585,9 +585,10 @@ bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery
 bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
                          const TMainListQuery& q, bool NewQry)
 {
-    TDatabase* db = My ? TMyTables::MainDb() : nullptr;
+    QString why;
+    TDatabase* db = TMyTables::MainDb(&why);
     if (!db) {
-        ReportError(My && My->DBTov ? My->DBTov->LastError() : QStringLiteral("the main database is not set"));
+        ReportError(why);
         return false;
     }
     const qint64 size = PageSize();

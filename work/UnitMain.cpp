@@ -178,7 +178,7 @@ void TFormMain::FormShow()
     ApplyOption();
     MenuTovRix->setTitle(QApplication::applicationDisplayName());
     QString error;
-    if (My->DBTov) {
+    if (TMyTables::MainDb(nullptr, false)) {
         My->SetDispFieldLabel({{QStringLiteral("GROUP1"), LblGroup1},
                                {QStringLiteral("GROUP2"), LblGroup2},
                                {QStringLiteral("CATEGORY"), LblCategory},
