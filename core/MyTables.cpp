@@ -680,3 +680,23 @@ void TMyTables::FillItems(QComboBox* combo, QSqlQuery& q, const QString& allText
     }
     Reselect(combo, old);
 }
+
+bool TMyTables::DeleteLookupEntry(int WorkType, const QString& name, int reportIndex, QString* error)
+{
+    TDatabase* db = MainDb(error, false);
+    if (!db) return false;
+    TConnectionHold hold(*db, true, error);
+    if (!hold.Ok()) return false;
+    TDatabase::TTransaction tx(*db);
+    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
+    const bool ok = WorkType == 13 || WorkType == 14
+                        ? db->Exec(QStringLiteral("DELETE FROM REPORTFORM WHERE IINDEX = :IINDEX"),
+                                   {{QStringLiteral(":IINDEX"), reportIndex}}, error)
+                        : db->Exec(QStringLiteral("DELETE FROM OFTENWORK WHERE WORKTYPE = :WORKTYPE AND WRITER = :WRITER "
+                                                  "AND NAME = :NAME"),
+                                   {{QStringLiteral(":WORKTYPE"), WorkType},
+                                    {QStringLiteral(":WRITER"), TextParam(My->curUserID)},
+                                    {QStringLiteral(":NAME"), TextParam(name)}},
+                                   error);
+    return ok && tx.Commit(error);
+}

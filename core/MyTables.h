@@ -82,6 +82,10 @@ public:
     // cancelled or not saved.
     bool SetOftenWork(int CodeType, const QString& Code, const QString& msg) const;
     bool SaveOftenWork(int CodeType, const QString& Code, const QString& Name) const;
+    // Removes the logged-in user's often-used entry of a work type by its name,
+    // or (report texts, work types 13 and 14) a report text by its key; the
+    // main connection is left as it was found.
+    static bool DeleteLookupEntry(int WorkType, const QString& name, int reportIndex, QString* error = nullptr);
     QString GetFundamentalUnit(const QString& ItemCode, const QString& DefUnit, QString* error = nullptr) const;
     bool SetItemClass(const QString& ItemCode, const QString& SubClass) const;
     QString GetFieldValue(const QString& KeyValue, const QString& SrcTable, const QString& SrcField,

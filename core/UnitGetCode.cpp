@@ -1127,34 +1127,12 @@ void TFormGetCode::GridMouseMove(Qt::KeyboardModifiers, const QPoint& pos)
 
 void TFormGetCode::DeleteEntryRow(int row)
 {
-    TDatabase* db = TMyTables::MainDb(nullptr, false);
-    if (!db) return;
-    QString error;
-    // The connection is left as it was found.
-    TConnectionHold hold(*db, true, &error);
-    if (!hold.Ok()) return;
-    bool ok = false;
-    {
-        TDatabase::TTransaction tx(*db);
-        if (tx.Started()) {
-            if (WorkType == 13 || WorkType == 14) {
-                bool isNumber = false;
-                const int index = CellOf(kIndex, row).toInt(&isNumber);
-                ok = isNumber && db->Exec(QStringLiteral("DELETE FROM REPORTFORM WHERE IINDEX = :IINDEX"),
-                                          {{QStringLiteral(":IINDEX"), index}}, &error);
-            } else {
-                ok = db->Exec(QStringLiteral("DELETE FROM OFTENWORK WHERE WORKTYPE = :WORKTYPE AND WRITER = :WRITER "
-                                             "AND NAME = :NAME"),
-                              {{QStringLiteral(":WORKTYPE"), WorkType},
-                               {QStringLiteral(":WRITER"), TMyTables::TextParam(My->curUserID)},
-                               {QStringLiteral(":NAME"), TMyTables::TextParam(CellOf(QStringLiteral("NAME"), row))}},
-                              &error);
-            }
-            // A failed deletion leaves the entry listed, without a word.
-            ok = ok && tx.Commit(&error);
-        }
-    }
-    if (ok) My->GridDeleteRow(GridGetCode, row);
+    bool isNumber = true;
+    const int index = (WorkType == 13 || WorkType == 14) ? CellOf(kIndex, row).toInt(&isNumber) : -1;
+    if (!isNumber) return;
+    // A failed deletion leaves the entry listed, without a word.
+    if (TMyTables::DeleteLookupEntry(WorkType, CellOf(QStringLiteral("NAME"), row), index))
+        My->GridDeleteRow(GridGetCode, row);
 }
 
 // ================================================================ documents
