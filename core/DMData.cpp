@@ -5,7 +5,7 @@
 #include "core/Prompts.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "core/DMRegCfg.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitFDINI.h"
 
 namespace {

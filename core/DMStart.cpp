@@ -5,7 +5,7 @@
 #include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "core/UnitPassword.h"
 

@@ -1,6 +1,6 @@
 #include "core/MoreItemsData.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyTables.h"
 
 namespace {

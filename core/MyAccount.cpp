@@ -1,7 +1,7 @@
 #include "core/MyAccount.h"
 #include "core/Prompts.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyTables.h"
 #include "core/Services.h"
 #include "core/UnitMy.h"

@@ -1,7 +1,7 @@
 #include "core/MyCode.h"
 #include "core/Prompts.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/Messages.h"
 #include "core/MyTables.h"
 #include "core/UnitMy.h"

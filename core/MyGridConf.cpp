@@ -3,9 +3,9 @@
 
 #include "core/MyFormat.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "core/UnitSetCode.h"
 #include "platform/StringGrid.h"

@@ -1,6 +1,6 @@
 #include "core/MyGridConf.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyTables.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"

@@ -1,7 +1,7 @@
 #include "core/MyLanguage.h"
 #include "core/MyTables.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"

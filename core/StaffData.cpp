@@ -1,6 +1,6 @@
 #include "core/StaffData.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyRights.h"
 #include "core/MyTables.h"
 

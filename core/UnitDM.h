@@ -7,7 +7,7 @@
 #include "core/DMSerial.h"
 #include "core/DMStart.h"
 #include "core/DMTables.h"
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QObject>
 #include <QString>

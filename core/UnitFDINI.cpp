@@ -3,7 +3,7 @@
 #include "core/Messages.h"
 #include "core/MyGridConf.h"
 #include "core/Services.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/SecretBox.h"

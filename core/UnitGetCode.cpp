@@ -1,6 +1,6 @@
 #include "core/UnitGetCode.h"
 #include "core/Prompts.h"
-#include "core/SearchCondition.h"
+#include "core/db/SearchCondition.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"

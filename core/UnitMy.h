@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DbSecrets.h"
+#include "core/db/DbSecrets.h"
 #include "core/MyAccount.h"
 #include "core/MyCode.h"
 #include "core/MyData.h"

@@ -2,7 +2,7 @@
 
 #include "core/UnitSetCode.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/Messages.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"

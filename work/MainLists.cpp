@@ -2,7 +2,7 @@
 // the refresh of single rows after another window saved a record.
 #include "work/UnitMain.h"
 #include "core/UnitFDINI.h"
-#include "core/SearchCondition.h"
+#include "core/db/SearchCondition.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"

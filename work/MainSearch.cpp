@@ -8,7 +8,7 @@
 // Only the driving table's own columns are compared on every row. When a
 // table matches too many rows, its columns are compared on every row after all.
 #include "work/UnitMain.h"
-#include "core/SearchCondition.h"
+#include "core/db/SearchCondition.h"
 
 #include "core/UnitMy.h"
 

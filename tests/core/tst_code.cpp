@@ -3,7 +3,7 @@
 // code page of the setup dialog, its input options, and new codes taken by two
 // workstations at once.
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"

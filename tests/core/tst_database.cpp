@@ -1,8 +1,8 @@
 // The database layer: embedded files, transactions with savepoints, bound
 // values, error kinds and the conversions the Firebird driver needs.
-#include "core/Database.h"
-#include "core/DbSecrets.h"
-#include "core/Money.h"
+#include "core/db/Database.h"
+#include "core/db/DbSecrets.h"
+#include "core/db/Money.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>

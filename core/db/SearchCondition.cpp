@@ -1,4 +1,4 @@
-#include "core/SearchCondition.h"
+#include "core/db/SearchCondition.h"
 
 namespace {
 bool Caseless(const QString& word)

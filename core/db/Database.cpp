@@ -1,4 +1,4 @@
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QByteArray>
 #include <QSqlDriver>
