@@ -454,21 +454,10 @@ bool TMyGridConf::ApplyUserLabels(const QString& formName, const QString& gridNa
         std::stable_sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) { return a.rank < b.rank; });
         for (const TRow& r : rows) labelField(r.field, r.label);
     }
-    {
-        // The grid's own titles, saved in its setup.
-        QSqlQuery q = db->NewQuery();
-        if (!db->Exec(q,
-                      QStringLiteral("SELECT F.\"SEQUENCE\", S.ATABLENAME, S.AFIELDNAME, S.AFIELDLABEL, S.ADISPLABEL "
-                                     "FROM FIELDSUB F JOIN SETFIELD S ON S.IINDEX = F.SFINDEX "
-                                     "WHERE F.USESFORMNAME = :FORMNAME AND F.USESGRIDNAME = :GRIDNAME "
-                                     "AND SUBSTRING(S.AFIELDNAME FROM 1 FOR 4) = :TAG ORDER BY F.\"SEQUENCE\""),
-                      {{QStringLiteral(":FORMNAME"), formName},
-                       {QStringLiteral(":GRIDNAME"), gridName},
-                       {QStringLiteral(":TAG"), tag}},
-                      error))
-            return false;
-        while (q.next()) labelField(TDatabase::Text(q.value(2)).mid(4), TDatabase::Text(q.value(4)));
-    }
+    // The grid's own titles, saved in its setup.
+    std::vector<TGridTitleLink> links;
+    if (!TGridSetupData::TitleLinks(*db, formName, gridName, tag, links, error)) return false;
+    for (const TGridTitleLink& l : links) labelField(l.field, l.display);
     return true;
 }
 

@@ -13,6 +13,7 @@ class QSqlField;
 class QSqlQuery;
 class QSqlRecord;
 class QWidget;
+class TDatabase;
 class TStringGrid;
 
 // One column of a configurable list grid: which query column it shows, where,
@@ -192,7 +193,18 @@ struct TGridTitleRow
     bool hasNative = false;
 };
 
+// A title the grid's setup links to one of its columns.
+struct TGridTitleLink
+{
+    QString table;
+    QString field;     // without the language tag
+    QString display;
+};
+
 namespace TGridSetupData {
+// The titles linked to the grid, in column order.
+bool TitleLinks(TDatabase& db, const QString& formName, const QString& gridName, const QString& tag,
+                std::vector<TGridTitleLink>& links, QString* error);
 // The fields a grid's saved titles link to a table ((field, table), in grid
 // order) and the titles of the language tag for the given source tables.
 bool ReadTitles(const QString& formName, const QString& gridName, const QString& tag, const QStringList& tables,

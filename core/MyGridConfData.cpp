@@ -65,10 +65,6 @@ bool AddSetFieldRows(TDatabase& db, const QString& tag, const QString& table, in
 
 bool ResetAllTitles(TDatabase& db, const QString& tag, QString* error)
 {
-    TConnectionHold scope(db, true, error);
-    if (!scope.Ok()) return false;
-    TDatabase::TTransaction tx(db);
-    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
     if (!db.Exec(QStringLiteral("DELETE FROM FIELDSUB"), {}, error)
         || !db.Exec(QStringLiteral("DELETE FROM SETFIELD WHERE SUBSTRING(AFIELDNAME FROM 1 FOR 4) = :TAG"),
                     {{QStringLiteral(":TAG"), tag}}, error))
@@ -80,11 +76,29 @@ bool ResetAllTitles(TDatabase& db, const QString& tag, QString* error)
     if (!e.isEmpty()) return TDatabase::Fail(error, e);
     for (const QString& table : tables)
         if (!AddSetFieldRows(db, tag, table, next, error)) return false;
-    return tx.Commit(error);
+    return true;
 }
 }
 
 namespace TGridSetupData {
+
+bool TitleLinks(TDatabase& db, const QString& formName, const QString& gridName, const QString& tag,
+                std::vector<TGridTitleLink>& links, QString* error)
+{
+    links.clear();
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q,
+                 QStringLiteral("SELECT F.\"SEQUENCE\", S.ATABLENAME, S.AFIELDNAME, S.ADISPLABEL "
+                                "FROM FIELDSUB F JOIN SETFIELD S ON S.IINDEX = F.SFINDEX "
+                                "WHERE F.USESFORMNAME = :FORMNAME AND F.USESGRIDNAME = :GRIDNAME "
+                                "AND SUBSTRING(S.AFIELDNAME FROM 1 FOR 4) = :TAG ORDER BY F.\"SEQUENCE\""),
+                 {{QStringLiteral(":FORMNAME"), formName}, {QStringLiteral(":GRIDNAME"), gridName}, {QStringLiteral(":TAG"), tag}},
+                 error))
+        return false;
+    while (q.next())
+        links.push_back({TDatabase::Text(q.value(1)), TDatabase::Text(q.value(2)).mid(4), TDatabase::Text(q.value(3))});
+    return true;
+}
 
 bool ReadTitles(const QString& formName, const QString& gridName, const QString& tag, const QStringList& tables,
                 std::vector<std::pair<QString, QString>>& linked, std::vector<TGridTitleRow>& rows, QString* error)
@@ -94,21 +108,9 @@ bool ReadTitles(const QString& formName, const QString& gridName, const QString&
     TDatabase* db = MainDb(error);
     if (!db) return false;
     if (!db->Connected() && !db->Connect(error)) return false;
-    {
-        QSqlQuery q = db->NewQuery();
-        if (!db->Exec(q,
-                      QStringLiteral("SELECT S.ATABLENAME, S.AFIELDNAME FROM FIELDSUB F "
-                                     "JOIN SETFIELD S ON S.IINDEX = F.SFINDEX "
-                                     "WHERE F.USESFORMNAME = :FORMNAME AND F.USESGRIDNAME = :GRIDNAME "
-                                     "AND SUBSTRING(S.AFIELDNAME FROM 1 FOR 4) = :TAG ORDER BY F.\"SEQUENCE\""),
-                      {{QStringLiteral(":FORMNAME"), formName},
-                       {QStringLiteral(":GRIDNAME"), gridName},
-                       {QStringLiteral(":TAG"), tag}},
-                      error))
-            return false;
-        while (q.next())
-            linked.emplace_back(TDatabase::Text(q.value(1)).mid(4).toUpper(), TDatabase::Text(q.value(0)).toUpper());
-    }
+    std::vector<TGridTitleLink> links;
+    if (!TitleLinks(*db, formName, gridName, tag, links, error)) return false;
+    for (const TGridTitleLink& l : links) linked.emplace_back(l.field.toUpper(), l.table.toUpper());
     if (tables.isEmpty()) return true;
     TParams params{{QStringLiteral(":TAG"), tag}};
     QStringList marks;
@@ -139,145 +141,121 @@ bool ReadTitles(const QString& formName, const QString& gridName, const QString&
 bool SaveColumns(const QString& gridKey, const std::vector<TGridSetupColumn>& columns, QString* error)
 {
     TDatabase* reg = Settings(error);
-    if (!reg) return false;
-    TConnectionHold scope(*reg, true, error);
-    if (!scope.Ok()) return false;
-    TDatabase::TTransaction tx(*reg);
-    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-    if (!reg->Exec(QStringLiteral("DELETE FROM GRIDCONF WHERE GRIDNAME = :GRIDNAME"),
-                   {{QStringLiteral(":GRIDNAME"), gridKey}}, error))
-        return false;
-    QSqlQuery q = reg->NewQuery();
-    for (const TGridSetupColumn& c : columns) {
-        if (!reg->Exec(q,
-                       QStringLiteral("INSERT INTO GRIDCONF (GRIDNAME, IINDEX, \"SEQUENCE\", NAME, BVISIBLE, SETUNIT) "
-                                      "VALUES (:GRIDNAME, :IINDEX, :SEQ, :NAME, :BVISIBLE, :SETUNIT)"),
-                       {{QStringLiteral(":GRIDNAME"), gridKey},
-                        {QStringLiteral(":IINDEX"), c.index},
-                        {QStringLiteral(":SEQ"), c.sequence},
-                        {QStringLiteral(":NAME"), c.name},
-                        {QStringLiteral(":BVISIBLE"), c.visible ? 1 : 0},
-                        {QStringLiteral(":SETUNIT"), c.unit}},
-                       error))
+    return reg && reg->RunInTransaction([&](QString* e) {
+        if (!reg->Exec(QStringLiteral("DELETE FROM GRIDCONF WHERE GRIDNAME = :GRIDNAME"),
+                       {{QStringLiteral(":GRIDNAME"), gridKey}}, e))
             return false;
-    }
-    return tx.Commit(error);
+        QSqlQuery q = reg->NewQuery();
+        for (const TGridSetupColumn& c : columns) {
+            if (!reg->Exec(q,
+                           QStringLiteral("INSERT INTO GRIDCONF (GRIDNAME, IINDEX, \"SEQUENCE\", NAME, BVISIBLE, SETUNIT) "
+                                          "VALUES (:GRIDNAME, :IINDEX, :SEQ, :NAME, :BVISIBLE, :SETUNIT)"),
+                           {{QStringLiteral(":GRIDNAME"), gridKey},
+                            {QStringLiteral(":IINDEX"), c.index},
+                            {QStringLiteral(":SEQ"), c.sequence},
+                            {QStringLiteral(":NAME"), c.name},
+                            {QStringLiteral(":BVISIBLE"), c.visible ? 1 : 0},
+                            {QStringLiteral(":SETUNIT"), c.unit}},
+                           e))
+                return false;
+        }
+        return true;
+    }, error);
 }
 
 bool SaveTitles(const QString& formName, const QString& gridName, const QString& tag,
                 const std::vector<TGridTitleEdit>& titles, QString* error)
 {
     TDatabase* db = MainDb(error);
-    if (!db) return false;
-    TConnectionHold scope(*db, true, error);
-    if (!scope.Ok()) return false;
-    TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-    // A window or grid name too long for FIELDSUB keeps its titles in SETFIELD alone.
-    const bool linkFits = formName.size() <= kNameWidth && gridName.size() <= kNameWidth;
-    const TParams gridParams{{QStringLiteral(":FORMNAME"), formName}, {QStringLiteral(":GRIDNAME"), gridName}};
-    if (!db->Exec(QStringLiteral("DELETE FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME AND USESGRIDNAME = :GRIDNAME"),
-                  gridParams, error))
-        return false;
-    for (const TGridTitleEdit& t : titles) {
-        // A title row that could not hold its names could never be found again.
-        if (t.table.isEmpty() || t.field.isEmpty() || t.table.size() > kNameWidth
-            || tag.size() + t.field.size() > kNameWidth)
-            continue;
-        const TParams values{{QStringLiteral(":ATABLENAME"), t.table},
-                             {QStringLiteral(":AFIELDNAME"), tag + t.field},
-                             {QStringLiteral(":AFIELDLABEL"), NotNull(t.native.left(kTitleWidth))},
-                             {QStringLiteral(":ADISPLABEL"), NotNull(t.display.left(kTitleWidth))}};
-        QString e;
-        int index = FindSetFieldIndex(*db, tag, t.table, t.field, &e);
-        if (!e.isEmpty()) return TDatabase::Fail(error, e);
-        if (index >= 0) {
-            TParams p = values;
-            p.emplace_back(QStringLiteral(":IINDEX"), index);
-            if (!db->Exec(QStringLiteral("UPDATE OR INSERT INTO SETFIELD (IINDEX, ATABLENAME, AFIELDNAME, AFIELDLABEL, "
-                                         "ADISPLABEL) VALUES (:IINDEX, :ATABLENAME, :AFIELDNAME, :AFIELDLABEL, "
-                                         ":ADISPLABEL) MATCHING (IINDEX)"),
-                          p, error))
-                return false;
-        } else {
-            // A new title row takes the next key; one another workstation took
-            // meanwhile fails as a duplicate and the next one is tried.
-            bool inserted = false;
-            for (int attempt = 0; attempt < kMaxKeyRetries && !inserted; ++attempt) {
-                index = TDatabase::Int(db->Scalar(QStringLiteral("SELECT COALESCE(MAX(IINDEX), 0) + 1 FROM SETFIELD"),
-                                                  {}, error, 1),
-                                       1);
+    return db && db->RunInTransaction([&](QString* e) {
+        // A window or grid name too long for FIELDSUB keeps its titles in SETFIELD alone.
+        const bool linkFits = formName.size() <= kNameWidth && gridName.size() <= kNameWidth;
+        const TParams gridParams{{QStringLiteral(":FORMNAME"), formName}, {QStringLiteral(":GRIDNAME"), gridName}};
+        if (!db->Exec(QStringLiteral("DELETE FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME AND USESGRIDNAME = :GRIDNAME"),
+                      gridParams, e))
+            return false;
+        for (const TGridTitleEdit& t : titles) {
+            // A title row that could not hold its names could never be found again.
+            if (t.table.isEmpty() || t.field.isEmpty() || t.table.size() > kNameWidth
+                || tag.size() + t.field.size() > kNameWidth)
+                continue;
+            const TParams values{{QStringLiteral(":ATABLENAME"), t.table},
+                                 {QStringLiteral(":AFIELDNAME"), tag + t.field},
+                                 {QStringLiteral(":AFIELDLABEL"), NotNull(t.native.left(kTitleWidth))},
+                                 {QStringLiteral(":ADISPLABEL"), NotNull(t.display.left(kTitleWidth))}};
+            QString found;
+            int index = FindSetFieldIndex(*db, tag, t.table, t.field, &found);
+            if (!found.isEmpty()) return TDatabase::Fail(e, found);
+            if (index >= 0) {
                 TParams p = values;
                 p.emplace_back(QStringLiteral(":IINDEX"), index);
-                inserted = db->Exec(QStringLiteral("INSERT INTO SETFIELD (IINDEX, ATABLENAME, AFIELDNAME, AFIELDLABEL, "
-                                                   "ADISPLABEL) VALUES (:IINDEX, :ATABLENAME, :AFIELDNAME, "
-                                                   ":AFIELDLABEL, :ADISPLABEL)"),
-                                    p, error);
-                if (!inserted && db->LastErrorKind() != TDbErrorKind::DuplicateKey) return false;
+                if (!db->Exec(QStringLiteral("UPDATE OR INSERT INTO SETFIELD (IINDEX, ATABLENAME, AFIELDNAME, "
+                                             "AFIELDLABEL, ADISPLABEL) VALUES (:IINDEX, :ATABLENAME, :AFIELDNAME, "
+                                             ":AFIELDLABEL, :ADISPLABEL) MATCHING (IINDEX)"),
+                              p, e))
+                    return false;
+            } else {
+                // A new title row takes the next key; one another workstation took
+                // meanwhile fails as a duplicate and the next one is tried.
+                bool inserted = false;
+                for (int attempt = 0; attempt < kMaxKeyRetries && !inserted; ++attempt) {
+                    index = TDatabase::Int(
+                        db->Scalar(QStringLiteral("SELECT COALESCE(MAX(IINDEX), 0) + 1 FROM SETFIELD"), {}, e, 1), 1);
+                    TParams p = values;
+                    p.emplace_back(QStringLiteral(":IINDEX"), index);
+                    inserted = db->Exec(QStringLiteral("INSERT INTO SETFIELD (IINDEX, ATABLENAME, AFIELDNAME, "
+                                                       "AFIELDLABEL, ADISPLABEL) VALUES (:IINDEX, :ATABLENAME, "
+                                                       ":AFIELDNAME, :AFIELDLABEL, :ADISPLABEL)"),
+                                        p, e);
+                    if (!inserted && db->LastErrorKind() != TDbErrorKind::DuplicateKey) return false;
+                }
+                if (!inserted) return false;
             }
-            if (!inserted) return false;
+            if (!linkFits) continue;
+            TParams link = gridParams;
+            link.emplace_back(QStringLiteral(":SEQ"), t.sequence);
+            link.emplace_back(QStringLiteral(":SFINDEX"), index);
+            if (!db->Exec(QStringLiteral("INSERT INTO FIELDSUB (\"SEQUENCE\", USESFORMNAME, USESGRIDNAME, SFINDEX) "
+                                         "VALUES (:SEQ, :FORMNAME, :GRIDNAME, :SFINDEX)"),
+                          link, e))
+                return false;
         }
-        if (!linkFits) continue;
-        TParams link = gridParams;
-        link.emplace_back(QStringLiteral(":SEQ"), t.sequence);
-        link.emplace_back(QStringLiteral(":SFINDEX"), index);
-        if (!db->Exec(QStringLiteral("INSERT INTO FIELDSUB (\"SEQUENCE\", USESFORMNAME, USESGRIDNAME, SFINDEX) "
-                                     "VALUES (:SEQ, :FORMNAME, :GRIDNAME, :SFINDEX)"),
-                      link, error))
-            return false;
-    }
-    return tx.Commit(error);
+        return true;
+    }, error);
 }
 
 bool ResetGrid(const QString& formName, const QString& gridKey, const QString& gridName, QString* error)
 {
     TDatabase* reg = Settings(error);
-    if (!reg) return false;
-    {
-        TConnectionHold scope(*reg, true, error);
-        if (!scope.Ok()) return false;
-        TDatabase::TTransaction tx(*reg);
-        if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-        if (!reg->Exec(QStringLiteral("DELETE FROM GRIDCONF WHERE GRIDNAME = :GRIDNAME"),
-                       {{QStringLiteral(":GRIDNAME"), gridKey}}, error)
-            || !reg->Exec(QStringLiteral("DELETE FROM INIFILE WHERE UPPER(IFKEY) = :IFKEY"),
-                          {{QStringLiteral(":IFKEY"), formName.toUpper()}}, error)
-            || !tx.Commit(error))
-            return false;
-    }
+    const bool settings = reg && reg->RunInTransaction([&](QString* e) {
+        return reg->Exec(QStringLiteral("DELETE FROM GRIDCONF WHERE GRIDNAME = :GRIDNAME"),
+                         {{QStringLiteral(":GRIDNAME"), gridKey}}, e)
+               && reg->Exec(QStringLiteral("DELETE FROM INIFILE WHERE UPPER(IFKEY) = :IFKEY"),
+                            {{QStringLiteral(":IFKEY"), formName.toUpper()}}, e);
+    }, error);
+    if (!settings) return false;
     TDatabase* db = MainDb(error);
-    if (!db) return false;
-    TConnectionHold scope(*db, true, error);
-    if (!scope.Ok()) return false;
-    TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
     const TParams grid{{QStringLiteral(":FORMNAME"), formName}, {QStringLiteral(":GRIDNAME"), gridName}};
-    return db->Exec(QStringLiteral("UPDATE SETFIELD SET ADISPLABEL = AFIELDLABEL WHERE IINDEX IN "
-                                   "(SELECT SFINDEX FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME "
-                                   "AND USESGRIDNAME = :GRIDNAME)"),
-                    grid, error)
-           && db->Exec(QStringLiteral("DELETE FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME AND USESGRIDNAME = :GRIDNAME"),
-                       grid, error)
-           && tx.Commit(error);
+    return db && db->RunInTransaction([&](QString* e) {
+        return db->Exec(QStringLiteral("UPDATE SETFIELD SET ADISPLABEL = AFIELDLABEL WHERE IINDEX IN "
+                                       "(SELECT SFINDEX FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME "
+                                       "AND USESGRIDNAME = :GRIDNAME)"),
+                        grid, e)
+               && db->Exec(QStringLiteral("DELETE FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME AND USESGRIDNAME = :GRIDNAME"),
+                           grid, e);
+    }, error);
 }
 
 bool ResetAllGrids(const QString& tag, bool allTitles, QString* error)
 {
     TDatabase* reg = Settings(error);
-    if (!reg) return false;
-    {
-        TConnectionHold scope(*reg, true, error);
-        if (!scope.Ok()) return false;
-        TDatabase::TTransaction tx(*reg);
-        if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-        if (!reg->Exec(QStringLiteral("DELETE FROM GRIDCONF"), {}, error)
-            || !reg->Exec(QStringLiteral("DELETE FROM INIFILE WHERE UPPER(IFKEY) STARTING WITH 'FORM'"), {}, error)
-            || !tx.Commit(error))
-            return false;
-    }
-    if (!allTitles) return true;
+    const bool settings = reg && reg->RunInTransaction([&](QString* e) {
+        return reg->Exec(QStringLiteral("DELETE FROM GRIDCONF"), {}, e)
+               && reg->Exec(QStringLiteral("DELETE FROM INIFILE WHERE UPPER(IFKEY) STARTING WITH 'FORM'"), {}, e);
+    }, error);
+    if (!settings || !allTitles) return settings;
     TDatabase* db = MainDb(error);
-    return db && ResetAllTitles(*db, tag, error);
+    return db && db->RunInTransaction([&](QString* e) { return ResetAllTitles(*db, tag, e); }, error);
 }
 
 }

@@ -383,3 +383,12 @@ TConnectionHold::~TConnectionHold()
     --m_db->m_holds;
     if (m_opened && !m_db->InTransaction()) m_db->Disconnect();
 }
+
+bool TDatabase::RunInTransaction(const std::function<bool(QString* error)>& work, QString* error)
+{
+    TConnectionHold hold(*this, true, error);
+    if (!hold.Ok()) return false;
+    TTransaction tx(*this);
+    if (!tx.Started()) return Fail(error, tx.Error());
+    return work(error) && tx.Commit(error);
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,12 @@ public:
         bool m_done = false;
         QString m_error;
     };
+
+    // One operation in one transaction scope: holds the connection for it
+    // (TConnectionHold), starts the transaction (a savepoint inside an open
+    // one), runs work and commits. False with *error when a step failed;
+    // then nothing work wrote stays.
+    bool RunInTransaction(const std::function<bool(QString* error)>& work, QString* error = nullptr);
 
     // Prepares, binds every value by name and executes. The error names the
     // statement and carries the server's own text.
