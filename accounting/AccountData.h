@@ -1,8 +1,8 @@
 #pragma once
 
 #include "accounting/AccountDetailData.h"
-#include "core/Database.h"
-#include "core/Money.h"
+#include "core/db/Database.h"
+#include "core/db/Money.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "accounting/BatchDepositData.h"
 
 #include "accounting/AccountKinds.h"
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyTables.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Money.h"
+#include "core/db/Money.h"
 
 #include <QDate>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "accounting/AccountKinds.h"
 #include "accounting/AccountWidgets.h"
 #include "accounting/UnitAccountDetail.h"
+#include "core/MyTables.h"
 #include "core/Messages.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
@@ -431,7 +432,7 @@ void TFormAccount::EditCustomerGroupSelect()
     EditGroup->addItem(My ? My->msgs[TSharedMsg::All] : QStringLiteral("All"));
     QString error;
     QStringList values;
-    if (TDatabase* db = TDM::MainDb(&error))
+    if (TDatabase* db = TMyTables::MainDb(&error))
         if (TAccountData::LoadGroups(*db, EditCustomerGroup->currentIndex() == 1, &values, &error)) EditGroup->addItems(values);
     const int i = EditGroup->findText(old);
     EditGroup->setCurrentIndex(i >= 0 ? i : 0);
@@ -487,7 +488,7 @@ void TFormAccount::DrawGridAccByComp()
 {
     isDrawingState = true;
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     if (!db || !TAccountData::LoadByCustomer(*db, Filter(), std::max(0, EditSummaryType->currentIndex()), &m_byCustomer,
                                              &error)) {
         m_byCustomer = TByCustomer();
@@ -575,7 +576,7 @@ void TFormAccount::DrawGridDetail(int ARow, int PSType, const QString& CustomerC
     m_detailRow = ARow;
     const TAccountFilter f = Filter();
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     if (!db || !TAccountData::LoadDetail(*db, f, PSType, CustomerCode, &m_detail, &error)) {
         m_detail = TDetailResult();
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
@@ -663,7 +664,7 @@ void TFormAccount::DrawGridAccList()
     isDrawingState = true;
     const TAccountFilter f = Filter();
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     bool ok = db != nullptr;
     if (ok && PaymentMode()) ok = TAccountData::LoadPaymentList(*db, f, &m_listPayments, &error);
     else if (ok) ok = TAccountData::LoadChargeList(*db, f, &m_listCharges, &error);
@@ -844,7 +845,7 @@ void TFormAccount::BtnAccountDetailClick(bool edit)
     TAccountHooks::PaymentDialogHook(charge, payment, TAccountKinds::Prefix(kind), this);
     if (edit) {
         QString error;
-        TDatabase* db = TDM::MainDb(&error);
+        TDatabase* db = TMyTables::MainDb(&error);
         TListPayment p;
         bool found = false;
         if (db && TAccountData::ReadPayment(*db, payment, &p, &found, &error) && found) {
@@ -876,7 +877,7 @@ void TFormAccount::BtnApplyClosingClick()
     if (!TMessages::AskYesNo(msgs[0], this)) return;
     if (My && !My->beAuthorizeWrite(kRight, true)) return;
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     if (!db || !TAccountData::BatchClosing(*db, nullptr, &error)) {
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
         return;

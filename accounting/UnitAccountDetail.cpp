@@ -3,6 +3,7 @@
 #include "accounting/AccountKinds.h"
 #include "accounting/AccountWidgets.h"
 #include "accounting/UnitBatchDeposit.h"
+#include "core/MyTables.h"
 #include "core/Messages.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
@@ -236,7 +237,7 @@ bool TFormAccountDetail::Load(int pPSType, const QString& pProjectCode, const QS
     CustomerCode = pCustomerCode;
     StatusClosing = isClosing;
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     TCustomerHeader c;
     bool found = false;
     if (!db || !TAccountDetailData::ReadCustomer(*db, pCustomerCode, &c, &found, &error)) {
@@ -284,7 +285,7 @@ void TFormAccountDetail::DrawGridAccount()
     TAccountKinds::RefreshLabels();
     const int keep = CurrentCharge();
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     if (!db || !TAccountDetailData::LoadCharges(*db, PSType, ProjectCode, CustomerCode, StatusClosing, &m_charges, &error)) {
         m_charges.clear();
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
@@ -347,7 +348,7 @@ void TFormAccountDetail::DrawGridPayment(int aRow)
     const int i = aRow - GridAccount->FixedRows();
     const int charge = i >= 0 && i < int(m_charges.size()) ? m_charges[size_t(i)].index : -1;
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     TDetailCharge c;
     bool found = false;
     if (!db || !TAccountDetailData::LoadPayments(*db, charge, &m_payments, &error)
@@ -399,7 +400,7 @@ void TFormAccountDetail::BtnPaymentClick(bool edit)
     if (result == 1) {
         // The due date the dialog stored shows at once; paid and open amounts follow at the next refresh.
         QString error;
-        TDatabase* db = TDM::MainDb(&error);
+        TDatabase* db = TMyTables::MainDb(&error);
         TDetailCharge c;
         bool found = false;
         if (db && TAccountDetailData::LoadCharge(*db, charge, &c, &found, &error) && found) {
@@ -441,7 +442,7 @@ void TFormAccountDetail::BtnDeleteClick()
         if (!TMessages::AskYesNo(My->msgs[TSharedMsg::AskDelete], this)) return;
     }
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     if (!db || !TAccountDetailData::DeletePayment(*db, charge, payment, &error)) {
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
         return;

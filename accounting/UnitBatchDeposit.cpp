@@ -1,6 +1,7 @@
 #include "accounting/UnitBatchDeposit.h"
 
 #include "accounting/AccountKinds.h"
+#include "core/MyTables.h"
 #include "core/Messages.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
@@ -245,7 +246,7 @@ void TFormBatchDeposit::DrawGridDeposit()
 {
     isDrawingState = true;
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     if (!db || !TBatchDepositData::LoadOpenCharges(*db, PSType, ProjectCode, CustomerCode, &m_rows, &error)) {
         m_rows.clear();
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
@@ -478,7 +479,7 @@ bool TFormBatchDeposit::SaveData()
     save.writer = My ? My->curUserID : QString();
     save.typedTotal = m_depTotal;
     QString error;
-    TDatabase* db = TDM::MainDb(&error);
+    TDatabase* db = TMyTables::MainDb(&error);
     isDrawingState = true;
     const bool ok = db && TBatchDepositData::Save(*db, save, m_rows, nullptr, &error);
     isDrawingState = false;

@@ -2,7 +2,7 @@
 
 #include "accounting/DepositData.h"
 #include "accounting/DepositDialog.h"
-#include "core/Money.h"
+#include "core/db/Money.h"
 
 #include <QDialog>
 #include <QString>

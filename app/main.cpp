@@ -6,7 +6,7 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitGetCode.h"
 #include "core/UnitInPutFee.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "core/UnitViewImage.h"
 #include "masterdata/MasterServices.h"

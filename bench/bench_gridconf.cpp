@@ -3,7 +3,7 @@
 // SKIP, as the main window pages) and whole. Prints the figures; run it from
 // any folder (it works in a temporary program folder of its own).
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"

@@ -10,7 +10,7 @@ namespace {
 
 TDatabase* Db(QString* error)
 {
-    return TDM::MainDb(error);
+    return TMyTables::MainDb(error);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "core/DMData.h"
+#include "core/MyTables.h"
 
 #include "core/Messages.h"
+#include "core/Prompts.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 
 #include <QAction>
@@ -45,7 +47,9 @@ void TDMData::ActionDataMangerExecute(QAction* Sender)
 
 bool TDMData::DataOptimize(QString* error)
 {
-    TDatabase& db = DM->DBERP;
+    TDatabase* main = TMyTables::MainDb(error);
+    if (!main) return false;
+    TDatabase& db = *main;
     TDatabase::TTransaction tx(db);
     if (!tx.Started()) return TDatabase::Fail(error, tx.Error().isEmpty() ? db.LastError() : tx.Error());
     // Charges whose document is gone go before the payments whose charge is
@@ -111,7 +115,7 @@ void TDMData::RunRestore()
                            + TMyData::AutoBackupPrefix() + QStringLiteral(".* ") + TMyData::ManualBackupPrefix()
                            + QStringLiteral(".*)");
     QString file;
-    if (!TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, My->msgs[TSharedMsg::Restore], TMyData::BackupFolder(), filter, file)
+    if (!TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, My->msgs[TSharedMsg::Restore], TMyData::BackupFolder(), filter, file)
         || file.isEmpty())
         return;
     QString restored, error;

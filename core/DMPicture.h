@@ -1,11 +1,13 @@
 #pragma once
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+
+#include <vector>
 
 class QSqlQuery;
 class QTextEdit;
@@ -20,6 +22,20 @@ class TImage;
 // code (CODE); its main picture is the first of them, and the picture control
 // showing it keeps that row's IINDEX in its Tag. Memos of receipts,
 // installations, maintenance records and requests are RTF text (TRtfCodec).
+// One stored picture of a record, as the picture viewer edits it.
+struct TPictureRow
+{
+    int index = -1;          // PICTURE.IINDEX; -1 for a picture not stored yet
+    QString objTable, code;  // the record it belongs to
+    QString subject, link, memo;
+    QByteArray picture;      // empty: none
+};
+struct TPictureTitle
+{
+    int index = 0;
+    QString subject;
+};
+
 class TDMPicture
 {
 public:
@@ -44,6 +60,19 @@ public:
     static void LoadImage(TImage* srcImage, const QSqlQuery& srcQry, const QString& FieldName);
     // IINDEX of the first picture of (TblName, Code), else the next free IINDEX.
     int GetPictureiIndex(const QString& TblName, const QString& Code, QString* error = nullptr);
+
+    // ---- the picture viewer's rows, each in one transaction scope
+    // The name of the record the pictures belong to (customers, items, a
+    // customer's staff), empty for other tables.
+    static QString PictureOwnerName(const QString& objTable, const QString& code, QString* error = nullptr);
+    static bool ListPictures(const QString& objTable, const QString& code, std::vector<TPictureTitle>& titles,
+                             QString* error);
+    // *found false (true returned) when the row is gone.
+    static bool LoadPicture(int index, TPictureRow& row, bool* found, QString* error);
+    // A new row (index -1) takes a new IINDEX with INSERT; a stored one is
+    // written over. row.index changes only after the commit.
+    static bool SavePicture(TPictureRow& row, QString* error);
+    static bool DeletePicture(int index, QString* error);
 
     // Opens the picture viewer on the pictures of (TblName, code); a minimised
     // viewer is only restored. srcImage (or none) gets the picture saved there.

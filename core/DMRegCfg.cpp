@@ -1,6 +1,6 @@
 #include "core/DMRegCfg.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/StartSteps.h"
 #include "core/UnitFDINI.h"
 
@@ -89,16 +89,7 @@ bool TDMRegCfg::RegCfgOpenClose(QString* error, const std::function<bool()>& fil
         TStartSteps::Reached("settings named");
     }
     if (!FDINI->CreateRegCfgWhenMissing(error)) return false;
-    const bool opened = !db.Connected();
-    if (opened && !db.Connect(error)) return false;
-    struct TClose
-    {
-        TDatabase& db;
-        bool opened;
-        ~TClose()
-        {
-            if (opened) db.Disconnect();
-        }
-    } close{db, opened};
+    TConnectionHold hold(db, true, error);
+    if (!hold.Ok()) return false;
     return CreateMissingTables(db, error);
 }

@@ -1,4 +1,5 @@
 #include "core/DMSerial.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/MyTables.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QInputDialog>
 
 namespace {
 
@@ -15,7 +15,7 @@ const QString kKey = QStringLiteral(":KEY");
 
 TDatabase* Db(QString* error)
 {
-    return TDM::MainDb(error);
+    return TMyTables::MainDb(error);
 }
 
 
@@ -184,10 +184,8 @@ int TDMSerial::isAutoInputCode(int CodeType, QString* error) const
 bool TDMSerial::TransfomationCode(const QString& objTable, const QString& objField, const QString& subField,
                                   QString& CodeValue, QString* error) const
 {
-    bool ok = false;
-    const QString newCode = QInputDialog::getText(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                                                  My->msgs[TSharedMsg::InputCode], QLineEdit::Normal, QString(), &ok);
-    if (!ok || newCode.isEmpty()) return false;
+    QString newCode;
+    if (!TPrompts::AskText(QString(), My->msgs[TSharedMsg::InputCode], newCode) || newCode.isEmpty()) return false;
     return ChangeCodeEverywhere(objTable, objField, subField, CodeValue, newCode, error);
 }
 

@@ -1,4 +1,5 @@
 #include "core/DMStart.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/MySchema.h"
@@ -6,7 +7,7 @@
 #include "core/StartSteps.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "core/UnitPassword.h"
 
@@ -137,7 +138,6 @@ void TDMStart::AcceptUser(const TStaffRow& row, bool resetRights, const QString&
     My->curAuthorize[0] = 0;
     TMyRights::ReadPermission(row.permission, My->curAuthorize);
     const bool admin = row.code == QLatin1String("0");
-    DM->isAdminUser = admin;
     My->isAdminUser = admin;
     My->curUserID = userId;
     DM->curUserComp = row.customerCode;
@@ -178,7 +178,6 @@ bool TDMStart::CheckUserIDPW(int DBIndex)
         My->curAuthorize.fill(15);
         My->curAuthorize[0] = 0;
         if (count == 1 && !onlyNameNull) My->curUserID = onlyName;
-        DM->isAdminUser = true;
         My->isAdminUser = true;
         curUserCode = count == 1 ? onlyCode : QString();
         return true;
@@ -466,7 +465,7 @@ void TDMStart::DataModuleCreate()
         const int result = TServices::ShowPreference
                                ? TServices::ShowPreference(TServices::TPreferenceCall::NotDBOpen, QString(), nullptr)
                                : 2;
-        if (result == 2) {
+        if (result == mrCancel) {
             isStartOK = false;
             isStartFailed = true;
         }
@@ -475,7 +474,7 @@ void TDMStart::DataModuleCreate()
         const int result = TServices::ShowPreference
                                ? TServices::ShowPreference(TServices::TPreferenceCall::FirstSetup, QString(), nullptr)
                                : 2;
-        if (result == 1) {
+        if (result == mrOk) {
             My->useLanguage = FDINI->ReadIniInteger(Config, QStringLiteral("useLanguage"), My->useLanguage);
             My->InitVarAsLanguage(My->useLanguage);
         } else {

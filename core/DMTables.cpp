@@ -1,6 +1,7 @@
 #include "core/DMTables.h"
 
 #include "core/UnitDM.h"
+#include "core/MyTables.h"
 #include "core/UnitMy.h"
 
 #include <QListWidget>
@@ -11,7 +12,7 @@ namespace {
 
 TDatabase* Db(QString* error)
 {
-    return TDM::MainDb(error);
+    return TMyTables::MainDb(error);
 }
 
 // The non-blank values of the query's first column as unchecked entries.

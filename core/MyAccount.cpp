@@ -1,6 +1,7 @@
 #include "core/MyAccount.h"
+#include "core/Prompts.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyTables.h"
 #include "core/Services.h"
 #include "core/UnitMy.h"
@@ -93,7 +94,7 @@ QString TMyAccount::GetAccountJournal(int JournalCode, QString* error) const
         if (!code.isEmpty()) return code;
         // Without the setup window nobody can set the account: give up as Cancel does.
         if (!TServices::ShowBasicSetup) return QString();
-        if (TServices::ShowBasicSetup(6, 0) == 2) return QString();
+        if (TServices::ShowBasicSetup(6, 0) == mrCancel) return QString();
     }
 }
 

@@ -1,13 +1,13 @@
 #include "core/MyCode.h"
+#include "core/Prompts.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/Messages.h"
 #include "core/MyTables.h"
 #include "core/UnitMy.h"
 #include "core/UnitSetCode.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTime>
@@ -23,30 +23,44 @@ std::function<QDateTime()>& ClockFunction()
     return clock;
 }
 
-TMyCode::TUserInput& UserInputFunction()
-{
-    static TMyCode::TUserInput input;
-    return input;
-}
 
 // Stands for one character of minutes or seconds while a typed code is checked:
 // it survives the token replacement and can be told from any text of a template.
 const QChar kAnyChar(0xE000);
-
-// A rule as CODESET holds it.
-struct TCodeRule
-{
-    int digits = 0;
-    QString pre;
-    QString post;
-    int autoInput = 0;
-};
 
 TDatabase* MainDb(QString* error)
 {
     return TMyTables::MainDb(error);
 }
 
+bool ReadRule(int CodeType, TCodeRule& rule, bool& found, QString* error);
+}
+
+bool TMyCode::ReadCodeRule(int CodeType, TCodeRule& rule, bool& found, QString* error)
+{
+    return ReadRule(CodeType, rule, found, error);
+}
+
+bool TMyCode::SaveCodeRule(int CodeType, const TCodeRule& rule, QString* error)
+{
+    TDatabase* db = MainDb(error);
+    if (!db) return false;
+    TDatabase::TTransaction tx(*db);
+    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
+    const auto text = [](const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; };
+    return db->Exec(QStringLiteral("UPDATE OR INSERT INTO CODESET (CODENAME, DIGITCODE, PRESTRING, POSTSTRING, "
+                                   "AUTOINPUT) VALUES (:CODENAME, :DIGITCODE, :PRESTRING, :POSTSTRING, :AUTOINPUT) "
+                                   "MATCHING (CODENAME)"),
+                    {{QStringLiteral(":CODENAME"), CodeType},
+                     {QStringLiteral(":DIGITCODE"), rule.digits},
+                     {QStringLiteral(":PRESTRING"), text(rule.pre)},
+                     {QStringLiteral(":POSTSTRING"), text(rule.post)},
+                     {QStringLiteral(":AUTOINPUT"), rule.autoInput}},
+                    error)
+           && tx.Commit(error);
+}
+
+namespace {
 // False on a database error; found says whether the rule exists.
 bool ReadRule(int CodeType, TCodeRule& rule, bool& found, QString* error)
 {
@@ -94,13 +108,7 @@ QString ResolveTemplate(const QString& templ, const QDate& WorkDay)
         QString answer;
         const QString caption = QStringLiteral("msgStr");
         const QString prompt = QStringLiteral("User code");
-        bool ok = false;
-        if (UserInputFunction()) {
-            ok = UserInputFunction()(caption, prompt, answer);
-        } else {
-            answer = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
-                                           QString(), &ok);
-        }
+        const bool ok = TPrompts::AskText(caption, prompt, answer);
         return ok ? answer.toUpper() : QString();
     }
     return TMyCode::ExpandTokens(templ, WorkDay, TMyCode::Now().time());
@@ -186,10 +194,6 @@ QDateTime TMyCode::Now()
     return ClockFunction() ? ClockFunction()() : QDateTime::currentDateTime();
 }
 
-void TMyCode::SetUserInput(TUserInput input)
-{
-    UserInputFunction() = std::move(input);
-}
 
 QString TMyCode::ExpandTokens(const QString& templ, const QDate& WorkDay, const QTime& clockTime)
 {

@@ -8,6 +8,15 @@
 
 class QWidget;
 
+// A code rule as CODESET holds it.
+struct TCodeRule
+{
+    int digits = 0;
+    QString pre;
+    QString post;
+    int autoInput = 0;
+};
+
 // Code numbering from the stored code rules (CODESET), the next integer key of
 // a table, and the checks of typed codes.
 // A part of the global utility object TMy (see UnitMy.h); its routines reach
@@ -59,10 +68,7 @@ public:
     static void SetClock(std::function<QDateTime()> clock);
     static QDateTime Now();
 
-    // ---- the prompt of a USERS_INPUT template: returns false on cancel.
-    // Tests answer it; an empty function shows an input box.
-    using TUserInput = std::function<bool(const QString& caption, const QString& prompt, QString& answer)>;
-    static void SetUserInput(TUserInput input);
+    // The prompt of a USERS_INPUT template goes through TPrompts::AskText.
 
     // A template with its tokens replaced: date tokens from WorkDay, time
     // tokens from clockTime. Every token is as long as its replacement.
@@ -110,6 +116,10 @@ public:
     // compares as an integer. False only on a database error.
     bool isBeUsesTableCode(const QString& CodeName, const QString& CodeValue, QString& TableName, int CodeType,
                            QString* error = nullptr);
+
+    // ---- the rules as CODESET holds them (the code-rule setup reads and writes these)
+    static bool ReadCodeRule(int CodeType, TCodeRule& rule, bool& found, QString* error = nullptr);
+    static bool SaveCodeRule(int CodeType, const TCodeRule& rule, QString* error = nullptr);
 
     // Opens the setup dialog on its code page for the rule (fixed when FixCode);
     // after OK, code is the rule's next code for today. True after OK.

@@ -1,4 +1,5 @@
 #include "core/MyData.h"
+#include "core/Prompts.h"
 
 #include "core/DMStart.h"
 #include "core/Messages.h"
@@ -17,7 +18,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QLocale>
@@ -82,11 +82,6 @@ QString TMyData::DataMsg(TDataMsg m)
 
 namespace {
 
-TMyData::TFileChooser& Chooser()
-{
-    static TMyData::TFileChooser c;
-    return c;
-}
 
 TMyData::TETaxFactory& ETaxFactory()
 {
@@ -211,7 +206,7 @@ QString TMyData::MainDatabaseTarget()
 
 bool TMyData::HasBackupRight()
 {
-    return My && TMyRights::GetAuthorize(1, My->curAuthorize[7]);
+    return TMyRights::HasRight(TAuthCell::Backup, TAuthBit::Read);
 }
 
 // ================================================================ gbak
@@ -372,38 +367,10 @@ bool TMyData::DataRestore(const QString& backupFile, QString* restoredFile, QStr
 
 // ================================================================ folders and files
 
-void TMyData::SetFileChooser(TFileChooser chooser)
-{
-    Chooser() = std::move(chooser);
-}
-
-bool TMyData::ChooseFile(TFileChoice kind, const QString& title, const QString& folder, const QString& filter,
-                         QString& answer, QWidget* parent)
-{
-    if (Chooser()) {
-        answer = folder;
-        return Chooser()(kind, title, folder, filter, answer);
-    }
-    QString chosen;
-    switch (kind) {
-    case TFileChoice::Folder:
-        chosen = QFileDialog::getExistingDirectory(parent, title, folder, QFileDialog::ShowDirsOnly);
-        break;
-    case TFileChoice::OpenFile: chosen = QFileDialog::getOpenFileName(parent, title, folder, filter); break;
-    case TFileChoice::SaveFile:
-        chosen = QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr,
-                                              QFileDialog::DontConfirmOverwrite);
-        break;
-    }
-    if (chosen.isEmpty()) return false;
-    answer = chosen;
-    return true;
-}
-
 bool TMyData::MySelectDirectory(const QString& pTitle, QString& DefaultDir, QWidget* parent)
 {
     QString answer;
-    if (!ChooseFile(TFileChoice::Folder, pTitle, DefaultDir, QString(), answer, parent) || answer.isEmpty())
+    if (!TPrompts::ChooseFile(TPrompts::TFileChoice::Folder, pTitle, DefaultDir, QString(), answer, parent) || answer.isEmpty())
         return false;
     if (!QFileInfo(answer).isDir()) return false;
     DefaultDir = answer;
@@ -499,7 +466,7 @@ bool TMyData::FBQueryToExcel(QSqlQuery& Qry, const QString& FileName, bool isSav
     if (path.isEmpty()) {
         const QString filter = csv ? QStringLiteral("ExecFiles(CSV) (*.csv *.CSV)") : QStringLiteral("Excel (*.xlsx)");
         const QString proposed = QDir::current().filePath(QueryExportFileName() + QLatin1Char('.') + writer.Extension());
-        if (!ChooseFile(TFileChoice::SaveFile, DataMsg(dmExportTitle), proposed, filter, path)) {
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::SaveFile, DataMsg(dmExportTitle), proposed, filter, path)) {
             Qry.finish();
             return false;
         }
@@ -651,5 +618,5 @@ float TMyData::GetIssueCode(int IssueType, const QString& CompNo)
 void TMyData::SetLinkHub()
 {
     if (!TServices::ShowPreference) return;
-    if (TServices::ShowPreference(TServices::TPreferenceCall::LinkHub, QString(), nullptr) == 2) isStartOK = false;
+    if (TServices::ShowPreference(TServices::TPreferenceCall::LinkHub, QString(), nullptr) == mrCancel) isStartOK = false;
 }

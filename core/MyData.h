@@ -102,15 +102,7 @@ public:
     // The backup right: bit 1 of rights cell 7.
     static bool HasBackupRight();
 
-    // ---- choosing folders and files (tests answer through SetFileChooser)
-    enum class TFileChoice { Folder, OpenFile, SaveFile };
-    // Returns false when the user cancelled; answer holds the choice. For a
-    // folder, answer comes in as the starting folder.
-    using TFileChooser = std::function<bool(TFileChoice kind, const QString& title, const QString& folder,
-                                            const QString& filter, QString& answer)>;
-    static void SetFileChooser(TFileChooser chooser);
-    static bool ChooseFile(TFileChoice kind, const QString& title, const QString& folder, const QString& filter,
-                           QString& answer, QWidget* parent = nullptr);
+    // ---- folders and files are chosen through TPrompts::ChooseFile
     // A folder chosen by the user, starting at DefaultDir; the choice is
     // written to DefaultDir. False when cancelled.
     bool MySelectDirectory(const QString& pTitle, QString& DefaultDir, QWidget* parent = nullptr);

@@ -1,4 +1,5 @@
 #include "core/MyFormat.h"
+#include "core/Prompts.h"
 
 #include "core/UnitInPutFee.h"
 #include "core/UnitMy.h"
@@ -200,7 +201,7 @@ QString TMyFormat::NumberStyle(const QString& plainDecimal)
 
 bool TMyFormat::CanSeeMoney()
 {
-    return My && TMyRights::GetAuthorize(1, My->curAuthorize[1]);
+    return TMyRights::HasRight(TAuthCell::ViewAmounts, TAuthBit::Read);
 }
 
 QString TMyFormat::MyCurrToStr(TMoney CurrValue, int SetUnit, bool isTax) const
@@ -289,5 +290,5 @@ void TMyFormat::InPutNumber(QObject* Sender) const
         keypad = own.get();
     }
     keypad->EditFee->setText(edit->text());
-    if (keypad->exec() == 1) edit->setText(keypad->EditFee->text());
+    if (keypad->exec() == mrOk) edit->setText(keypad->EditFee->text());
 }

@@ -1,4 +1,5 @@
 #include "core/MyGrid.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -13,7 +14,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -607,10 +607,11 @@ bool TMyGrid::GridToExcel(TStringGrid* sGrid, int s_Row, int e_Row, int s_Col, i
     if (path.isEmpty()) {
         const QString filter = csv ? QStringLiteral("ExecFiles(CSV) (*.csv *.CSV)")
                                    : QStringLiteral("Excel (*.xlsx)");
-        path = QFileDialog::getSaveFileName(sGrid->window(), GridMsg(msgSaveTitle),
-                                            QDir::current().filePath(GridExportFileName(sGrid, writer.Extension())),
-                                            filter);
-        if (path.isEmpty()) return false;
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::SaveFile, GridMsg(msgSaveTitle),
+                                  QDir::current().filePath(GridExportFileName(sGrid, writer.Extension())), filter,
+                                  path, sGrid->window(), true)
+            || path.isEmpty())
+            return false;
         if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + writer.Extension();
     }
     QString error;

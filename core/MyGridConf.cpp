@@ -1,10 +1,11 @@
 #include "core/MyGridConf.h"
+#include "core/MyTables.h"
 
 #include "core/MyFormat.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "core/UnitSetCode.h"
 #include "platform/StringGrid.h"
@@ -233,7 +234,7 @@ std::vector<bool> TMyGridConf::TextBlobColumns(const QSqlRecord& record, const Q
                                                 QString* error)
 {
     std::vector<bool> text(size_t(record.count()), true);
-    TDatabase* db = My->DBTov;
+    TDatabase* db = TMyTables::MainDb(nullptr, false);
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         if ((f.typeID() & ~1) != kSqlBlob || !db) continue;
@@ -333,8 +334,6 @@ bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridFie
     shown.assign(GridField.size(), -1);
     if (!FDINI) return true;
     TDatabase& reg = FDINI->DBReg;
-    const bool wasOpen = reg.Connected();
-    if (!wasOpen && !reg.Connect(error)) return false;
     struct TStored
     {
         QString name;
@@ -345,6 +344,8 @@ bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridFie
     std::vector<TStored> rows;
     bool ok = true;
     {
+        TConnectionHold hold(reg, true, error);
+        if (!hold.Ok()) return false;
         QSqlQuery q = reg.NewQuery();
         ok = reg.Exec(q,
                       QStringLiteral("SELECT IINDEX, BVISIBLE, \"SEQUENCE\", NAME, SETUNIT FROM GRIDCONF "
@@ -354,7 +355,6 @@ bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridFie
             rows.push_back({TDatabase::Text(q.value(3)).trimmed(), TDatabase::Int(q.value(2)),
                             TDatabase::Int(q.value(1), 1), q.value(4)});
     }
-    if (!wasOpen) reg.Disconnect();
     if (!ok || rows.empty()) return ok;
 
     // Stored columns are found by name, so that a query that gained, lost or
@@ -418,9 +418,8 @@ void TMyGridConf::ApplyFileLabels(TMyGridTitles& GridField, const QStringList& s
 bool TMyGridConf::ApplyUserLabels(const QString& formName, const QString& gridName, TMyGridTitles& GridField,
                                   QString* error)
 {
-    TDatabase* db = My->DBTov;
-    if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    if (!db->Connected() && !db->Connect(error)) return false;
+    TDatabase* db = TMyTables::MainDb(error);
+    if (!db) return false;
     const QString tag = My->Lang_Type;
     auto labelField = [&](const QString& fieldName, const QString& label) {
         if (label.isEmpty()) return;
@@ -455,21 +454,10 @@ bool TMyGridConf::ApplyUserLabels(const QString& formName, const QString& gridNa
         std::stable_sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) { return a.rank < b.rank; });
         for (const TRow& r : rows) labelField(r.field, r.label);
     }
-    {
-        // The grid's own titles, saved in its setup.
-        QSqlQuery q = db->NewQuery();
-        if (!db->Exec(q,
-                      QStringLiteral("SELECT F.\"SEQUENCE\", S.ATABLENAME, S.AFIELDNAME, S.AFIELDLABEL, S.ADISPLABEL "
-                                     "FROM FIELDSUB F JOIN SETFIELD S ON S.IINDEX = F.SFINDEX "
-                                     "WHERE F.USESFORMNAME = :FORMNAME AND F.USESGRIDNAME = :GRIDNAME "
-                                     "AND SUBSTRING(S.AFIELDNAME FROM 1 FOR 4) = :TAG ORDER BY F.\"SEQUENCE\""),
-                      {{QStringLiteral(":FORMNAME"), formName},
-                       {QStringLiteral(":GRIDNAME"), gridName},
-                       {QStringLiteral(":TAG"), tag}},
-                      error))
-            return false;
-        while (q.next()) labelField(TDatabase::Text(q.value(2)).mid(4), TDatabase::Text(q.value(4)));
-    }
+    // The grid's own titles, saved in its setup.
+    std::vector<TGridTitleLink> links;
+    if (!TGridSetupData::TitleLinks(*db, formName, gridName, tag, links, error)) return false;
+    for (const TGridTitleLink& l : links) labelField(l.field, l.display);
     return true;
 }
 

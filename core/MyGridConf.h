@@ -13,6 +13,7 @@ class QSqlField;
 class QSqlQuery;
 class QSqlRecord;
 class QWidget;
+class TDatabase;
 class TStringGrid;
 
 // One column of a configurable list grid: which query column it shows, where,
@@ -167,3 +168,55 @@ private:
     // The source tables of the grid being laid out, upper case.
     QStringList m_sourceTables;
 };
+
+// ---- the stored setup that the grid-setup dialog edits: the columns of a grid
+// in REG.CFG (GRIDCONF) and the titles of the main database (SETFIELD,
+// FIELDSUB). Each routine runs in one transaction scope.
+struct TGridSetupColumn
+{
+    QString name;
+    int index = -1;         // IINDEX stored for the column
+    bool visible = true;
+    QString unit;           // null: the default unit
+    int sequence = 0;       // the column's row in the setup
+};
+struct TGridTitleEdit
+{
+    QString table, field;   // upper case, without the language tag
+    QString native, display;
+    int sequence = 0;       // the column's place in the grid
+};
+struct TGridTitleRow
+{
+    int index = 0;
+    QString table, field, native, display;
+    bool hasNative = false;
+};
+
+// A title the grid's setup links to one of its columns.
+struct TGridTitleLink
+{
+    QString table;
+    QString field;     // without the language tag
+    QString display;
+};
+
+namespace TGridSetupData {
+// The titles linked to the grid, in column order.
+bool TitleLinks(TDatabase& db, const QString& formName, const QString& gridName, const QString& tag,
+                std::vector<TGridTitleLink>& links, QString* error);
+// The fields a grid's saved titles link to a table ((field, table), in grid
+// order) and the titles of the language tag for the given source tables.
+bool ReadTitles(const QString& formName, const QString& gridName, const QString& tag, const QStringList& tables,
+                std::vector<std::pair<QString, QString>>& linked, std::vector<TGridTitleRow>& rows, QString* error);
+// Replaces the stored columns of a grid, whole or not at all.
+bool SaveColumns(const QString& gridKey, const std::vector<TGridSetupColumn>& columns, QString* error);
+// Stores the titles of the language tag and links them to the grid, in order.
+bool SaveTitles(const QString& formName, const QString& gridName, const QString& tag,
+                const std::vector<TGridTitleEdit>& titles, QString* error);
+// Back to the program's layout: one grid (its columns, its window's settings,
+// its titles), or every grid (with allTitles also every title of the tag,
+// made anew from the database's columns).
+bool ResetGrid(const QString& formName, const QString& gridKey, const QString& gridName, QString* error);
+bool ResetAllGrids(const QString& tag, bool allTitles, QString* error);
+}

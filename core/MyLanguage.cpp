@@ -1,6 +1,7 @@
 #include "core/MyLanguage.h"
+#include "core/MyTables.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
@@ -250,9 +251,8 @@ void ApplyTableSection(const QStringList& lines, const QString& table, QString* 
 // is the one that stays.
 bool ReadUserLabels(const QStringList& tables, std::vector<std::pair<QString, QString>>& rows, QString* error)
 {
-    TDatabase* db = My->DBTov;
-    if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    if (!db->Connected() && !db->Connect(error)) return false;
+    TDatabase* db = TMyTables::MainDb(error);
+    if (!db) return false;
     TParams params{{QStringLiteral(":TAG"), My->Lang_Type}};
     QStringList marks{QStringLiteral("'EXTRAFIELD'")};
     for (int i = 0; i < tables.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "core/MyRights.h"
+#include "core/MyTables.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/Messages.h"
 #include "core/UnitMy.h"
 
@@ -52,6 +53,23 @@ qint32 TMyRights::Cell(int Auth_Function)
     return My->curAuthorize[Auth_Function];
 }
 
+bool TMyRights::HasRight(int Auth_Function, qint32 bits)
+{
+    return GetAuthorize(bits, Cell(Auth_Function));
+}
+
+bool TMyRights::HasAnyRight(qint32 bits, std::initializer_list<int> cells)
+{
+    for (int c : cells)
+        if (HasRight(c, bits)) return true;
+    return false;
+}
+
+bool TMyRights::IsAdmin()
+{
+    return My && My->isAdminUser;
+}
+
 void TMyRights::ShowRefusal(int msgIndex)
 {
     TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[msgIndex], TMsgKind::Warning);
@@ -88,14 +106,15 @@ bool TMyRights::beAuthorizeOutput(int Auth_Function, bool Msg_View) const
 bool TMyRights::isMyData(const QString& TblName, const QString& Code, bool ByIndex, bool AdminPasses,
                          bool Msg_View) const
 {
-    if (AdminPasses && My->isAdminUser) return true;
+    if (AdminPasses && IsAdmin()) return true;
     if (GetAuthorize(1, My->usesOption)) return true;
     const QString table = TblName.trimmed().toUpper();
     bool mine = false;
-    if (WriterTables().contains(table) && My->DBTov) {
-        TDatabase& db = *My->DBTov;
-        QString error;
-        if (db.Connected() || db.Connect(&error)) {
+    QString error;
+    TDatabase* main = WriterTables().contains(table) ? TMyTables::MainDb(&error) : nullptr;
+    if (main) {
+        TDatabase& db = *main;
+        {
             QSqlQuery q = db.NewQuery();
             bool ok = false;
             const int index = Code.trimmed().toInt(&ok);

@@ -1,8 +1,8 @@
 #include "core/MySchema.h"
 
-#include "core/Database.h"
-#include "core/SchemaTables.h"
-#include "core/ScriptRunner.h"
+#include "core/db/Database.h"
+#include "core/db/SchemaTables.h"
+#include "core/db/ScriptRunner.h"
 #include "core/StartSteps.h"
 #include "core/UnitMy.h"
 

@@ -1,6 +1,6 @@
 #include "core/MyStart.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitMy.h"
 
 void TMyStart::CreateCommon(TDatabase* connection)

@@ -1,4 +1,5 @@
 #include "core/MyStock.h"
+#include "core/MoreItemsData.h"
 
 #include "core/MyTables.h"
 #include "core/Services.h"
@@ -367,52 +368,18 @@ QString TMyStock::MoreItems(int WorkType, const QString& Code) const
 
 QString TMyStock::GetMoreItems(int WorkType, const QString& WorkCode, QString* error) const
 {
-    TDatabase* db = TMyTables::MainDb(error);
-    if (!db) return QString();
-    return TDatabase::Text(db->Scalar(QStringLiteral("SELECT LIST(M.SUBJECT || ':' || V.ITEMVALUE) FROM MOREITEMS M "
-                                                     "JOIN ITEMVALUE V ON V.ITEMINDEX = M.IINDEX "
-                                                     "WHERE M.WORKTYPE = :WORKTYPE AND V.WORKCODE = :WORKCODE"),
-                                      {{QStringLiteral(":WORKTYPE"), WorkType},
-                                       {QStringLiteral(":WORKCODE"), TMyTables::TextParam(WorkCode)}},
-                                      error));
+    return TMoreItemsData::ValuesText(WorkType, WorkCode, error);
 }
 
 bool TMyStock::DeleteMoreItems(int WorkType, const QString& Code, QString* error) const
 {
-    TDatabase* db = TMyTables::MainDb(error);
-    if (!db) return false;
-    return db->Exec(QStringLiteral("DELETE FROM ITEMVALUE WHERE WORKCODE = :WORKCODE AND ITEMINDEX IN "
-                                   "(SELECT IINDEX FROM MOREITEMS WHERE WORKTYPE = :WORKTYPE)"),
-                    {{QStringLiteral(":WORKCODE"), TMyTables::TextParam(Code)}, {QStringLiteral(":WORKTYPE"), WorkType}},
-                    error);
+    return TMoreItemsData::DeleteRecordValues(WorkType, Code, error);
 }
 
 bool TMyStock::DrawGridMoreItem(TStringGrid* GridMore, int WorkType, const QString& WorkCode, QString* error) const
 {
-    TDatabase* db = TMyTables::MainDb(error);
-    if (!db) return false;
-    QSqlQuery q = db->NewQuery();
-    if (!db->Exec(q,
-                  QStringLiteral("SELECT M.IINDEX, M.SUBJECT, "
-                                 "(SELECT FIRST 1 V.IINDEX FROM ITEMVALUE V WHERE V.ITEMINDEX = M.IINDEX "
-                                 "AND V.WORKCODE = :WORKCODE ORDER BY V.IINDEX), "
-                                 "(SELECT FIRST 1 V.ITEMVALUE FROM ITEMVALUE V WHERE V.ITEMINDEX = M.IINDEX "
-                                 "AND V.WORKCODE = :WORKCODE ORDER BY V.IINDEX) "
-                                 "FROM MOREITEMS M WHERE M.WORKTYPE = :WORKTYPE ORDER BY M.IINDEX"),
-                  {{QStringLiteral(":WORKCODE"), TMyTables::TextParam(WorkCode)},
-                   {QStringLiteral(":WORKTYPE"), WorkType}},
-                  error))
-        return false;
-    struct TRowText
-    {
-        QString valueKey, fieldKey, subject, value;
-    };
-    std::vector<TRowText> rows;
-    while (q.next()) {
-        const QVariant vkey = q.value(2);
-        rows.push_back({vkey.isNull() ? QStringLiteral("-1") : TDatabase::Text(vkey), TDatabase::Text(q.value(0)),
-                        TDatabase::Text(q.value(1)), TDatabase::Text(q.value(3))});
-    }
+    std::vector<TMoreItemRow> rows;
+    if (!TMoreItemsData::Load(WorkType, WorkCode, rows, error)) return false;
     GridMore->BeginUpdate();
     GridMore->SetFixedCols(0);
     GridMore->SetFixedRows(0);
@@ -422,7 +389,8 @@ bool TMyStock::DrawGridMoreItem(TStringGrid* GridMore, int WorkType, const QStri
     int widest = 50;
     const QFontMetrics fm(GridMore->font());
     for (int r = 0; r < int(rows.size()); ++r) {
-        GridMore->SetRows(r, {rows[r].valueKey, rows[r].fieldKey, rows[r].subject, rows[r].value});
+        GridMore->SetRows(r, {QString::number(rows[r].valueKey), QString::number(rows[r].field), rows[r].subject,
+                              rows[r].value});
         widest = std::max(widest, fm.horizontalAdvance(rows[r].subject));
     }
     GridMore->SetColWidths(0, -1);
@@ -438,45 +406,24 @@ bool TMyStock::DrawGridMoreItem(TStringGrid* GridMore, int WorkType, const QStri
 bool TMyStock::SaveMoreItem(TStringGrid* GridMore, const QString& WorkCode, QString* error) const
 {
     if (WorkCode.trimmed().isEmpty()) return false;
-    TDatabase* db = TMyTables::MainDb(error);
-    if (!db) return false;
-    TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
+    std::vector<TMoreItemRow> rows;
+    std::vector<int> gridRows;
     for (int r = GridMore->FixedRows(); r < GridMore->RowCount(); ++r) {
         bool ok = false;
-        const int field = GridMore->Cells(1, r).trimmed().toInt(&ok);
-        if (!ok || field < 0) continue;
-        int key = GridMore->Cells(0, r).trimmed().toInt(&ok);
-        if (!ok) key = -1;
-        const TParams params = {{QStringLiteral(":ITEMINDEX"), field},
-                                {QStringLiteral(":WORKCODE"), WorkCode},
-                                {QStringLiteral(":ITEMVALUE"), TMyTables::TextParam(GridMore->Cells(3, r).left(150))}};
-        if (key < 0) {
-            // A value the record already has (saved since the grid was drawn) is updated, not doubled.
-            QString e;
-            const QVariant found = db->Scalar(QStringLiteral("SELECT FIRST 1 IINDEX FROM ITEMVALUE WHERE ITEMINDEX = "
-                                                             ":ITEMINDEX AND WORKCODE = :WORKCODE ORDER BY IINDEX"),
-                                              {params[0], params[1]}, &e);
-            if (!e.isEmpty()) return TDatabase::Fail(error, e);
-            if (!found.isNull()) key = TDatabase::Int(found, -1);
-        }
-        if (key >= 0) {
-            TParams p = params;
-            p.emplace_back(kKey, key);
-            if (!db->Exec(QStringLiteral("UPDATE OR INSERT INTO ITEMVALUE (IINDEX, ITEMINDEX, WORKCODE, ITEMVALUE) "
-                                         "VALUES (:KEY, :ITEMINDEX, :WORKCODE, :ITEMVALUE) MATCHING (IINDEX)"),
-                          p, error))
-                return false;
-        } else if (!TMyTables::InsertWithNewKey(*db, QStringLiteral("ITEMVALUE"), QStringLiteral("IINDEX"),
-                                                QStringLiteral("INSERT INTO ITEMVALUE (IINDEX, ITEMINDEX, WORKCODE, "
-                                                               "ITEMVALUE) VALUES (:KEY, :ITEMINDEX, :WORKCODE, "
-                                                               ":ITEMVALUE)"),
-                                                params, &key, error)) {
-            return false;
-        }
-        GridMore->SetCells(0, r, QString::number(key));
+        TMoreItemRow row;
+        row.field = GridMore->Cells(1, r).trimmed().toInt(&ok);
+        if (!ok || row.field < 0) continue;
+        row.valueKey = GridMore->Cells(0, r).trimmed().toInt(&ok);
+        if (!ok) row.valueKey = -1;
+        row.subject = GridMore->Cells(2, r);
+        row.value = GridMore->Cells(3, r);
+        rows.push_back(row);
+        gridRows.push_back(r);
     }
-    return tx.Commit(error);
+    // The fields' work type does not matter when only values are saved.
+    if (!TMoreItemsData::Save(0, WorkCode, rows, false, error)) return false;
+    for (size_t i = 0; i < rows.size(); ++i) GridMore->SetCells(0, gridRows[i], QString::number(rows[i].valueKey));
+    return true;
 }
 
 bool TMyStock::FillMoreItems(TStringGrid* GridMore, QComboBox* EditMore, int WorkType, int ARow, QString* error) const
@@ -491,25 +438,13 @@ bool TMyStock::FillMoreItems(TStringGrid* GridMore, QComboBox* EditMore, int Wor
     EditMore->clear();
     bool ok = false;
     const int field = GridMore->Cells(1, ARow).trimmed().toInt(&ok);
-    if (!ok) return true;
-    TDatabase* db = TMyTables::MainDb(error);
-    if (!db) return false;
-    QSqlQuery q = db->NewQuery();
-    if (!db->Exec(q,
-                  QStringLiteral("SELECT DISTINCT V.ITEMVALUE FROM ITEMVALUE V JOIN MOREITEMS M ON M.IINDEX = "
-                                 "V.ITEMINDEX WHERE M.WORKTYPE = :WORKTYPE AND V.ITEMINDEX = :ITEMINDEX"),
-                  {{QStringLiteral(":WORKTYPE"), WorkType}, {QStringLiteral(":ITEMINDEX"), field}}, error))
-        return false;
+    if (!ok || field < 0) return true;
+    QStringList values;
+    bool many = false;
     // A field with many different values is typed, not picked.
-    int seen = 0;
-    while (q.next()) {
-        if (++seen > 30) {
-            EditMore->clear();
-            return true;
-        }
-        const QString v = TDatabase::Text(q.value(0));
-        if (!v.trimmed().isEmpty()) EditMore->addItem(v);
-    }
+    if (!TMoreItemsData::UsedValues(WorkType, field, QString(), QString(), 30, values, &many, error)) return false;
+    if (many) return true;
+    EditMore->addItems(values);
     if (EditMore->count() == 0) return true;
     if (EditMore->isEditable()) EditMore->setEditText(GridMore->Cells(valueCol, ARow));
     else EditMore->setCurrentIndex(std::max(0, EditMore->findText(GridMore->Cells(valueCol, ARow))));

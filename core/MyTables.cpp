@@ -1,9 +1,9 @@
 #include "core/MyTables.h"
+#include "core/Prompts.h"
 
 #include "core/UnitMy.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -79,13 +79,13 @@ bool TMyTables::IsSqlName(const QString& name)
     return re.match(name).hasMatch();
 }
 
-TDatabase* TMyTables::MainDb(QString* error)
+TDatabase* TMyTables::MainDb(QString* error, bool connect)
 {
     if (!My || !My->DBTov) {
         TDatabase::Fail(error, QStringLiteral("The main database is not set."));
         return nullptr;
     }
-    if (!My->DBTov->Connected() && !My->DBTov->Connect(error)) return nullptr;
+    if (connect && !My->DBTov->Connected() && !My->DBTov->Connect(error)) return nullptr;
     return My->DBTov;
 }
 
@@ -243,10 +243,8 @@ QString TMyTables::GetPIC(QString* error) const
 
 bool TMyTables::SetOftenWork(int CodeType, const QString& Code, const QString& msg) const
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                                               msg, QLineEdit::Normal, QString(), &ok);
-    if (!ok || name.isEmpty()) return false;
+    QString name;
+    if (!TPrompts::AskText(QString(), msg, name) || name.isEmpty()) return false;
     return SaveOftenWork(CodeType, Code, name);
 }
 
@@ -491,7 +489,7 @@ bool TMyTables::FillAuthLocation(QComboBox* objComboBox, TComboBoxArr& objArr, b
     QString sql = QStringLiteral("SELECT DISTINCT L.CODE, L.NAME FROM LOCATION L");
     QStringList conds;
     TParams params;
-    if (OnlyAuth && !My->isAdminUser) {
+    if (OnlyAuth && !TMyRights::IsAdmin()) {
         conds << QStringLiteral("EXISTS (SELECT 1 FROM LOCATIONSTAFF S WHERE S.LOCATIONCODE = L.CODE "
                                 "AND S.STAFFCODE = :STAFFCODE)");
         params.emplace_back(QStringLiteral(":STAFFCODE"), TextParam(My->curUserID));
@@ -681,4 +679,24 @@ void TMyTables::FillItems(QComboBox* combo, QSqlQuery& q, const QString& allText
         if (!v.trimmed().isEmpty()) combo->addItem(v);
     }
     Reselect(combo, old);
+}
+
+bool TMyTables::DeleteLookupEntry(int WorkType, const QString& name, int reportIndex, QString* error)
+{
+    TDatabase* db = MainDb(error, false);
+    if (!db) return false;
+    TConnectionHold hold(*db, true, error);
+    if (!hold.Ok()) return false;
+    TDatabase::TTransaction tx(*db);
+    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
+    const bool ok = WorkType == 13 || WorkType == 14
+                        ? db->Exec(QStringLiteral("DELETE FROM REPORTFORM WHERE IINDEX = :IINDEX"),
+                                   {{QStringLiteral(":IINDEX"), reportIndex}}, error)
+                        : db->Exec(QStringLiteral("DELETE FROM OFTENWORK WHERE WORKTYPE = :WORKTYPE AND WRITER = :WRITER "
+                                                  "AND NAME = :NAME"),
+                                   {{QStringLiteral(":WORKTYPE"), WorkType},
+                                    {QStringLiteral(":WRITER"), TextParam(My->curUserID)},
+                                    {QStringLiteral(":NAME"), TextParam(name)}},
+                                   error);
+    return ok && tx.Commit(error);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Database.h"
-#include "core/Money.h"
+#include "core/db/Database.h"
+#include "core/db/Money.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -50,9 +50,10 @@ public:
     // sql names the key as :KEY; *key receives the key written.
     static bool InsertWithNewKey(TDatabase& db, const QString& table, const QString& keyColumn, const QString& sql,
                                  const TParams& params, int* key, QString* error);
-    // The main connection (My->DBTov), opened when it is closed; nullptr with
-    // *error set when it cannot be opened.
-    static TDatabase* MainDb(QString* error = nullptr);
+    // The one accessor of the main connection (the data module's, bound by
+    // TMyStart::CreateCommon), opened when it is closed unless connect is
+    // false; nullptr with *error set when it is not set or cannot be opened.
+    static TDatabase* MainDb(QString* error = nullptr, bool connect = true);
     // The column's maximum plus one (1 for an empty table), inside the caller's transaction.
     static int NextKey(TDatabase& db, const QString& table, const QString& keyColumn, QString* error = nullptr);
 
@@ -81,6 +82,10 @@ public:
     // cancelled or not saved.
     bool SetOftenWork(int CodeType, const QString& Code, const QString& msg) const;
     bool SaveOftenWork(int CodeType, const QString& Code, const QString& Name) const;
+    // Removes the logged-in user's often-used entry of a work type by its name,
+    // or (report texts, work types 13 and 14) a report text by its key; the
+    // main connection is left as it was found.
+    static bool DeleteLookupEntry(int WorkType, const QString& name, int reportIndex, QString* error = nullptr);
     QString GetFundamentalUnit(const QString& ItemCode, const QString& DefUnit, QString* error = nullptr) const;
     bool SetItemClass(const QString& ItemCode, const QString& SubClass) const;
     QString GetFieldValue(const QString& KeyValue, const QString& SrcTable, const QString& SrcField,

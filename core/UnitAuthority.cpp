@@ -1,4 +1,6 @@
 #include "core/UnitAuthority.h"
+#include "core/StaffData.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -124,7 +126,7 @@ int TFormAuthority::SettinStaffAuthority(const QString& pUserCode)
 {
     if (pUserCode.isEmpty()) return 2;
     // Rights are the administrator's to give.
-    if (!My->isAdminUser) {
+    if (!TMyRights::IsAdmin()) {
         TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
         return 2;
     }
@@ -171,23 +173,18 @@ void TFormAuthority::LoadUser()
 {
     TMyRights::TAuthCells cells;
     cells.fill(15);
-    TDatabase& db = DM->DBERP;
     QString error;
-    if (db.Connected() || db.Connect(&error)) {
-        QSqlQuery q = db.NewQuery();
-        if (db.Exec(q, QStringLiteral("SELECT CODE, NAME, STATUS, CUSTOMERCODE, PERMISSION FROM STAFF WHERE CODE = :CODE"),
-                    {{QStringLiteral(":CODE"), UserCode}}, &error)
-            && q.next()) {
-            LblUserName->SetCaption(TDatabase::Text(q.value(1)));
-            const int status = TDatabase::Int(q.value(2));
-            const QString comp = TDatabase::Text(q.value(3));
-            if (comp != QLatin1String("0")) EditUserType->setCurrentIndex(2);
-            else if (status == 0) EditUserType->setCurrentIndex(0);
-            else if (status == 1) EditUserType->setCurrentIndex(1);
-            else if (status == 10) EditUserType->setCurrentIndex(2);
-            // Only the cells the window offers matter; the rest are rewritten as F.
-            TMyRights::ReadPermission(TDatabase::Text(q.value(4)).left(49), cells);
-        }
+    TStaffRow user;
+    bool found = false;
+    if (TStaffData::Load(UserCode, user, &found, &error) && found) {
+        LblUserName->SetCaption(user.name);
+        const int status = user.status;
+        if (user.customerCode != QLatin1String("0")) EditUserType->setCurrentIndex(2);
+        else if (status == 0) EditUserType->setCurrentIndex(0);
+        else if (status == 1) EditUserType->setCurrentIndex(1);
+        else if (status == 10) EditUserType->setCurrentIndex(2);
+        // Only the cells the window offers matter; the rest are rewritten as F.
+        TMyRights::ReadPermission(user.permission.left(49), cells);
     }
     if (!error.isEmpty()) TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
     for (int r = 1; r <= 8; ++r) {
@@ -197,11 +194,11 @@ void TFormAuthority::LoadUser()
         GridBox(r, 3)->setChecked(v & 4);
         GridBox(r, 4)->setChecked(v & 8);
     }
-    ChkAuthConfig->setChecked(cells[6] & 1);
-    ChkAuthBackup->setChecked(cells[7] & 1);
-    ChkAuthViewCurr->setChecked(cells[1] & 1);
-    ChkAuthPrtEHC->setChecked(cells[46] & 1);
-    ChkAuthGridConfig->setChecked(cells[8] & 1);
+    ChkAuthConfig->setChecked(cells[TAuthCell::SetConfig] & 1);
+    ChkAuthBackup->setChecked(cells[TAuthCell::Backup] & 1);
+    ChkAuthViewCurr->setChecked(cells[TAuthCell::ViewAmounts] & 1);
+    ChkAuthPrtEHC->setChecked(cells[TAuthCell::HistoryCard] & 1);
+    ChkAuthGridConfig->setChecked(cells[TAuthCell::GridConfig] & 1);
 }
 
 void TFormAuthority::ChkBoxClick(QCheckBox* box)
@@ -261,13 +258,13 @@ QString TFormAuthority::PermissionText() const
         perm[RowCell[r] - 1] = QString::number(v, 16).toUpper().at(0);
     }
     const auto bit = [](QCheckBox* b) { return b->isChecked() ? QLatin1Char('1') : QLatin1Char('0'); };
-    perm[6 - 1] = bit(ChkAuthConfig);
-    perm[7 - 1] = bit(ChkAuthBackup);
-    perm[1 - 1] = bit(ChkAuthViewCurr);
-    perm[8 - 1] = bit(ChkAuthGridConfig);
+    perm[TAuthCell::SetConfig - 1] = bit(ChkAuthConfig);
+    perm[TAuthCell::Backup - 1] = bit(ChkAuthBackup);
+    perm[TAuthCell::ViewAmounts - 1] = bit(ChkAuthViewCurr);
+    perm[TAuthCell::GridConfig - 1] = bit(ChkAuthGridConfig);
     // The history-card print asks the write right of cell 46: an unticked box
     // must take it away, a ticked one gives every right of the cell.
-    perm[46 - 1] = ChkAuthPrtEHC->isChecked() ? QLatin1Char('F') : QLatin1Char('0');
+    perm[TAuthCell::HistoryCard - 1] = ChkAuthPrtEHC->isChecked() ? QLatin1Char('F') : QLatin1Char('0');
     return perm;
 }
 
@@ -275,19 +272,8 @@ bool TFormAuthority::SaveUserAuthorize()
 {
     static const int statusOfType[] = {0, 1, 10};
     const int type = qBound(0, EditUserType->currentIndex(), 2);
-    TDatabase& db = DM->DBERP;
     QString error;
-    TDatabase::TTransaction tx(db);
-    QSqlQuery q = db.NewQuery();
-    if (!tx.Started()
-        || !db.Exec(q, QStringLiteral("UPDATE STAFF SET PERMISSION = :PERMISSION, STATUS = :STATUS WHERE CODE = :CODE"),
-                    {{QStringLiteral(":PERMISSION"), PermissionText()},
-                     {QStringLiteral(":STATUS"), statusOfType[type]},
-                     {QStringLiteral(":CODE"), UserCode}},
-                    &error)
-        || !tx.Commit(&error)) {
-        if (error.isEmpty()) error = tx.Error();
-        tx.Rollback();
+    if (!TStaffData::SaveRights(UserCode, PermissionText(), statusOfType[type], &error)) {
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
         return false;
     }
@@ -297,14 +283,14 @@ bool TFormAuthority::SaveUserAuthorize()
 void TFormAuthority::BtnOkClick(QPushButton* sender)
 {
     if (sender == BtnCancel) {
-        done(2);
+        done(mrCancel);
         return;
     }
     if (!SaveUserAuthorize()) return;
-    if (sender == BtnOk) done(1);
+    if (sender == BtnOk) done(mrOk);
 }
 
 void TFormAuthority::reject()
 {
-    done(2);
+    done(mrCancel);
 }

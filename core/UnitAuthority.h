@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MyRights.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -43,7 +45,15 @@ public:
     QCheckBox* GridBox(int row, int col) const;
     // The rights cell each grid row edits (customers, equipment, items,
     // receipts, installations, maintenance, A/S requests, payments).
-    static constexpr std::array<int, 9> RowCell = {0, 11, 41, 13, 42, 43, 44, 45, 24};
+    static constexpr std::array<int, 9> RowCell = {0,
+                                                   TAuthCell::Customers,
+                                                   TAuthCell::Equipment,
+                                                   TAuthCell::Items,
+                                                   TAuthCell::Receipts,
+                                                   TAuthCell::Installations,
+                                                   TAuthCell::Maintenance,
+                                                   TAuthCell::Requests,
+                                                   TAuthCell::Payments};
 
     void EditUserTypeSelect(int index);
     void ChkBoxClick(QCheckBox* box);

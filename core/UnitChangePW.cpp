@@ -1,4 +1,6 @@
 #include "core/UnitChangePW.h"
+#include "core/StaffData.h"
+#include "core/Prompts.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -83,15 +85,15 @@ void TFormChangePW::showEvent(QShowEvent* event)
 void TFormChangePW::BtnOkClick(QPushButton* sender)
 {
     if (sender != BtnOk) {
-        done(2);
+        done(mrCancel);
         return;
     }
-    if (SavePassword()) done(1);
+    if (SavePassword()) done(mrOk);
 }
 
 void TFormChangePW::reject()
 {
-    done(2);
+    done(mrCancel);
 }
 
 bool TFormChangePW::SavePassword()
@@ -101,37 +103,11 @@ bool TFormChangePW::SavePassword()
         return false;
     }
     // The logged-in user's own row, found by its code: two users may share a name.
-    TDatabase& db = DM->DBERP;
-    const QString code = DM->curUserCode;
     QString error;
-    if (!db.Connected() && !db.Connect(&error)) {
-        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-        return false;
-    }
-    const QVariant stored =
-        code.isEmpty() ? QVariant()
-                       : db.Scalar(QStringLiteral("SELECT PASSWORD FROM STAFF WHERE CODE = :CODE"),
-                                   {{QStringLiteral(":CODE"), code}}, &error);
-    if (!error.isEmpty()) {
-        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-        return false;
-    }
-    if (stored.isNull() || TDatabase::Text(stored) != TMyRights::MD5String(EditCurrentPW->text())) {
-        TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, this);
-        return false;
-    }
-    TDatabase::TTransaction tx(db);
-    QSqlQuery q = db.NewQuery();
-    if (!tx.Started()
-        || !db.Exec(q, QStringLiteral("UPDATE STAFF SET PASSWORD = :PASSWORD WHERE CODE = :CODE"),
-                    {{QStringLiteral(":PASSWORD"), TMyRights::MD5String(EditNewPW->text())},
-                     {QStringLiteral(":CODE"), code}},
-                    &error)
-        || !tx.Commit(&error)) {
-        if (error.isEmpty()) error = tx.Error();
-        tx.Rollback();
-        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-        return false;
-    }
-    return true;
+    bool wrongPassword = false;
+    if (TStaffData::ChangePassword(DM->curUserCode, EditCurrentPW->text(), EditNewPW->text(), &wrongPassword, &error))
+        return true;
+    if (wrongPassword) TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, this);
+    else TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
+    return false;
 }

@@ -22,13 +22,3 @@ TDM::~TDM()
     DBERP.Disconnect();
     if (DM == this) DM = nullptr;
 }
-
-TDatabase* TDM::MainDb(QString* error)
-{
-    if (!DM) {
-        TDatabase::Fail(error, QStringLiteral("The data module is not set."));
-        return nullptr;
-    }
-    if (!DM->DBERP.Connected() && !DM->DBERP.Connect(error)) return nullptr;
-    return &DM->DBERP;
-}

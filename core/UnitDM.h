@@ -7,7 +7,7 @@
 #include "core/DMSerial.h"
 #include "core/DMStart.h"
 #include "core/DMTables.h"
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QObject>
 #include <QString>
@@ -32,11 +32,7 @@ public:
     ~TDM() override;
 
     TDatabase DBERP;
-    // The data module's main connection, connected when needed; null (with
-    // *error) when there is no data module or the database does not open.
-    static TDatabase* MainDb(QString* error);
 
-    bool isAdminUser = false;
     QString curUserComp;
     qint32 usesTransPrice = 1;
     bool usesAddToTrans = false;

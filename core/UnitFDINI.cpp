@@ -3,7 +3,7 @@
 #include "core/Messages.h"
 #include "core/MyGridConf.h"
 #include "core/Services.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/SecretBox.h"
@@ -141,23 +141,6 @@ QString WithoutSortMark(QString text)
 
 } // namespace
 
-// Connects REG.CFG for one operation when asked, and closes it at the end only
-// when it was this operation that opened it.
-class TRegConnection
-{
-public:
-    TRegConnection(TFDINI& store, bool need) : m_store(store) { m_ok = store.Begin(need, m_opened); }
-    ~TRegConnection() { m_store.End(m_opened); }
-    TRegConnection(const TRegConnection&) = delete;
-    TRegConnection& operator=(const TRegConnection&) = delete;
-    bool Ok() const { return m_ok; }
-
-private:
-    TFDINI& m_store;
-    bool m_opened = false;
-    bool m_ok = false;
-};
-
 TFDINI::TFDINI(QObject* parent) : QObject(parent), DBReg(NextConnectionName())
 {
     setObjectName(QStringLiteral("FDINI"));
@@ -245,24 +228,12 @@ bool TFDINI::CreateRegCfgWhenMissing(QString* error)
            && TDatabase::SetPageBuffers(DBReg.DatabaseName(), DBReg.User(), DBReg.Password(), kRegCfgPageBuffers, error);
 }
 
-bool TFDINI::Begin(bool NeedDBConnect, bool& opened)
+bool TFDINI::Held(const TConnectionHold& c)
 {
-    opened = false;
-    if (m_depth++ == 0) m_lastError.clear();
-    if (!NeedDBConnect || DBReg.Connected()) return true;
-    QString error;
-    if (!DBReg.Connect(&error)) {
-        SetError(error);
-        return false;
-    }
-    opened = true;
-    return true;
-}
-
-void TFDINI::End(bool opened)
-{
-    if (opened) DBReg.Disconnect();
-    if (m_depth > 0) --m_depth;
+    // The last error is the outermost operation's: it starts empty.
+    if (c.Outermost()) m_lastError.clear();
+    if (!c.Ok()) SetError(c.Error());
+    return c.Ok();
 }
 
 QString TFDINI::Section(const QString& ifKey, int ExeMode) const
@@ -285,8 +256,8 @@ bool TFDINI::PutValue(const QString& section, const QString& key, const QString&
 QString TFDINI::ReadIniData(const QString& ifKey, const QString& ifValue, const QString& def, bool NeedDBConnect,
                             int ExeMode)
 {
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return def;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return def;
     QSqlQuery q = DBReg.NewQuery();
     QString error;
     if (!DBReg.Exec(q,
@@ -307,8 +278,8 @@ QString TFDINI::ReadIniData(const QString& ifKey, const QString& ifValue, const 
 bool TFDINI::WriteIniData(const QString& ifKey, const QString& ifValue, const QString& ifData, bool NeedDBConnect,
                           int ExeMode)
 {
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return false;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return false;
     // A setting that cannot be written is not worth a message: it rolls back.
     TDatabase::TTransaction tx(DBReg);
     if (!tx.Started()) return false;
@@ -358,8 +329,8 @@ bool TFDINI::WriteIniBool(const QString& ifKey, const QString& ifValue, bool val
 
 void TFDINI::DeleteIniKey(const QString& ifKey, const QString& ifValue, bool NeedDBConnect, int ExeMode)
 {
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     TDatabase::TTransaction tx(DBReg);
     if (!tx.Started()) return;
     QString sql = QStringLiteral("DELETE FROM INIFILE WHERE (UPPER(IFKEY) = :IFKEY)");
@@ -404,8 +375,8 @@ void TFDINI::ApplyWindowBounds(QWidget* form, const QString& section, bool clamp
 void TFDINI::SetForm(QWidget* form, bool IncludeGrid)
 {
     if (!form) return;
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     const QString section = form->objectName();
     const int state = WindowStateNumber(form);
     WriteIniInteger(section, QStringLiteral("WindowState"), state, false);
@@ -444,8 +415,8 @@ void TFDINI::GetForm(QWidget* form, bool IncludeGrid, TStringGrid* leftOutGrid, 
         wait->show();
         wait->repaint();
     }
-    TRegConnection c(*this, true);
-    if (!c.Ok()) {
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) {
         // Without the settings the window keeps its design sizes, but its grids and pictures keep their menus.
         for (QObject* o : form->findChildren<QObject*>()) {
             if (auto* grid = AsGrid(o)) HookGrid(grid, grid != leftOutGrid);
@@ -492,24 +463,24 @@ void TFDINI::GetForm(QWidget* form, bool IncludeGrid, TStringGrid* leftOutGrid, 
 void TFDINI::SetFormSize(QWidget* form, bool NeedDBConnect, int ExeMode)
 {
     if (!form) return;
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     StoreWindowBounds(form, Section(form->objectName(), ExeMode));
 }
 
 void TFDINI::GetFormSize(QWidget* form, bool NeedDBConnect, int ExeMode)
 {
     if (!form) return;
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     ApplyWindowBounds(form, Section(form->objectName(), ExeMode), true);
 }
 
 void TFDINI::SetPanelSize(QWidget* form, QWidget* panel, int ExeMode, bool NeedDBConnect, int which)
 {
     if (!form || !panel) return;
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     const QString section = form->objectName();
     if (which == 0 || which == 2)
         WriteIniInteger(section, panel->objectName() + QStringLiteral("_Width"), panel->width(), false, ExeMode);
@@ -520,8 +491,8 @@ void TFDINI::SetPanelSize(QWidget* form, QWidget* panel, int ExeMode, bool NeedD
 void TFDINI::GetPanelSize(QWidget* form, QWidget* panel, int ExeMode, bool NeedDBConnect, int which)
 {
     if (!form || !panel) return;
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     const QString section = form->objectName();
     if (which == 0 || which == 2)
         ApplyWidth(panel, ReadIniInteger(section, panel->objectName() + QStringLiteral("_Width"), panel->width(),
@@ -534,8 +505,8 @@ void TFDINI::GetPanelSize(QWidget* form, QWidget* panel, int ExeMode, bool NeedD
 void TFDINI::SetTreeViewSize(QWidget* form, QTreeView* tree, int ExeMode, bool NeedDBConnect)
 {
     if (!form || !tree) return;
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     const QString section = form->objectName();
     const int count = tree->header()->count();
     for (int i = 0; i < count; ++i)
@@ -546,8 +517,8 @@ void TFDINI::SetTreeViewSize(QWidget* form, QTreeView* tree, int ExeMode, bool N
 void TFDINI::GetTreeViewSize(QWidget* form, QTreeView* tree, int ExeMode, bool NeedDBConnect)
 {
     if (!form || !tree) return;
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     const QString section = form->objectName();
     const int count = tree->header()->count();
     for (int i = 0; i < count; ++i) {
@@ -607,8 +578,8 @@ void TFDINI::GetOptions(QWidget* form, const QList<QComboBox*>& combos, const QL
                         QLineEdit* location)
 {
     if (!form) return;
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     for (QComboBox* combo : combos) GetComboBox(form, combo, 0, false);
     for (QCheckBox* box : boxes) GetCheckBox(form, box, 0, false);
     if (location)
@@ -619,8 +590,8 @@ void TFDINI::GetOptions(QWidget* form, const QList<QComboBox*>& combos, const QL
 
 void TFDINI::SaveFont(const QString& section, const QFont& font, const QColor& color)
 {
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     WriteIniData(section, QStringLiteral("Name"), font.family(), false);
     // Fonts here carry no character set; 1 is the "default" set of the design.
     WriteIniInteger(section, QStringLiteral("CharSet"), 1, false);
@@ -638,8 +609,8 @@ void TFDINI::LoadFont(const QString& section, QFont& font)
 
 void TFDINI::LoadFont(const QString& section, QFont& font, QColor& color)
 {
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     const QString name = ReadIniData(section, QStringLiteral("Name"), font.family(), false);
     ReadIniInteger(section, QStringLiteral("CharSet"), 1, false);
     const int colorNumber = ReadIniInteger(section, QStringLiteral("Color"), ColorNumber(color), false);
@@ -660,8 +631,8 @@ int TFDINI::GetMaxDBIndex(const QString& tableName)
 {
     const QString table = ListTable(tableName);
     if (table.isEmpty()) return 0;
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return 0;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return 0;
     QString error;
     // The table name comes from the two names above, never from the caller's text.
     const QVariant v = DBReg.Scalar(QStringLiteral("SELECT MAX(IINDEX) FROM ") + table, {}, &error);
@@ -674,8 +645,8 @@ int TFDINI::GetMaxDBIndex(const QString& tableName)
 
 bool TFDINI::UpdateTovDataBase(const QString& name, const QString& host, const QString& folder, int index)
 {
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return false;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return false;
     TDatabase::TTransaction tx(DBReg);
     if (!tx.Started()) return false;
     QSqlQuery q = DBReg.NewQuery();
@@ -695,8 +666,8 @@ bool TFDINI::UpdateTovDataBase(const QString& name, const QString& host, const Q
 
 void TFDINI::ReadTovDataBase(QString& host, QString& folder, const QString& name, int index)
 {
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     QSqlQuery q = DBReg.NewQuery();
     QString error;
     if (!DBReg.Exec(q, QStringLiteral("SELECT IINDEX, HOSTNAME, DBPATH FROM TovDataBase WHERE IINDEX = :IINDEX"),
@@ -717,8 +688,8 @@ bool TFDINI::DeleteDatabase(int index, const QString& tableName)
 {
     const QString table = ListTable(tableName);
     if (table.isEmpty()) return false;
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return false;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return false;
     TDatabase::TTransaction tx(DBReg);
     if (!tx.Started()) return false;
     QSqlQuery q = DBReg.NewQuery();
@@ -757,11 +728,11 @@ void TFDINI::FillKeyDataBase(QComboBox* combo, TDataBaseArr& arr, const QString&
     if (!combo) return;
     const QString remembered = combo->currentText();
     combo->clear();
-    TRegConnection c(*this, true);
+    TConnectionHold c(DBReg, true);
     QSqlQuery q = DBReg.NewQuery();
     QString error;
     const bool ok =
-        c.Ok() && DBReg.Exec(q, QStringLiteral("SELECT IINDEX, NAME FROM TovDataBase ORDER BY IINDEX"), {}, &error);
+        Held(c) && DBReg.Exec(q, QStringLiteral("SELECT IINDEX, NAME FROM TovDataBase ORDER BY IINDEX"), {}, &error);
     if (!error.isEmpty()) SetError(error);
     FillChoice(combo, q, ok, arr, defaultName, remembered);
 }
@@ -770,8 +741,8 @@ void TFDINI::ReadIDPassword(QString& id, QString& password, int index)
 {
     id.clear();
     password.clear();
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     QSqlQuery q = DBReg.NewQuery();
     QString error;
     if (!DBReg.Exec(q, QStringLiteral("SELECT IINDEX, ID, PASSWORD FROM TovDataBase WHERE IINDEX = :IINDEX"),
@@ -804,8 +775,8 @@ bool TFDINI::WriteIDPassword(const QString& id, const QString& password, int ind
         sealed = box.Seal(password);
         if (box.KeyReplaced()) TellLoginKeyReplaced();
     }
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return false;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return false;
     TDatabase::TTransaction tx(DBReg);
     if (!tx.Started()) return false;
     QSqlQuery q = DBReg.NewQuery();
@@ -820,8 +791,8 @@ bool TFDINI::WriteIDPassword(const QString& id, const QString& password, int ind
 bool TFDINI::UpdateTovFilePath(int fileType, const QString& dispName, const QString& fileName, int index)
 {
     if (fileName.isEmpty() || dispName.isEmpty() || dispName == QLatin1String("0")) return false;
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return false;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return false;
     TDatabase::TTransaction tx(DBReg);
     if (!tx.Started()) return false;
     const TParams values{{QStringLiteral(":FILETYPE"), fileType},
@@ -858,8 +829,8 @@ bool TFDINI::UpdateTovFilePath(int fileType, const QString& dispName, const QStr
 
 void TFDINI::ReadTovFilePath(int fileType, QString& dispName, QString& fileName, int index)
 {
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     QSqlQuery q = DBReg.NewQuery();
     QString error;
     bool found = false;
@@ -889,8 +860,8 @@ void TFDINI::ReadTovFilePath(int fileType, QString& dispName, QString& fileName,
 
 QString TFDINI::GetDispName(int fileType, const QString& filePath)
 {
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return QString();
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return QString();
     QString error;
     const QVariant v = DBReg.Scalar(
         QStringLiteral("SELECT NAME FROM TovFilePath WHERE FILETYPE = :FILETYPE AND FILENAME = :FILENAME"),
@@ -904,10 +875,10 @@ void TFDINI::FillKeyFilePath(int fileType, QComboBox* combo, const QString& defa
     if (!combo) return;
     const QString remembered = combo->currentText().isEmpty() ? defaultName : combo->currentText();
     combo->clear();
-    TRegConnection c(*this, true);
+    TConnectionHold c(DBReg, true);
     QSqlQuery q = DBReg.NewQuery();
     QString error;
-    const bool ok = c.Ok()
+    const bool ok = Held(c)
                     && DBReg.Exec(q,
                                   QStringLiteral("SELECT IINDEX, NAME FROM TovFilePath WHERE FILETYPE = :FILETYPE "
                                                  "AND NAME <> '' AND FILENAME <> '' ORDER BY IINDEX"),
@@ -996,8 +967,8 @@ bool TFDINI::StoreGridColumns(const QString& section, TStringGrid* grid, const Q
 void TFDINI::SetGridSize(QWidget* form, TStringGrid* grid, int ExeMode, bool NeedDBConnect, int which)
 {
     if (!form || !grid) return;
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     const QString section = Section(form->objectName(), ExeMode);
     const QString name = grid->objectName();
     const QString tagText = grid->Tag() >= 1 ? QString::number(grid->Tag()) : QString();
@@ -1019,8 +990,8 @@ void TFDINI::SetGridSize(QWidget* form, TStringGrid* grid, int ExeMode, bool Nee
 void TFDINI::GetGridSize(QWidget* form, TStringGrid* grid, int ExeMode, bool NeedDBConnect, int which)
 {
     if (!form || !grid) return;
-    TRegConnection c(*this, NeedDBConnect);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, NeedDBConnect);
+    if (!Held(c)) return;
     const QString section = Section(form->objectName(), ExeMode);
     const QString name = grid->objectName();
     // The setup dialog stores the switch under the grid's key, which names
@@ -1105,8 +1076,8 @@ void TFDINI::LoadGridColumns(const QString& section, TStringGrid* grid, const QS
 void TFDINI::SetGetGridColSize(QWidget* form, TStringGrid* grid, bool store)
 {
     if (!form || !grid) return;
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     const QString section = form->objectName();
     const QString tagText = grid->Tag() != 0 ? QString::number(grid->Tag()) : QString();
     const QString keyPrefix = grid->objectName() + tagText + QStringLiteral("_ColWidths");
@@ -1119,8 +1090,8 @@ void TFDINI::SetGetGridColSize(QWidget* form, TStringGrid* grid, bool store)
 void TFDINI::AppayGridColSize(QWidget* form, TStringGrid* grid, int newTag)
 {
     if (!form || !grid) return;
-    TRegConnection c(*this, true);
-    if (!c.Ok()) return;
+    TConnectionHold c(DBReg, true);
+    if (!Held(c)) return;
     SetGetGridColSize(form, grid, true);
     grid->SetTag(newTag);
     SetGetGridColSize(form, grid, false);

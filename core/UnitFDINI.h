@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "platform/StringGrid.h"
 
 #include <QColor>
@@ -192,11 +192,11 @@ protected:
 private:
     // A damaged LOGIN.KEY was replaced: the saved passwords are forgotten, and the user is told.
     static void TellLoginKeyReplaced();
-    friend class TRegConnection;
     void CreateMenus();
     QString Section(const QString& ifKey, int ExeMode) const;
-    bool Begin(bool NeedDBConnect, bool& opened);
-    void End(bool opened);
+    // Called once by every operation on its hold of REG.CFG: false (with the
+    // error kept) when the settings do not open.
+    bool Held(const TConnectionHold& c);
     bool PutValue(const QString& section, const QString& key, const QString& data, QString* error);
     void SetError(const QString& error) { m_lastError = error; }
     bool IsImage(const QObject* o) const;
@@ -208,7 +208,6 @@ private:
     void StoreWindowBounds(QWidget* form, const QString& section);
 
     QString m_lastError;
-    int m_depth = 0;
 };
 
 // The settings store, created by the program block after My and before DM.

@@ -1,4 +1,6 @@
 #include "core/UnitGetCode.h"
+#include "core/Prompts.h"
+#include "core/db/SearchCondition.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -205,7 +207,7 @@ void TFormGetCode::CreateControls()
         connect(b, &QPushButton::clicked, this, [this, b]() { BtnOkClick(b); });
 
     connect(GridGetCode, &TStringGrid::DblClick, this, [this]() {
-        if (!isDrawingState) done(1);
+        if (!isDrawingState) done(mrOk);
     });
     connect(GridGetCode, &TStringGrid::FixedCellClick, this, &TFormGetCode::GridFixedCellClick);
     connect(GridGetCode, &TStringGrid::MouseUp, this, &TFormGetCode::GridMouseUp);
@@ -223,7 +225,7 @@ void TFormGetCode::CreateControls()
     GridGetCode->SetKeyHook(QStringLiteral("GetCode"), [this](TStringGrid*, QKeyEvent* e) {
         if (e->type() != QEvent::KeyPress) return false;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            done(1);
+            done(mrOk);
             return true;
         }
         if (e->key() == Qt::Key_Escape) {
@@ -368,20 +370,12 @@ void TFormGetCode::SetSearchWindowPos(QWidget* objForm, QWidget* objEdit)
 
 QString TFormGetCode::LikePattern(const QString& typed)
 {
-    QString p = typed.toUpper();
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + p + QLatin1Char('%');
+    return TSearchCondition::LikePattern(typed, true);
 }
 
 QString TFormGetCode::SearchCondition(const QStringList& columns, bool upper) const
 {
-    QStringList parts;
-    for (const QString& c : columns)
-        parts << (upper ? QStringLiteral("UPPER(%1) LIKE :FINDSTR ESCAPE '\\'").arg(c)
-                        : QStringLiteral("%1 LIKE :FINDSTR ESCAPE '\\'").arg(c));
-    return parts.join(QStringLiteral(" OR "));
+    return TSearchCondition::AnyColumnLike(columns, QStringLiteral(":FINDSTR"), upper);
 }
 
 void TFormGetCode::MakeSQL(const QString& sFilter)
@@ -1063,7 +1057,7 @@ void TFormGetCode::BtnOkClick(QPushButton* sender)
         return;
     }
     if (isSelectCells() || sender == BtnApply) ApplyToGrid();
-    if (sender == BtnOk) done(1);
+    if (sender == BtnOk) done(mrOk);
 }
 
 void TFormGetCode::ApplyToGrid()
@@ -1133,35 +1127,12 @@ void TFormGetCode::GridMouseMove(Qt::KeyboardModifiers, const QPoint& pos)
 
 void TFormGetCode::DeleteEntryRow(int row)
 {
-    TDatabase* db = My->DBTov;
-    if (!db) return;
-    const bool wasOpen = db->Connected();
-    QString error;
-    if (!wasOpen && !db->Connect(&error)) return;
-    bool ok = false;
-    {
-        TDatabase::TTransaction tx(*db);
-        if (tx.Started()) {
-            if (WorkType == 13 || WorkType == 14) {
-                bool isNumber = false;
-                const int index = CellOf(kIndex, row).toInt(&isNumber);
-                ok = isNumber && db->Exec(QStringLiteral("DELETE FROM REPORTFORM WHERE IINDEX = :IINDEX"),
-                                          {{QStringLiteral(":IINDEX"), index}}, &error);
-            } else {
-                ok = db->Exec(QStringLiteral("DELETE FROM OFTENWORK WHERE WORKTYPE = :WORKTYPE AND WRITER = :WRITER "
-                                             "AND NAME = :NAME"),
-                              {{QStringLiteral(":WORKTYPE"), WorkType},
-                               {QStringLiteral(":WRITER"), TMyTables::TextParam(My->curUserID)},
-                               {QStringLiteral(":NAME"), TMyTables::TextParam(CellOf(QStringLiteral("NAME"), row))}},
-                              &error);
-            }
-            // A failed deletion leaves the entry listed, without a word.
-            ok = ok && tx.Commit(&error);
-        }
-    }
-    // The connection is left as it was found.
-    if (!wasOpen) db->Disconnect();
-    if (ok) My->GridDeleteRow(GridGetCode, row);
+    bool isNumber = true;
+    const int index = (WorkType == 13 || WorkType == 14) ? CellOf(kIndex, row).toInt(&isNumber) : -1;
+    if (!isNumber) return;
+    // A failed deletion leaves the entry listed, without a word.
+    if (TMyTables::DeleteLookupEntry(WorkType, CellOf(QStringLiteral("NAME"), row), index))
+        My->GridDeleteRow(GridGetCode, row);
 }
 
 // ================================================================ documents
@@ -1644,7 +1615,7 @@ QString TFormGetCode::GetDepSrcType(int PSType, const QString& SerchText, bool O
         result = pairOf(false);
     } else {
         StartSearch(SerchText);
-        if (exec() == 1 && CurrentRowHasData()) result = pairOf(false);
+        if (exec() == mrOk && CurrentRowHasData()) result = pairOf(false);
     }
     InitScreen();
     return result;

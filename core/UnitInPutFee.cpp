@@ -1,4 +1,5 @@
 #include "core/UnitInPutFee.h"
+#include "core/Prompts.h"
 
 #include "core/UnitMy.h"
 
@@ -119,12 +120,12 @@ void TFormInPutFee::BtnClearClick()
 
 void TFormInPutFee::accept()
 {
-    done(1);
+    done(mrOk);
 }
 
 void TFormInPutFee::reject()
 {
-    done(2);
+    done(mrCancel);
 }
 
 void TFormInPutFee::showEvent(QShowEvent* event)
@@ -141,11 +142,11 @@ void TFormInPutFee::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         BtnOk->setFocus();
-        done(1);
+        done(mrOk);
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        done(2);
+        done(mrCancel);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,4 +1,5 @@
 #include "core/UnitMemoEditer.h"
+#include "core/Prompts.h"
 
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -37,8 +38,8 @@ TFormMemoEditer::TFormMemoEditer(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Memo, 1);
     lay->addLayout(buttons);
-    connect(BtnOk, &QPushButton::clicked, this, [this] { done(1); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(BtnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     if (My) My->ApplyLocalLanguage(this);
 }
 
@@ -75,7 +76,7 @@ bool TFormMemoEditer::Edit(const QString& text, QString& result)
         return false;
     }
     editor->Memo->setPlainText(text);
-    if (editor->exec() != 1) return false;
+    if (editor->exec() != mrOk) return false;
     result = editor->Memo->toPlainText();
     return true;
 }

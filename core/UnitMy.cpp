@@ -1,4 +1,5 @@
 #include "core/UnitMy.h"
+#include "platform/UnitMessage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,9 @@ TMy* My = nullptr;
 TMy::TMy()
 {
     currentDir = ProgramFolder();
+    TFormMessage::Translate = [](QWidget* w) {
+        if (My) My->ApplyLocalLanguage(w);
+    };
 }
 
 QString TMy::ProgramFolder()

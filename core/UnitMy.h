@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DbSecrets.h"
+#include "core/db/DbSecrets.h"
 #include "core/MyAccount.h"
 #include "core/MyCode.h"
 #include "core/MyData.h"
@@ -49,6 +49,7 @@ public:
     QString OldValue;
     QString HostName;
     QString DBPath;
+    // The one administrator flag (user code '0'); read it through TMyRights::IsAdmin.
     bool isAdminUser = false;
     QString curUserID;
     QString curProjectCode;

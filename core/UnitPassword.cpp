@@ -1,4 +1,5 @@
 #include "core/UnitPassword.h"
+#include "core/Prompts.h"
 
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -106,7 +107,7 @@ void TFormPassword::FormShow()
 void TFormPassword::BtnOkClick(QPushButton* sender)
 {
     if (sender != BtnOk) {
-        done(2);
+        done(mrCancel);
         return;
     }
     // The re-confirmation of a locked user leaves the saved login alone: its
@@ -116,10 +117,10 @@ void TFormPassword::BtnOkClick(QPushButton* sender)
         const QString password = ChkSavePassword->isChecked() ? EditPassword->text() : QString();
         DM->WriteSavedLogin(DBIndex, name, password);
     }
-    done(1);
+    done(mrOk);
 }
 
 void TFormPassword::reject()
 {
-    done(2);
+    done(mrCancel);
 }

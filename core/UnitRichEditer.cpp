@@ -1,4 +1,5 @@
 #include "core/UnitRichEditer.h"
+#include "core/Prompts.h"
 
 #include "core/UnitMy.h"
 
@@ -137,7 +138,7 @@ TFormRichEditer::TFormRichEditer(QWidget* parent) : QDialog(parent)
     connect(BtnFont, &QToolButton::clicked, this, &TFormRichEditer::SelectFont);
     connect(aligns, &QButtonGroup::idClicked, this, &TFormRichEditer::AlignButtonClick);
     connect(BulletsButton, &QToolButton::clicked, this, &TFormRichEditer::BulletsButtonClick);
-    connect(BtnClose, &QToolButton::clicked, this, [this] { done(1); });
+    connect(BtnClose, &QToolButton::clicked, this, [this] { done(mrOk); });
     connect(MemoContent, &QTextEdit::cursorPositionChanged, this, &TFormRichEditer::SelectionChange);
     connect(MemoContent, &QTextEdit::currentCharFormatChanged, this, &TFormRichEditer::SelectionChange);
 

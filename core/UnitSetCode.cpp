@@ -1,6 +1,6 @@
 #include "core/UnitSetCode.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/Messages.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -41,12 +41,6 @@ const QString kDefaultPrefix = QStringLiteral("YYYYMMDD");
 const QString kDefaultSuffix = QStringLiteral("P");
 constexpr int kDefaultLength = 5;
 constexpr int kAutoItem = 1;
-
-// The Firebird driver binds a null text as NULL; the rule's texts are never NULL.
-QString NotNull(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption)
 {
@@ -319,21 +313,15 @@ void TFormSetCode::LoadCodeRule()
     isDrawingState = true;
     QString prefix = kDefaultPrefix, suffix = kDefaultSuffix;
     int length = kDefaultLength, autoItem = kAutoItem;
-    TDatabase* db = My ? My->DBTov : nullptr;
     QString error;
-    if (db && (db->Connected() || db->Connect(&error))) {
-        QSqlQuery q = db->NewQuery();
-        if (db->Exec(q,
-                     QStringLiteral("SELECT DIGITCODE, PRESTRING, POSTSTRING, AUTOINPUT FROM CODESET "
-                                    "WHERE CODENAME = :CODENAME"),
-                     {{QStringLiteral(":CODENAME"), SelectedCodeType()}}, &error)
-            && q.next()) {
-            length = TDatabase::Int(q.value(0));
-            prefix = TDatabase::Text(q.value(1));
-            suffix = TDatabase::Text(q.value(2));
-            // Any value but 1 makes no codes: it shows as Manual.
-            autoItem = TDatabase::Int(q.value(3)) == 1 ? 1 : 0;
-        }
+    TCodeRule rule;
+    bool found = false;
+    if (My && TMyCode::ReadCodeRule(SelectedCodeType(), rule, found, &error) && found) {
+        length = rule.digits;
+        prefix = rule.pre;
+        suffix = rule.post;
+        // Any value but 1 makes no codes: it shows as Manual.
+        autoItem = rule.autoInput == 1 ? 1 : 0;
     }
     const QString users = TMyCode::UsersInputText();
     ChkUsersInputSeries->setChecked(prefix == users);
@@ -363,35 +351,17 @@ void TFormSetCode::ChkUsersInputSeriesClick()
 
 bool TFormSetCode::SaveData(QString* error)
 {
-    TDatabase* db = My ? My->DBTov : nullptr;
-    if (!db) return TDatabase::Fail(error, QStringLiteral("The main database is not set."));
+    if (!My) return TDatabase::Fail(error, QStringLiteral("The main database is not set."));
     const int codeType = SelectedCodeType();
     if (codeType <= 0) return TDatabase::Fail(error, QStringLiteral("No code rule is selected."));
-    const bool wasOpen = db->Connected();
-    if (!wasOpen && !db->Connect(error)) return false;
     const QString users = TMyCode::UsersInputText();
-    {
-        TDatabase::TTransaction tx(*db);
-        if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-        QSqlQuery q = db->NewQuery();
-        if (!db->Exec(q,
-                      QStringLiteral("UPDATE OR INSERT INTO CODESET (CODENAME, DIGITCODE, PRESTRING, POSTSTRING, "
-                                     "AUTOINPUT) VALUES (:CODENAME, :DIGITCODE, :PRESTRING, :POSTSTRING, :AUTOINPUT) "
-                                     "MATCHING (CODENAME)"),
-                      {{QStringLiteral(":CODENAME"), codeType},
-                       {QStringLiteral(":DIGITCODE"), EditLength->value()},
-                       {QStringLiteral(":PRESTRING"),
-                        ChkUsersInputSeries->isChecked() ? users : NotNull(EditSeriesCode->text())},
-                       {QStringLiteral(":POSTSTRING"),
-                        ChkUsersInputSub->isChecked() ? users : NotNull(EditSubSeriesCode->text())},
-                       {QStringLiteral(":AUTOINPUT"), std::max(EditAutogeneration->currentIndex(), 0)}},
-                      error))
-            return false;
-        if (!tx.Commit(error)) return false;
-    }
+    TCodeRule rule;
+    rule.digits = EditLength->value();
+    rule.pre = ChkUsersInputSeries->isChecked() ? users : EditSeriesCode->text();
+    rule.post = ChkUsersInputSub->isChecked() ? users : EditSubSeriesCode->text();
+    rule.autoInput = std::max(EditAutogeneration->currentIndex(), 0);
+    if (!TMyCode::SaveCodeRule(codeType, rule, error)) return false;
     isChange = true;
-    // A connection this save opened is closed again; one the caller holds stays.
-    if (!wasOpen && !db->InTransaction()) db->Disconnect();
     return true;
 }
 
@@ -419,25 +389,27 @@ bool TFormSetCode::SaveCodeSet()
 {
     if (!FDINI) return false;
     QString error;
-    const bool wasOpen = FDINI->DBReg.Connected();
-    bool ok = wasOpen || FDINI->DBReg.Connect(&error);
-    const std::vector<std::pair<QComboBox*, bool>> rows{
-        {EditImportSource1, false}, {EditTaxRate1, false},    {EditCurrency1, false},
-        {EditSetConditions1, false}, {EditTransConditions1, false}, {ChkDetailImport1, true},
-        {ChkUseBarcode1, true},     {ChkAddNow1, true},       {ChkAsVendor1, true},
-        {ChkDeposit1, true},        {ChkContinue1, true},     {ChkSavePrice1, true},
-        {ChkIncludingTax1, true},   {ChkBOM1, true}};
-    for (const auto& r : rows) {
-        if (!ok) break;
-        ok = SaveOptionCombo(r.first, r.second);
+    bool ok = true;
+    {
+        TConnectionHold hold(FDINI->DBReg, true, &error);
+        ok = hold.Ok();
+        const std::vector<std::pair<QComboBox*, bool>> rows{
+            {EditImportSource1, false}, {EditTaxRate1, false},    {EditCurrency1, false},
+            {EditSetConditions1, false}, {EditTransConditions1, false}, {ChkDetailImport1, true},
+            {ChkUseBarcode1, true},     {ChkAddNow1, true},       {ChkAsVendor1, true},
+            {ChkDeposit1, true},        {ChkContinue1, true},     {ChkSavePrice1, true},
+            {ChkIncludingTax1, true},   {ChkBOM1, true}};
+        for (const auto& r : rows) {
+            if (!ok) break;
+            ok = SaveOptionCombo(r.first, r.second);
+        }
+        if (ok && EditLocation1->isVisibleTo(TabSheetSetOption)) {
+            const int i = EditLocation1->currentIndex();
+            const QString key = QStringLiteral("LOCATIONCODE");
+            if (i < 1) FDINI->DeleteIniKey(FormName, key, false);
+            else ok = i < LocationArr.size() && FDINI->WriteIniData(FormName, key, LocationArr.at(i), false);
+        }
     }
-    if (ok && EditLocation1->isVisibleTo(TabSheetSetOption)) {
-        const int i = EditLocation1->currentIndex();
-        const QString key = QStringLiteral("LOCATIONCODE");
-        if (i < 1) FDINI->DeleteIniKey(FormName, key, false);
-        else ok = i < LocationArr.size() && FDINI->WriteIniData(FormName, key, LocationArr.at(i), false);
-    }
-    if (!wasOpen) FDINI->DBReg.Disconnect();
     // Values written before a failure stay written: the opener must reread them.
     isChange = true;
     if (!ok) {

@@ -197,13 +197,9 @@ private:
     bool ReadGridTitles(const QStringList& sTable, QString* error);
     QString FindSourceTable(const QString& fieldName, const QStringList& sTable) const;
     const TMyGridTitle* EntryOfColumn(int col) const;
-    int FindSetFieldIndex(TDatabase& db, const QString& table, const QString& field, QString* error) const;
     bool SaveGridConf(QString* error);
     bool SaveGridTitles(QString* error);
     bool ResetGridSetup(int range, QString* error);
-    bool ResetAllTitles(QString* error);
-    bool AddSetFieldRows(TDatabase& db, const QString& table, int& nextIndex, QString* error);
-    bool HasSetFieldRow(TDatabase& db, const QString& table, const QString& field, QString* error) const;
     void ClearSetupGrid();
     // Input-options page.
     void HideOptionRows();
@@ -216,13 +212,7 @@ private:
     // that belong to them ((table, field) -> native, display), the fields the
     // grid's saved setup links to a table, and the cell a choice box edits.
     QStringList m_sTable;
-    struct TTitleRow
-    {
-        int index = 0;
-        QString table, field, native, display;
-        bool hasNative = false;
-    };
-    std::vector<TTitleRow> m_titleRows;
+    std::vector<TGridTitleRow> m_titleRows;
     std::vector<std::pair<QString, QString>> m_linkedFields;   // (field, table)
     int m_choiceCol = -1;
     int m_choiceRow = -1;

@@ -2,7 +2,7 @@
 
 #include "core/UnitSetCode.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/Messages.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -40,18 +40,7 @@ enum TSetupCol {
     colSetupCount = 8,
 };
 
-// Widths of the columns that bound the stored setup.
-constexpr int kNameWidth = 20;    // SETFIELD.ATABLENAME, AFIELDNAME; FIELDSUB.USESFORMNAME, USESGRIDNAME
-constexpr int kTitleWidth = 30;   // SETFIELD.AFIELDLABEL, ADISPLABEL
-constexpr int kMaxKeyRetries = 5;
-
 const QString kSel = QStringLiteral("SEL");
-
-// The Firebird driver binds a null text as NULL; titles are never NULL.
-QString NotNull(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 // One of the shared messages by its key ("NoSelect", "Select").
 QString SharedText(const QString& key)
@@ -108,25 +97,6 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A connection an operation opened is closed again; one the caller holds stays.
-class TConnectScope
-{
-public:
-    TConnectScope(TDatabase& db, QString* error) : m_db(db), m_opened(!db.Connected())
-    {
-        m_ok = !m_opened || db.Connect(error);
-    }
-    ~TConnectScope()
-    {
-        if (m_opened && m_ok && !m_db.InTransaction()) m_db.Disconnect();
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    TDatabase& m_db;
-    bool m_opened;
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -259,9 +229,9 @@ void TFormSetCode::SetGridFieldLabel(TStringGrid* Sender, const TMyGridTitles& s
     if (!Sender || !My) return;
     ShowOnlyPage(TabSheetGridConf);
     isChange = false;
-    isCfMaster = My->beAuthorizeRead(6);
+    isCfMaster = My->beAuthorizeRead(TAuthCell::SetConfig);
     isCfEditForm = isEditForm;
-    isAuthConfig = My->beAuthorizeRead(8);
+    isAuthConfig = My->beAuthorizeRead(TAuthCell::GridConfig);
     SelInitRange->setEnabled(isAuthConfig);
     BtnToInit->setEnabled(isAuthConfig);
 
@@ -285,53 +255,9 @@ void TFormSetCode::SetGridFieldLabel(TStringGrid* Sender, const TMyGridTitles& s
 
 bool TFormSetCode::ReadGridTitles(const QStringList& sTable, QString* error)
 {
-    m_linkedFields.clear();
-    m_titleRows.clear();
-    TDatabase* db = My->DBTov;
-    if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    if (!db->Connected() && !db->Connect(error)) return false;
-    const QString tag = My->Lang_Type;
-    {
-        QSqlQuery q = db->NewQuery();
-        if (!db->Exec(q,
-                      QStringLiteral("SELECT S.ATABLENAME, S.AFIELDNAME FROM FIELDSUB F "
-                                     "JOIN SETFIELD S ON S.IINDEX = F.SFINDEX "
-                                     "WHERE F.USESFORMNAME = :FORMNAME AND F.USESGRIDNAME = :GRIDNAME "
-                                     "AND SUBSTRING(S.AFIELDNAME FROM 1 FOR 4) = :TAG ORDER BY F.\"SEQUENCE\""),
-                      {{QStringLiteral(":FORMNAME"), FormName},
-                       {QStringLiteral(":GRIDNAME"), TMyGridConf::GridTagName(objGrid)},
-                       {QStringLiteral(":TAG"), tag}},
-                      error))
-            return false;
-        while (q.next())
-            m_linkedFields.emplace_back(TDatabase::Text(q.value(1)).mid(4).toUpper(),
-                                        TDatabase::Text(q.value(0)).toUpper());
-    }
-    if (sTable.isEmpty()) return true;
-    TParams params{{QStringLiteral(":TAG"), tag}};
-    QStringList marks;
-    for (int i = 0; i < sTable.size(); ++i) {
-        marks << QStringLiteral(":T%1").arg(i);
-        params.emplace_back(marks.last(), sTable.at(i).toUpper());
-    }
-    QSqlQuery q = db->NewQuery();
-    if (!db->Exec(q,
-                  QStringLiteral("SELECT IINDEX, ATABLENAME, AFIELDNAME, AFIELDLABEL, ADISPLABEL FROM SETFIELD "
-                                 "WHERE SUBSTRING(AFIELDNAME FROM 1 FOR 4) = :TAG AND UPPER(ATABLENAME) IN (")
-                      + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY IINDEX"),
-                  params, error))
-        return false;
-    while (q.next()) {
-        TTitleRow r;
-        r.index = TDatabase::Int(q.value(0));
-        r.table = TDatabase::Text(q.value(1)).toUpper();
-        r.field = TDatabase::Text(q.value(2)).mid(4).toUpper();
-        r.hasNative = !q.value(3).isNull();
-        r.native = TDatabase::Text(q.value(3));
-        r.display = TDatabase::Text(q.value(4));
-        m_titleRows.push_back(r);
-    }
-    return true;
+    if (!My) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
+    return TGridSetupData::ReadTitles(FormName, TMyGridConf::GridTagName(objGrid), My->Lang_Type, sTable,
+                                      m_linkedFields, m_titleRows, error);
 }
 
 QString TFormSetCode::FindSourceTable(const QString& fieldName, const QStringList& sTable) const
@@ -370,7 +296,7 @@ void TFormSetCode::LoadTitleRows(QString* error)
               << (objGrid->ColWidths(col) > 0 ? msgs[1] : msgs[2])
               << (e->iSetUnit <= 4 ? QString::number(e->iSetUnit) : msgs[10]);
         cells[colTable] = FindSourceTable(cells[colField], m_sTable);
-        for (const TTitleRow& t : m_titleRows) {
+        for (const TGridTitleRow& t : m_titleRows) {
             if (t.table != cells[colTable].toUpper() || t.field != cells[colField].toUpper()) continue;
             if (t.hasNative) {
                 cells[colNative] = t.native;
@@ -457,119 +383,43 @@ void TFormSetCode::GridSequinceDrawCell(int ACol, int ARow, const QRect& Rect, i
 
 // ================================================================ saving
 
-int TFormSetCode::FindSetFieldIndex(TDatabase& db, const QString& table, const QString& field, QString* error) const
-{
-    const QVariant v = db.Scalar(QStringLiteral("SELECT IINDEX FROM SETFIELD WHERE ATABLENAME = :T AND AFIELDNAME = :N"),
-                                 {{QStringLiteral(":T"), table}, {QStringLiteral(":N"), My->Lang_Type + field}},
-                                 error, QVariant());
-    return v.isNull() ? -1 : TDatabase::Int(v, -1);
-}
-
 bool TFormSetCode::SaveGridConf(QString* error)
 {
-    if (!FDINI) return TDatabase::Fail(error, QStringLiteral("the settings store is not open"));
-    TDatabase& reg = FDINI->DBReg;
-    TConnectScope scope(reg, error);
-    if (!scope.Ok()) return false;
-    // The stored setup is replaced whole or not at all.
-    TDatabase::TTransaction tx(reg);
-    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-    const QString key = TMyGridConf::GridKey(FormName, objGrid);
-    if (!reg.Exec(QStringLiteral("DELETE FROM GRIDCONF WHERE GRIDNAME = :GRIDNAME"), {{QStringLiteral(":GRIDNAME"), key}},
-                  error))
-        return false;
-    QSqlQuery q = reg.NewQuery();
+    std::vector<TGridSetupColumn> columns;
     for (int r = 1; r < GridSequince->RowCount(); ++r) {
         const QString name = GridSequince->Cells(colField, r).trimmed();
         if (name.isEmpty()) continue;
         bool isNumber = false;
         const int loaded = GridSequince->Cells(colNumber, r).trimmed().toInt(&isNumber);
         const QString unitCell = GridSequince->Cells(colUnit, r).trimmed();
-        QString unit;   // null: the default unit
+        TGridSetupColumn c;
+        c.name = name;
+        c.index = (isNumber ? loaded : -1) - 1;
+        c.visible = GridSequince->Cells(colVisible, r) != msgs[2];
         if (!unitCell.isEmpty() && unitCell != msgs[10]) {
             const int paren = unitCell.indexOf(QLatin1Char('('));
-            unit = paren > 0 ? unitCell.left(paren).trimmed() : unitCell;
+            c.unit = paren > 0 ? unitCell.left(paren).trimmed() : unitCell;
         }
-        if (!reg.Exec(q,
-                      QStringLiteral("INSERT INTO GRIDCONF (GRIDNAME, IINDEX, \"SEQUENCE\", NAME, BVISIBLE, SETUNIT) "
-                                     "VALUES (:GRIDNAME, :IINDEX, :SEQ, :NAME, :BVISIBLE, :SETUNIT)"),
-                      {{QStringLiteral(":GRIDNAME"), key},
-                       {QStringLiteral(":IINDEX"), (isNumber ? loaded : -1) - 1},
-                       {QStringLiteral(":SEQ"), r - 1},
-                       {QStringLiteral(":NAME"), name},
-                       {QStringLiteral(":BVISIBLE"), GridSequince->Cells(colVisible, r) == msgs[2] ? 0 : 1},
-                       {QStringLiteral(":SETUNIT"), unit}},
-                      error))
-            return false;
+        c.sequence = r - 1;
+        columns.push_back(c);
     }
-    return tx.Commit(error);
+    return TGridSetupData::SaveColumns(TMyGridConf::GridKey(FormName, objGrid), columns, error);
 }
 
 bool TFormSetCode::SaveGridTitles(QString* error)
 {
-    TDatabase* db = My->DBTov;
-    if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    TConnectScope scope(*db, error);
-    if (!scope.Ok()) return false;
-    TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-    const QString gridName = TMyGridConf::GridTagName(objGrid);
-    // A window or grid name too long for FIELDSUB keeps its titles in SETFIELD alone.
-    const bool linkFits = FormName.size() <= kNameWidth && gridName.size() <= kNameWidth;
-    const TParams gridParams{{QStringLiteral(":FORMNAME"), FormName}, {QStringLiteral(":GRIDNAME"), gridName}};
-    if (!db->Exec(QStringLiteral("DELETE FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME AND USESGRIDNAME = :GRIDNAME"),
-                  gridParams, error))
-        return false;
-    const QString tag = My->Lang_Type;
+    if (!My) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
+    std::vector<TGridTitleEdit> titles;
     for (int r = 1; r < GridSequince->RowCount(); ++r) {
-        const QString table = GridSequince->Cells(colTable, r).trimmed().toUpper();
-        const QString field = GridSequince->Cells(colField, r).trimmed().toUpper();
-        // A title row that could not hold its names could never be found again.
-        if (table.isEmpty() || field.isEmpty() || table.size() > kNameWidth || tag.size() + field.size() > kNameWidth)
-            continue;
-        const TParams titles{{QStringLiteral(":ATABLENAME"), table},
-                             {QStringLiteral(":AFIELDNAME"), tag + field},
-                             {QStringLiteral(":AFIELDLABEL"), NotNull(GridSequince->Cells(colNative, r).left(kTitleWidth))},
-                             {QStringLiteral(":ADISPLABEL"), NotNull(GridSequince->Cells(colDisplay, r).left(kTitleWidth))}};
-        QString e;
-        int index = FindSetFieldIndex(*db, table, field, &e);
-        if (!e.isEmpty()) return TDatabase::Fail(error, e);
-        if (index >= 0) {
-            TParams p = titles;
-            p.emplace_back(QStringLiteral(":IINDEX"), index);
-            if (!db->Exec(QStringLiteral("UPDATE OR INSERT INTO SETFIELD (IINDEX, ATABLENAME, AFIELDNAME, AFIELDLABEL, "
-                                         "ADISPLABEL) VALUES (:IINDEX, :ATABLENAME, :AFIELDNAME, :AFIELDLABEL, "
-                                         ":ADISPLABEL) MATCHING (IINDEX)"),
-                          p, error))
-                return false;
-        } else {
-            // A new title row takes the next key; one another workstation took
-            // meanwhile fails as a duplicate and the next one is tried.
-            bool inserted = false;
-            for (int attempt = 0; attempt < kMaxKeyRetries && !inserted; ++attempt) {
-                index = TDatabase::Int(db->Scalar(QStringLiteral("SELECT COALESCE(MAX(IINDEX), 0) + 1 FROM SETFIELD"), {},
-                                                  error, 1),
-                                       1);
-                TParams p = titles;
-                p.emplace_back(QStringLiteral(":IINDEX"), index);
-                inserted = db->Exec(QStringLiteral("INSERT INTO SETFIELD (IINDEX, ATABLENAME, AFIELDNAME, AFIELDLABEL, "
-                                                   "ADISPLABEL) VALUES (:IINDEX, :ATABLENAME, :AFIELDNAME, "
-                                                   ":AFIELDLABEL, :ADISPLABEL)"),
-                                    p, error);
-                if (!inserted && db->LastErrorKind() != TDbErrorKind::DuplicateKey) return false;
-            }
-            if (!inserted) return false;
-        }
-        if (!linkFits) continue;
-        TParams link = gridParams;
-        link.emplace_back(QStringLiteral(":SEQ"), r - 1);
-        link.emplace_back(QStringLiteral(":SFINDEX"), index);
-        if (!db->Exec(QStringLiteral("INSERT INTO FIELDSUB (\"SEQUENCE\", USESFORMNAME, USESGRIDNAME, SFINDEX) "
-                                     "VALUES (:SEQ, :FORMNAME, :GRIDNAME, :SFINDEX)"),
-                      link, error))
-            return false;
+        TGridTitleEdit t;
+        t.table = GridSequince->Cells(colTable, r).trimmed().toUpper();
+        t.field = GridSequince->Cells(colField, r).trimmed().toUpper();
+        t.native = GridSequince->Cells(colNative, r);
+        t.display = GridSequince->Cells(colDisplay, r);
+        t.sequence = r - 1;
+        titles.push_back(t);
     }
-    return tx.Commit(error);
+    return TGridSetupData::SaveTitles(FormName, TMyGridConf::GridTagName(objGrid), My->Lang_Type, titles, error);
 }
 
 bool TFormSetCode::SaveConfig(QString* error)
@@ -641,105 +491,14 @@ void TFormSetCode::BtnToInitClick()
 
 bool TFormSetCode::ResetGridSetup(int range, QString* error)
 {
-    if (!FDINI) return TDatabase::Fail(error, QStringLiteral("the settings store is not open"));
-    {
-        TDatabase& reg = FDINI->DBReg;
-        TConnectScope scope(reg, error);
-        if (!scope.Ok()) return false;
-        TDatabase::TTransaction tx(reg);
-        if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-        if (range == 0) {
-            if (!reg.Exec(QStringLiteral("DELETE FROM GRIDCONF WHERE GRIDNAME = :GRIDNAME"),
-                          {{QStringLiteral(":GRIDNAME"), TMyGridConf::GridKey(FormName, objGrid)}}, error)
-                || !reg.Exec(QStringLiteral("DELETE FROM INIFILE WHERE UPPER(IFKEY) = :IFKEY"),
-                             {{QStringLiteral(":IFKEY"), FormName.toUpper()}}, error))
-                return false;
-        } else if (!reg.Exec(QStringLiteral("DELETE FROM GRIDCONF"), {}, error)
-                   || !reg.Exec(QStringLiteral("DELETE FROM INIFILE WHERE UPPER(IFKEY) STARTING WITH 'FORM'"), {}, error)) {
-            return false;
-        }
-        if (!tx.Commit(error)) return false;
-    }
+    if (!My) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
+    const bool ok = range == 0 ? TGridSetupData::ResetGrid(FormName, TMyGridConf::GridKey(FormName, objGrid),
+                                                           TMyGridConf::GridTagName(objGrid), error)
+                               : TGridSetupData::ResetAllGrids(My->Lang_Type, range == 2, error);
+    // What was reset before a failure stays reset: the opener must reread it.
     isChange = true;
-    if (range == 0) {
-        TDatabase* db = My->DBTov;
-        if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-        TConnectScope scope(*db, error);
-        if (!scope.Ok()) return false;
-        TDatabase::TTransaction tx(*db);
-        if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-        const TParams grid{{QStringLiteral(":FORMNAME"), FormName},
-                           {QStringLiteral(":GRIDNAME"), TMyGridConf::GridTagName(objGrid)}};
-        if (!db->Exec(QStringLiteral("UPDATE SETFIELD SET ADISPLABEL = AFIELDLABEL WHERE IINDEX IN "
-                                     "(SELECT SFINDEX FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME "
-                                     "AND USESGRIDNAME = :GRIDNAME)"),
-                      grid, error)
-            || !db->Exec(QStringLiteral("DELETE FROM FIELDSUB WHERE USESFORMNAME = :FORMNAME AND USESGRIDNAME = :GRIDNAME"),
-                         grid, error)
-            || !tx.Commit(error))
-            return false;
-    } else if (range == 2 && !ResetAllTitles(error)) {
-        return false;
-    }
+    if (!ok) return false;
     ClearSetupGrid();
-    return true;
-}
-
-bool TFormSetCode::ResetAllTitles(QString* error)
-{
-    TDatabase* db = My->DBTov;
-    if (!db) return TDatabase::Fail(error, QStringLiteral("the main database is not set"));
-    TConnectScope scope(*db, error);
-    if (!scope.Ok()) return false;
-    TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
-    if (!db->Exec(QStringLiteral("DELETE FROM FIELDSUB"), {}, error)
-        || !db->Exec(QStringLiteral("DELETE FROM SETFIELD WHERE SUBSTRING(AFIELDNAME FROM 1 FOR 4) = :TAG"),
-                     {{QStringLiteral(":TAG"), My->Lang_Type}}, error))
-        return false;
-    QString e;
-    const QStringList tables = db->Tables(&e);
-    if (!e.isEmpty()) return TDatabase::Fail(error, e);
-    int next = TDatabase::Int(db->Scalar(QStringLiteral("SELECT COALESCE(MAX(IINDEX), 0) + 1 FROM SETFIELD"), {}, &e, 1), 1);
-    if (!e.isEmpty()) return TDatabase::Fail(error, e);
-    for (const QString& table : tables)
-        if (!AddSetFieldRows(*db, table, next, error)) return false;
-    return tx.Commit(error);
-}
-
-bool TFormSetCode::HasSetFieldRow(TDatabase& db, const QString& table, const QString& field, QString* error) const
-{
-    return FindSetFieldIndex(db, table, field, error) >= 0;
-}
-
-bool TFormSetCode::AddSetFieldRows(TDatabase& db, const QString& table, int& nextIndex, QString* error)
-{
-    if (table.size() > kNameWidth) return true;
-    QStringList columns;
-    {
-        QSqlQuery q = db.NewQuery();
-        if (!db.Exec(q,
-                     QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                    "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
-                     {{QStringLiteral(":T"), table}}, error))
-            return false;
-        while (q.next()) columns << TDatabase::Text(q.value(0));
-    }
-    QSqlQuery q = db.NewQuery();
-    for (const QString& column : columns) {
-        if (My->Lang_Type.size() + column.size() > kNameWidth) continue;
-        QString e;
-        if (HasSetFieldRow(db, table, column, &e)) continue;
-        if (!e.isEmpty()) return TDatabase::Fail(error, e);
-        if (!db.Exec(q,
-                     QStringLiteral("INSERT INTO SETFIELD (IINDEX, ATABLENAME, AFIELDNAME) VALUES (:IINDEX, :T, :N)"),
-                     {{QStringLiteral(":IINDEX"), nextIndex},
-                      {QStringLiteral(":T"), table},
-                      {QStringLiteral(":N"), My->Lang_Type + column}},
-                     error))
-            return false;
-        ++nextIndex;
-    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/UnitViewImage.h"
 
 #include "core/Messages.h"
+#include "core/Prompts.h"
 #include "core/MyData.h"
 #include "core/MyGrid.h"
 #include "core/MyPicture.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -255,19 +255,8 @@ void TFormViewImage::ViewImage(const QString& TblName, const QString& strCode)
     Code = strCode;
     QString title = My->GetDispFieldLabel(QStringLiteral("TABLENAME"), TblName) + QStringLiteral(" :  ") + strCode;
     const QString table = TblName.toUpper();
-    QString name;
-    if (table == QLatin1String("CUSTOMER") || table == QLatin1String("ITEM")) {
-        // Only the two table names of this list reach the statement.
-        const QString sql = table == QLatin1String("CUSTOMER")
-                                ? QStringLiteral("SELECT NAME FROM CUSTOMER WHERE CODE = :C")
-                                : QStringLiteral("SELECT NAME FROM ITEM WHERE CODE = :C");
-        name = TDatabase::Text(DM->DBERP.Scalar(sql, {{QStringLiteral(":C"), strCode}}));
-        title += QStringLiteral(" - ") + name;
-    } else if (table == QLatin1String("CUSTOMERSTAFF")) {
-        name = TDatabase::Text(DM->DBERP.Scalar(
-            QStringLiteral("SELECT FIRST 1 NAME FROM CUSTOMERSTAFF WHERE CUSTOMERCODE = :C"), {{QStringLiteral(":C"), strCode}}));
-        title += QStringLiteral(" - ") + name;
-    }
+    if (table == QLatin1String("CUSTOMER") || table == QLatin1String("ITEM") || table == QLatin1String("CUSTOMERSTAFF"))
+        title += QStringLiteral(" - ") + TDMPicture::PictureOwnerName(TblName, strCode);
     PanelTitle->SetCaption(title);
     if (!isVisible()) {
         if (FDINI) FDINI->GetForm(this);
@@ -280,25 +269,19 @@ void TFormViewImage::ViewImage(const QString& TblName, const QString& strCode)
 void TFormViewImage::DrawGridTitle()
 {
     m_drawing = true;
-    TDatabase& db = DM->DBERP;
     GridTitle->BeginUpdate();
     TMyGrid::GridClearRows(GridTitle, 1);
     GridTitle->SetCells(ColIndex, 0, My->GetDispFieldLabel(QStringLiteral("PICTURE"), QStringLiteral("IINDEX")));
     GridTitle->SetCells(ColSubject, 0, My->GetDispFieldLabel(QStringLiteral("PICTURE"), QStringLiteral("SUBJECT")));
     QString error;
-    if (db.Connected() || db.Connect(&error)) {
-        QSqlQuery q = db.NewQuery();
-        if (db.Exec(q, QStringLiteral("SELECT IINDEX, SUBJECT FROM PICTURE WHERE UPPER(OBJTABLE) = :T AND UPPER(CODE) = :C "
-                                      "ORDER BY IINDEX"),
-                    {{QStringLiteral(":T"), ObjTable.toUpper()}, {QStringLiteral(":C"), Code.toUpper()}}, &error)) {
-            int row = 1;
-            while (q.next()) {
-                if (row >= GridTitle->RowCount()) GridTitle->SetRowCount(row + 1);
-                GridTitle->SetCells(ColIndex, row, QString::number(TDatabase::Int(q.value(0))));
-                GridTitle->SetCells(ColSubject, row, TDatabase::Text(q.value(1)));
-                ++row;
-            }
-        }
+    std::vector<TPictureTitle> titles;
+    TDMPicture::ListPictures(ObjTable, Code, titles, &error);
+    int row = 1;
+    for (const TPictureTitle& t : titles) {
+        if (row >= GridTitle->RowCount()) GridTitle->SetRowCount(row + 1);
+        GridTitle->SetCells(ColIndex, row, QString::number(t.index));
+        GridTitle->SetCells(ColSubject, row, t.subject);
+        ++row;
     }
     GridTitle->EndUpdate();
     m_drawing = false;
@@ -329,22 +312,18 @@ void TFormViewImage::DisplayImage(int ARow)
         ClearEdit();
         return;
     }
-    TDatabase& db = DM->DBERP;
     QString error;
-    QSqlQuery q = db.NewQuery();
-    if (!(db.Connected() || db.Connect(&error))
-        || !db.Exec(q, QStringLiteral("SELECT HIPERLINK, MEMO, PICTURE FROM PICTURE WHERE IINDEX = :I"),
-                    {{QStringLiteral(":I"), index}}, &error)
-        || !q.next()) {
+    TPictureRow stored;
+    bool found = false;
+    if (!TDMPicture::LoadPicture(index, stored, &found, &error) || !found) {
         ClearEdit();
         return;
     }
-    EditLink->setText(TDatabase::Text(q.value(0)));
-    EditMemo->setPlainText(TDatabase::Text(q.value(1)));
-    const QVariant picture = q.value(2);
+    EditLink->setText(stored.link);
+    EditMemo->setPlainText(stored.memo);
     // A picture that cannot be read shows as none.
-    if (picture.isNull()) ImageView->ClearPicture();
-    else ImageView->LoadFromBytes(picture.toByteArray());
+    if (stored.picture.isEmpty()) ImageView->ClearPicture();
+    else ImageView->LoadFromBytes(stored.picture);
 }
 
 // ---------------------------------------------------------------- the buttons
@@ -361,18 +340,13 @@ int TFormViewImage::NextFreeIndex() const
 void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
 {
     if (Sender == BtnNew) {
-        if (!My->beAuthorizeWrite(27, true)) return;
-        QInputDialog input(this);
-        input.setObjectName(QStringLiteral("InputSubject"));
-        input.setWindowTitle(QApplication::applicationDisplayName());
-        input.setLabelText(My->msgs[TSharedMsg::InputTitle]);
-        input.setInputMode(QInputDialog::TextInput);
-        // The subject column holds 40 characters; the dialog makes its edit when shown.
-        QTimer::singleShot(0, &input, [&input] {
-            if (auto* edit = input.findChild<QLineEdit*>()) edit->setMaxLength(40);
-        });
-        if (input.exec() != QDialog::Accepted) return;
-        const QString subject = input.textValue().trimmed().left(40);
+        if (!My->beAuthorizeWrite(TAuthCell::Pictures, true)) return;
+        // The subject column holds 40 characters.
+        QString typed;
+        if (!TPrompts::AskText(QString(), My->msgs[TSharedMsg::InputTitle], typed, this, 40,
+                               QStringLiteral("InputSubject")))
+            return;
+        const QString subject = typed.trimmed().left(40);
         if (subject.isEmpty()) return;
         const int index = NextFreeIndex();
         const int row = TMyGrid::GridInsertRow(GridTitle, true, GridTitle->RowCount() - 1);
@@ -382,20 +356,16 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         GridTitle->SetCurrent(ColSubject, row);
         DisplayImage(row);
     } else if (Sender == BtnDelete) {
-        if (!My->beAuthorizeDelete(27, true)) return;
+        if (!My->beAuthorizeDelete(TAuthCell::Pictures, true)) return;
         const int row = GridTitle->Row();
         bool ok = false;
         const int index = GridTitle->Cells(ColIndex, row).toInt(&ok);
         if (!ok) return;
         if (!TMessages::AskYesNo(My->msgs[TSharedMsg::AskDelete], this)) return;
         if (!IsNewRow(row)) {
-            TDatabase& db = DM->DBERP;
-            TDatabase::TTransaction tx(db);
             QString error;
-            if (!tx.Started() || !db.Exec(QStringLiteral("DELETE FROM PICTURE WHERE IINDEX = :I"),
-                                          {{QStringLiteral(":I"), index}}, &error)
-                || !tx.Commit(&error)) {
-                TMessages::Show(error.isEmpty() ? tx.Error() : error, TMsgKind::Warning, this);
+            if (!TDMPicture::DeletePicture(index, &error)) {
+                TMessages::Show(error, TMsgKind::Warning, this);
                 return;
             }
             // The calling window no longer shows a picture that is gone.
@@ -407,9 +377,9 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         TMyGrid::GridDeleteRow(GridTitle, row);
         DisplayImage(GridTitle->Row());
     } else if (Sender == BtnPictureChange) {
-        if (!My->beAuthorizeWrite(27, true)) return;
+        if (!My->beAuthorizeWrite(TAuthCell::Pictures, true)) return;
         QString path;
-        if (!TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, BtnPictureChange->text().remove(QLatin1Char('&')),
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, BtnPictureChange->text().remove(QLatin1Char('&')),
                                  QDir::currentPath(), TMyPicture::PictureFileFilter(), path, this))
             return;
         QFile f(path);
@@ -425,7 +395,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
         if (!ImageView->HasGraphic()) return;
         QString path;
         const QString proposed = QDir::current().filePath(QStringLiteral("Picture.JPG"));
-        if (!TMyData::ChooseFile(TMyData::TFileChoice::SaveFile, BtnSaveToFile->text(), proposed,
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::SaveFile, BtnSaveToFile->text(), proposed,
                                  TMyPicture::PictureFileFilter(), path, this))
             return;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".JPG");
@@ -434,7 +404,7 @@ void TFormViewImage::BtnNewClick(QAbstractButton* Sender)
                             this);
     } else if (Sender == BtnLinkPath) {
         QString path;
-        if (TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, EditLink->objectName(), QDir::currentPath(),
+        if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, EditLink->objectName(), QDir::currentPath(),
                                 QStringLiteral("All files (*)"), path, this))
             EditLink->setText(QDir::toNativeSeparators(path));
     } else if (Sender == BtnClear) {
@@ -455,7 +425,7 @@ QString TFormViewImage::SubjectForSave(int row) const
 
 bool TFormViewImage::SaveImage()
 {
-    if (!My->beAuthorizeWrite(27, true)) return false;
+    if (!My->beAuthorizeWrite(TAuthCell::Pictures, true)) return false;
     const int row = GridTitle->Row();
     bool numbered = false;
     int index = GridTitle->Cells(ColIndex, row).toInt(&numbered);
@@ -468,37 +438,20 @@ bool TFormViewImage::SaveImage()
     }
     if (picture.isEmpty()) picture = ImageView->GraphicBytes();
 
-    TParams params{{QStringLiteral(":T"), ObjTable},
-                   {QStringLiteral(":C"), Code},
-                   {QStringLiteral(":S"), TMyTables::TextParam(subject)},
-                   {QStringLiteral(":H"), TMyTables::TextParam(EditLink->text().trimmed())},
-                   {QStringLiteral(":M"), EditMemo->toPlainText().toUtf8()},
-                   {QStringLiteral(":P"), picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(picture)}};
-    TDatabase& db = DM->DBERP;
+    TPictureRow stored;
+    stored.index = isNew ? -1 : index;
+    stored.objTable = ObjTable;
+    stored.code = Code;
+    stored.subject = subject;
+    stored.link = EditLink->text().trimmed();
+    stored.memo = EditMemo->toPlainText();
+    stored.picture = picture;
     QString error;
-    TDatabase::TTransaction tx(db);
-    bool ok = tx.Started();
-    if (!ok) error = tx.Error();
-    if (ok && isNew) {
-        // A new picture takes its number now, written with INSERT, so that two
-        // pictures added before a save (or on two workstations) never share one.
-        ok = TMyTables::InsertWithNewKey(
-            db, QStringLiteral("PICTURE"), QStringLiteral("IINDEX"),
-            QStringLiteral("INSERT INTO PICTURE (IINDEX, OBJTABLE, CODE, SUBJECT, HIPERLINK, MEMO, PICTURE) "
-                           "VALUES (:KEY, :T, :C, :S, :H, :M, :P)"),
-            params, &index, &error);
-    } else if (ok) {
-        params.push_back({QStringLiteral(":I"), index});
-        ok = db.Exec(QStringLiteral("UPDATE OR INSERT INTO PICTURE (IINDEX, OBJTABLE, CODE, SUBJECT, HIPERLINK, MEMO, PICTURE) "
-                                    "VALUES (:I, :T, :C, :S, :H, :M, :P) MATCHING (IINDEX)"),
-                     params, &error);
-    }
-    if (ok) ok = tx.Commit(&error);
-    if (!ok) {
-        tx.Rollback();
+    if (!TDMPicture::SavePicture(stored, &error)) {
         TMessages::Show(m_msgs[msgSaveFailed] + QLatin1Char('\n') + error, TMsgKind::Warning, this);
         return false;
     }
+    index = stored.index;
     GridTitle->SetCells(ColIndex, row, QString::number(index));
     GridTitle->SetObjects(ColIndex, row, QVariant());
     GridTitle->SetCells(ColSubject, row, subject);
@@ -514,7 +467,7 @@ bool TFormViewImage::SaveImage()
 
 void TFormViewImage::PastePicture()
 {
-    if (!My->beAuthorizeWrite(27, true)) return;
+    if (!My->beAuthorizeWrite(TAuthCell::Pictures, true)) return;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return;
     if (mime->hasUrls() && !mime->urls().isEmpty()) {
@@ -579,7 +532,7 @@ void TFormViewImage::BtnOpenFileClick()
 {
     QString path;
     const QString filter = QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)");
-    if (TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, BtnOpenFile->objectName(),
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, BtnOpenFile->objectName(),
                             QDir(My->currentDir).filePath(QStringLiteral("Report")), filter, path, this))
         EditFilePath->setText(path);
 }
@@ -620,7 +573,7 @@ void TFormViewImage::SaveCardTo(int device)
     if (device == 1 || device == 2 || device == 3) {
         const char* ext = device == 1 ? "pdf" : device == 2 ? "csv" : "jpg";
         QString path;
-        if (!TMyData::ChooseFile(TMyData::TFileChoice::SaveFile, BtnImgPrint->text(),
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::SaveFile, BtnImgPrint->text(),
                                  QDir::current().filePath(name + QLatin1Char('.') + QLatin1String(ext)),
                                  QStringLiteral("*.") + QLatin1String(ext), path, this))
             return;
@@ -664,7 +617,7 @@ void TFormViewImage::SaveCardTo(int device)
 
 void TFormViewImage::BtnImgPrintClick(QAbstractButton* Sender)
 {
-    if (!My->beAuthorizeOutput(27, true)) return;
+    if (!My->beAuthorizeOutput(TAuthCell::Pictures, true)) return;
     if (Sender == BtnPreview) {
         QPrintPreviewDialog preview(this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {

@@ -1,6 +1,6 @@
 #include "masterdata/BasicSetupData.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyRights.h"
 #include "core/MyTables.h"
 

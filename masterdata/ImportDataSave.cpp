@@ -1,7 +1,7 @@
 #include "masterdata/ImportDataSave.h"
 
-#include "core/Database.h"
-#include "core/Money.h"
+#include "core/db/Database.h"
+#include "core/db/Money.h"
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"

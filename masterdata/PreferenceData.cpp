@@ -1,7 +1,7 @@
 #include "masterdata/PreferenceData.h"
 
-#include "core/Database.h"
-#include "core/DbSecrets.h"
+#include "core/db/Database.h"
+#include "core/db/DbSecrets.h"
 #include "core/MyTables.h"
 #include "core/UnitFDINI.h"
 

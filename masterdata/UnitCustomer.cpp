@@ -1,5 +1,6 @@
 #include "masterdata/UnitCustomer.h"
 
+#include "core/Prompts.h"
 #include "core/Messages.h"
 #include "core/MyCode.h"
 #include "core/MyData.h"
@@ -801,7 +802,7 @@ void TFormCustomer::BtnGoLinkClick()
 void TFormCustomer::BtnOpenFileClick()
 {
     QString path;
-    if (TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, windowTitle(), QString(), QStringLiteral("*.*"), path, this))
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, windowTitle(), QString(), QStringLiteral("*.*"), path, this))
         EditHiperlink->setText(path);
 }
 

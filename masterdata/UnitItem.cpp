@@ -1,5 +1,6 @@
 #include "masterdata/UnitItem.h"
 
+#include "core/Prompts.h"
 #include "core/Messages.h"
 #include "core/MyCode.h"
 #include "core/MyData.h"
@@ -799,7 +800,7 @@ void TFormItem::OpenLink(const QString& link)
 void TFormItem::ChooseFileInto(QLineEdit* edit)
 {
     QString path;
-    if (TMyData::ChooseFile(TMyData::TFileChoice::OpenFile, windowTitle(), QString(), QStringLiteral("*.*"), path, this))
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, windowTitle(), QString(), QStringLiteral("*.*"), path, this))
         edit->setText(path);
 }
 

@@ -1,4 +1,5 @@
 #include "masterdata/UnitMoreItems.h"
+#include "core/MoreItemsData.h"
 
 #include "core/Messages.h"
 #include "core/MyTables.h"
@@ -19,7 +20,6 @@ namespace {
 
 enum TCol { ColIndex = 0, ColVIndex = 1, ColSubject = 2, ColValue = 3, ColPrintName = 4 };
 
-const QString kKey = QStringLiteral(":KEY");
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -165,27 +165,14 @@ bool TFormMoreItems::InitMoreItems()
     GridMoreItems->SetColWidths(ColPrintName, 120);
 
     QString error;
-    TDatabase* db = TMyTables::MainDb(&error);
-    bool ok = db != nullptr;
+    std::vector<TMoreItemRow> rows;
+    const bool ok = TMoreItemsData::Load(WorkType, WorkCode, rows, &error);
     int row = 1;
-    if (db) {
-        QSqlQuery q = db->NewQuery();
-        ok = db->Exec(q,
-                      QStringLiteral("SELECT M.IINDEX, V.IINDEX, M.SUBJECT, V.ITEMVALUE, M.PRINTNAME FROM MOREITEMS M "
-                                     "LEFT JOIN ITEMVALUE V ON V.ITEMINDEX = M.IINDEX AND V.WORKCODE = :WORKCODE "
-                                     "WHERE M.WORKTYPE = :WORKTYPE ORDER BY M.IINDEX"),
-                      {{QStringLiteral(":WORKCODE"), TMyTables::TextParam(WorkCode)},
-                       {QStringLiteral(":WORKTYPE"), WorkType}},
-                      &error);
-        while (ok && q.next()) {
-            if (row >= GridMoreItems->RowCount()) GridMoreItems->SetRowCount(row + 1);
-            const QVariant vindex = q.value(1);
-            GridMoreItems->SetRows(row, {TDatabase::Text(q.value(0)),
-                                         vindex.isNull() ? QStringLiteral("-1") : TDatabase::Text(vindex),
-                                         TDatabase::Text(q.value(2)), TDatabase::Text(q.value(3)),
-                                         TDatabase::Text(q.value(4))});
-            ++row;
-        }
+    for (const TMoreItemRow& r : rows) {
+        if (row >= GridMoreItems->RowCount()) GridMoreItems->SetRowCount(row + 1);
+        GridMoreItems->SetRows(row, {QString::number(r.field), QString::number(r.valueKey), r.subject, r.value,
+                                     r.printName});
+        ++row;
     }
     if (row == 1) GridMoreItems->SetRows(1, {QStringLiteral("-1"), QStringLiteral("-1"), QString(), QString(), QString()});
     GridMoreItems->EndUpdate();
@@ -211,77 +198,23 @@ bool TFormMoreItems::SaveData(QString* error)
             return false;
         }
     }
-    TDatabase* db = TMyTables::MainDb(error);
-    if (!db) return false;
-
-    // Keys taken by a save that fails are forgotten again.
-    const QStringList oldIndex = GridMoreItems->Cols(ColIndex);
-    const QStringList oldVIndex = GridMoreItems->Cols(ColVIndex);
-    auto fail = [&](const QString& e) {
-        GridMoreItems->SetCols(ColIndex, oldIndex);
-        GridMoreItems->SetCols(ColVIndex, oldVIndex);
-        return TDatabase::Fail(error, e);
-    };
-
-    TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return fail(tx.Error());
-    QString e;
+    std::vector<TMoreItemRow> rows;
     for (int r = first; r < GridMoreItems->RowCount(); ++r) {
-        const QString subject = GridMoreItems->Cells(ColSubject, r).trimmed();
-        if (subject.isEmpty()) continue;
-        const TParams params = {{QStringLiteral(":WORKTYPE"), WorkType},
-                                {QStringLiteral(":SUBJECT"), GridMoreItems->Cells(ColSubject, r).left(100)},
-                                {QStringLiteral(":PRINTNAME"),
-                                 TMyTables::TextParam(GridMoreItems->Cells(ColPrintName, r).left(40))}};
-        int field = CellInt(ColIndex, r);
-        if (field >= 0) {
-            TParams p = params;
-            p.emplace_back(kKey, field);
-            if (!db->Exec(QStringLiteral("UPDATE OR INSERT INTO MOREITEMS (IINDEX, WORKTYPE, SUBJECT, PRINTNAME) "
-                                         "VALUES (:KEY, :WORKTYPE, :SUBJECT, :PRINTNAME) MATCHING (IINDEX)"),
-                          p, &e))
-                return fail(e);
-        } else {
-            if (!TMyTables::InsertWithNewKey(*db, QStringLiteral("MOREITEMS"), QStringLiteral("IINDEX"),
-                                             QStringLiteral("INSERT INTO MOREITEMS (IINDEX, WORKTYPE, SUBJECT, "
-                                                            "PRINTNAME) VALUES (:KEY, :WORKTYPE, :SUBJECT, :PRINTNAME)"),
-                                             params, &field, &e))
-                return fail(e);
-            GridMoreItems->SetCells(ColIndex, r, QString::number(field));
-        }
+        TMoreItemRow row;
+        row.field = CellInt(ColIndex, r);
+        row.valueKey = CellInt(ColVIndex, r);
+        row.subject = GridMoreItems->Cells(ColSubject, r);
+        row.value = GridMoreItems->Cells(ColValue, r);
+        row.printName = GridMoreItems->Cells(ColPrintName, r);
+        rows.push_back(row);
     }
+    // Keys taken by a save that fails are forgotten: the grid gets them only after the commit.
+    if (!TMoreItemsData::Save(WorkType, WorkCode, rows, true, error)) return false;
     for (int r = first; r < GridMoreItems->RowCount(); ++r) {
-        const QString value = GridMoreItems->Cells(ColValue, r);
-        const int field = CellInt(ColIndex, r);
-        int vindex = CellInt(ColVIndex, r);
-        if (GridMoreItems->Cells(ColSubject, r).trimmed().isEmpty() || field < 0) continue;
-        if (value.trimmed().isEmpty()) {
-            if (vindex < 0) continue;
-            if (!db->Exec(QStringLiteral("DELETE FROM ITEMVALUE WHERE IINDEX = :KEY"), {{kKey, vindex}}, &e))
-                return fail(e);
-            GridMoreItems->SetCells(ColVIndex, r, QStringLiteral("-1"));
-            continue;
-        }
-        const TParams params = {{QStringLiteral(":ITEMINDEX"), field},
-                                {QStringLiteral(":WORKCODE"), TMyTables::TextParam(WorkCode)},
-                                {QStringLiteral(":ITEMVALUE"), value.left(150)}};
-        if (vindex >= 0) {
-            TParams p = params;
-            p.emplace_back(kKey, vindex);
-            if (!db->Exec(QStringLiteral("UPDATE OR INSERT INTO ITEMVALUE (IINDEX, ITEMINDEX, WORKCODE, ITEMVALUE) "
-                                         "VALUES (:KEY, :ITEMINDEX, :WORKCODE, :ITEMVALUE) MATCHING (IINDEX)"),
-                          p, &e))
-                return fail(e);
-        } else {
-            if (!TMyTables::InsertWithNewKey(*db, QStringLiteral("ITEMVALUE"), QStringLiteral("IINDEX"),
-                                             QStringLiteral("INSERT INTO ITEMVALUE (IINDEX, ITEMINDEX, WORKCODE, "
-                                                            "ITEMVALUE) VALUES (:KEY, :ITEMINDEX, :WORKCODE, :ITEMVALUE)"),
-                                             params, &vindex, &e))
-                return fail(e);
-            GridMoreItems->SetCells(ColVIndex, r, QString::number(vindex));
-        }
+        const TMoreItemRow& row = rows[size_t(r - first)];
+        GridMoreItems->SetCells(ColIndex, r, QString::number(row.field));
+        GridMoreItems->SetCells(ColVIndex, r, QString::number(row.valueKey));
     }
-    if (!tx.Commit(&e)) return fail(e);
     return true;
 }
 
@@ -307,12 +240,7 @@ void TFormMoreItems::BtnSaveCloseClick()
 
 bool TFormMoreItems::FieldHasValues(int fieldIndex, bool nonBlankOnly, QString* error) const
 {
-    TDatabase* db = TMyTables::MainDb(error);
-    if (!db) return false;
-    const QString sql = nonBlankOnly ? QStringLiteral("SELECT COUNT(*) FROM ITEMVALUE WHERE ITEMINDEX = :FIELD "
-                                                      "AND TRIM(COALESCE(ITEMVALUE, '')) <> ''")
-                                     : QStringLiteral("SELECT COUNT(*) FROM ITEMVALUE WHERE ITEMINDEX = :FIELD");
-    return TDatabase::Int(db->Scalar(sql, {{QStringLiteral(":FIELD"), fieldIndex}}, error)) > 0;
+    return TMoreItemsData::FieldHasValues(fieldIndex, nonBlankOnly, error);
 }
 
 void TFormMoreItems::BtnDeleteClick()
@@ -330,9 +258,6 @@ void TFormMoreItems::DeleteField(bool allRecords)
     const int field = CellInt(ColIndex, row);
     const int vindex = CellInt(ColVIndex, row);
     QString e;
-    TDatabase* db = TMyTables::MainDb(&e);
-    if (!db) return ShowSaveError(e);
-
     if (allRecords) {
         if (field <= 0) return;
         const bool used = FieldHasValues(field, true, &e);
@@ -340,36 +265,12 @@ void TFormMoreItems::DeleteField(bool allRecords)
         // A field nobody uses is removed by Delete.
         if (!used) return;
         if (!DM->CheckUserPW(My->curUserID)) return;
-        TDatabase::TTransaction tx(*db);
-        if (!tx.Started()) return ShowSaveError(tx.Error());
-        if (!db->Exec(QStringLiteral("DELETE FROM ITEMVALUE WHERE ITEMINDEX = :FIELD"), {{QStringLiteral(":FIELD"), field}},
-                      &e)
-            || !db->Exec(QStringLiteral("DELETE FROM MOREITEMS WHERE IINDEX = :FIELD"), {{QStringLiteral(":FIELD"), field}},
-                         &e)
-            || !tx.Commit(&e))
-            return ShowSaveError(e);
+        if (!TMoreItemsData::DeleteField(field, &e)) return ShowSaveError(e);
         DeleteGridRow(GridMoreItems, row);
         return;
     }
 
-    if (field > 0) {
-        TDatabase::TTransaction tx(*db);
-        if (!tx.Started()) return ShowSaveError(tx.Error());
-        if (vindex > 0
-            && !db->Exec(QStringLiteral("DELETE FROM ITEMVALUE WHERE IINDEX = :KEY"), {{kKey, vindex}}, &e))
-            return ShowSaveError(e);
-        const bool used = FieldHasValues(field, true, &e);
-        if (!e.isEmpty()) return ShowSaveError(e);
-        // The field goes with its last value; blank values left behind would
-        // point at a key a later field may take.
-        if (!used
-            && (!db->Exec(QStringLiteral("DELETE FROM ITEMVALUE WHERE ITEMINDEX = :FIELD"),
-                          {{QStringLiteral(":FIELD"), field}}, &e)
-                || !db->Exec(QStringLiteral("DELETE FROM MOREITEMS WHERE IINDEX = :FIELD"),
-                             {{QStringLiteral(":FIELD"), field}}, &e)))
-            return ShowSaveError(e);
-        if (!tx.Commit(&e)) return ShowSaveError(e);
-    }
+    if (field > 0 && !TMoreItemsData::DeleteValue(field, vindex, nullptr, &e)) return ShowSaveError(e);
     const bool remains = field > 0 && FieldHasValues(field, false, &e);
     if (!e.isEmpty()) return ShowSaveError(e);
     if (remains) {
@@ -512,25 +413,10 @@ void TFormMoreItems::EditBtnItemValueRightButtonClick()
     const int row = m_editRow;
     if (row < GridMoreItems->FixedRows() || row >= GridMoreItems->RowCount()) return;
     QString e;
-    TDatabase* db = TMyTables::MainDb(&e);
-    if (!db) return ShowSaveError(e);
-    QString sql = QStringLiteral("SELECT DISTINCT V.ITEMVALUE FROM ITEMVALUE V JOIN MOREITEMS M ON M.IINDEX = V.ITEMINDEX "
-                                 "WHERE M.WORKTYPE = :WORKTYPE AND M.SUBJECT = :SUBJECT");
-    TParams params = {{QStringLiteral(":WORKTYPE"), WorkType},
-                      {QStringLiteral(":SUBJECT"), TMyTables::TextParam(GridMoreItems->Cells(ColSubject, row))}};
-    const QString typed = EditBtnItemValue->text();
-    if (!typed.isEmpty()) {
-        sql += QStringLiteral(" AND V.ITEMVALUE LIKE :TYPED");
-        params.emplace_back(QStringLiteral(":TYPED"), QLatin1Char('%') + typed + QLatin1Char('%'));
-    }
-    sql += QStringLiteral(" ORDER BY 1");
-    QSqlQuery q = db->NewQuery();
-    if (!db->Exec(q, sql, params, &e)) return ShowSaveError(e);
     QStringList values;
-    while (q.next()) {
-        const QString v = TDatabase::Text(q.value(0));
-        if (!v.trimmed().isEmpty()) values << v;
-    }
+    if (!TMoreItemsData::UsedValues(WorkType, -1, GridMoreItems->Cells(ColSubject, row), EditBtnItemValue->text(), 0,
+                                    values, nullptr, &e))
+        return ShowSaveError(e);
     if (values.isEmpty()) return;
     m_pickRow = row;
     GridItemValue->SetRowCount(values.size());

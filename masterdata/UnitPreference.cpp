@@ -5,15 +5,16 @@
 #include "platform/StringGrid.h"
 
 #include "core/Messages.h"
+#include "core/Prompts.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -22,7 +23,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -290,7 +290,7 @@ void TFormPreference::PictureClick(QPushButton* sender)
     const QString filter = logo ? QStringLiteral("All (*.gif *.png *.jpg *.jpeg *.bmp)")
                                 : QStringLiteral("All (*.jpg *.jpeg *.bmp)");
     QString chosen = edit->text();
-    if (!TMy::ChooseFile(TMy::TFileChoice::OpenFile, QApplication::applicationDisplayName(), QFileInfo(chosen).path(),
+    if (!TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, QApplication::applicationDisplayName(), QFileInfo(chosen).path(),
                          filter, chosen, this)
         || chosen.isEmpty())
         return;
@@ -697,7 +697,7 @@ void TFormPreference::FormShow()
     UpdateServerButton();
     DeleteiIndexNo.clear();
     // User management needs somebody logged in with the right to read users.
-    BtnUserManage->setVisible(!BeforeLogin() && My->beAuthorizeRead(4));
+    BtnUserManage->setVisible(!BeforeLogin() && My->beAuthorizeRead(TAuthCell::Users));
     // Feature page.
     PageControl->setTabVisible(PageControl->indexOf(TabSheetMore), false);
     NotebookFunction->setCurrentIndex(1);
@@ -720,11 +720,10 @@ void TFormPreference::EditSelectDatabaseSelect(int index)
 
 void TFormPreference::DatabaseNameClick(bool isNew)
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QApplication::applicationDisplayName(), My->msgs[TSharedMsg::InputTitle],
-                                               QLineEdit::Normal, QString(), &ok)
-                             .trimmed();
-    if (!ok || name.isEmpty()) return;
+    QString typed;
+    if (!TPrompts::AskText(QString(), My->msgs[TSharedMsg::InputTitle], typed, this)) return;
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return;
     if (!isNew) {
         if (EditSelectDatabase->currentIndex() >= 0)
             EditSelectDatabase->setItemText(EditSelectDatabase->currentIndex(), name);
@@ -764,21 +763,27 @@ void TFormPreference::BtnGetDirClick()
     const QString file = QStringLiteral("TOVERP.FDB");
     const QString filter = QApplication::applicationDisplayName() + QStringLiteral(" Data File[") + file
                            + QStringLiteral("] (") + file + QLatin1Char(')');
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select Data File"), EditDirPath->text(), filter);
-    if (!chosen.isEmpty()) EditDirPath->setText(QFileInfo(chosen).absolutePath());
+    QString chosen;
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, QStringLiteral("Select Data File"), EditDirPath->text(),
+                             filter, chosen, this)
+        && !chosen.isEmpty())
+        EditDirPath->setText(QFileInfo(chosen).absolutePath());
 }
 
 void TFormPreference::BtnGetBackupPathClick()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, My->msgs[TSharedMsg::SelBackFolder], EditBackupPath->text());
-    if (!dir.isEmpty()) EditBackupPath->setText(dir);
+    QString dir;
+    if (TPrompts::ChooseFile(TPrompts::TFileChoice::Folder, My->msgs[TSharedMsg::SelBackFolder], EditBackupPath->text(),
+                             QString(), dir, this)
+        && !dir.isEmpty())
+        EditBackupPath->setText(dir);
 }
 
 bool TFormPreference::AdminMayChange()
 {
     // The feature switches and the database in use are the administrator's to
     // change once somebody is logged in; the start-up's own calls come before any login.
-    if (BeforeLogin() || My->isAdminUser) return true;
+    if (BeforeLogin() || TMyRights::IsAdmin()) return true;
     TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
     return false;
 }
@@ -798,16 +803,23 @@ bool TFormPreference::SaveFeaturePage()
     if (!AdminMayChange()) return false;
     const int mask = FeatureMask();
     const int language = LanguageIndex() >= 0 ? LanguageIndex() : My->useLanguage;
-    My->usesOption = mask;
-    My->useLanguage = language;
     // The stored value is the mask plus one: a missing key reads as every
     // feature, a stored 1 as none (the first setup).
     QString error;
-    const bool opened = !FDINI->DBReg.Connected();
-    if (opened && !FDINI->DBReg.Connect(&error)) return true;
-    FDINI->WriteIniInteger(Config, QStringLiteral("useLanguage"), language, false);
-    FDINI->WriteIniInteger(Config, QStringLiteral("usesOption"), mask + 1, false);
-    if (opened) FDINI->DBReg.Disconnect();
+    bool ok = false;
+    {
+        TConnectionHold hold(FDINI->DBReg, true, &error);
+        ok = hold.Ok() && FDINI->WriteIniInteger(Config, QStringLiteral("useLanguage"), language, false)
+             && FDINI->WriteIniInteger(Config, QStringLiteral("usesOption"), mask + 1, false);
+        if (!ok && error.isEmpty()) error = FDINI->LastError();
+    }
+    if (!ok) {
+        // Settings that were not stored are not reported as saved, nor used.
+        TMessages::Show(My->msgs[TSharedMsg::FailOfSave] + QLatin1Char('\n') + error, TMsgKind::Error, this);
+        return false;
+    }
+    My->usesOption = mask;
+    My->useLanguage = language;
     return true;
 }
 
@@ -875,16 +887,16 @@ void TFormPreference::RestoreConnection()
 void TFormPreference::BtnOkClick(QPushButton* sender)
 {
     if (sender == BtnCancel) {
-        done(2);
+        done(mrCancel);
         return;
     }
     const bool saved = SaveConfig();
-    if (sender == BtnOk && saved) done(1);
+    if (sender == BtnOk && saved) done(mrOk);
 }
 
 void TFormPreference::reject()
 {
-    done(2);
+    done(mrCancel);
 }
 
 void TFormPreference::BtnRegUserInServerClick()

@@ -161,6 +161,13 @@ public:
         m_grid->PaintCell(painter, col, row, option.rect, m_grid->CellState(col, row), false);
     }
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor) m_grid->m_openEditors.insert(editor);
+        return editor;
+    }
+
 private:
     TStringGrid* m_grid;
 };
@@ -1061,6 +1068,17 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event)
         emit MouseDown(me->button(), me->modifiers(), me->position().toPoint() - QPoint(0, m_header->height()));
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void TStringGrid::commitData(QWidget* editor)
+{
+    if (m_openEditors.contains(editor)) QTableView::commitData(editor);
+}
+
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!m_openEditors.remove(editor)) return;
+    QTableView::closeEditor(editor, hint);
 }
 
 void TStringGrid::scrollContentsBy(int dx, int dy)

@@ -4,6 +4,7 @@
 #include <QFlags>
 #include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -235,11 +236,19 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A cell editor ended with Enter is committed by a queued call; when the
+    // grid has closed that editor meanwhile (another cell was made current),
+    // the late call is for an editor that is no longer the grid's.
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class TStringGridModel;
     friend class TStringGridDelegate;
     friend class TStringGridHeader;
+
+    // The cell editors the delegate made that are still open.
+    QSet<const QWidget*> m_openEditors;
 
     struct TRow
     {

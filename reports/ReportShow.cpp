@@ -3,7 +3,7 @@
 #include "core/Messages.h"
 #include "core/MyLanguage.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 #include "platform/ReportExport.h"
 #include "platform/ReportPreview.h"

@@ -1,6 +1,7 @@
 #include "reports/UnitGridPrint.h"
 
 #include "core/Messages.h"
+#include "core/Prompts.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/ReportPrepare.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QButtonGroup>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -190,9 +190,11 @@ void TFormGridPrint::BtnOpenFileClick()
     if (sender() != BtnRptReload) {
         const QString folder = TReportData::ReportFolder();
         const QString start = EditFilePath->text().isEmpty() ? folder : QFileInfo(EditFilePath->text()).path();
-        const QString file = QFileDialog::getOpenFileName(
-            this, QString(), start, QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)"));
-        if (file.isEmpty()) return;
+        QString file;
+        if (!TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, QString(), start,
+                                  QApplication::applicationDisplayName() + QStringLiteral(" Report File (*.fr3)"), file, this)
+            || file.isEmpty())
+            return;
         EditFilePath->setText(file);
     }
     // Opening and reloading say nothing when the file is missing.

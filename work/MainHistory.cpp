@@ -62,7 +62,8 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
     if (My) {
         TDrawing guard(this, false);
         TMainListQuery q{HistoryList().SelectText(), HistoryList().base, QString(),
-                         {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}}};
+                         {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}},
+                         QString(), {}, false};
         TMyTables::SetQryWhere(q.where, QStringLiteral("INSTALLCODE = :InstallCode"), QStringLiteral(" AND "));
         const QString all = My->msgs[TSharedMsg::All];
         if (EditJobType->currentText() != all) {
@@ -78,10 +79,10 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
             TMyTables::SetQryWhere(q.where, QStringLiteral("STATUS = :Status"), QStringLiteral(" AND "));
             q.params.push_back({QStringLiteral(":Status"), EditIsFixing->currentIndex() - 1});
         }
-        TDatabase* db = TMyTables::MainDb();
         QString error;
+        TDatabase* db = TMyTables::MainDb(&error);
         QSqlQuery query = db ? db->NewQuery() : QSqlQuery();
-        if (!db) ReportError(My->DBTov ? My->DBTov->LastError() : QString());
+        if (!db) ReportError(error);
         else if (!db->Exec(query, QStringLiteral("SELECT ") + q.select + q.from + q.where, q.params, &error))
             ReportError(error);
         else

@@ -1,6 +1,8 @@
 // The three lists of the main window: their statements, filters, paging and
 // the refresh of single rows after another window saved a record.
 #include "work/UnitMain.h"
+#include "core/UnitFDINI.h"
+#include "core/db/SearchCondition.h"
 
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -347,8 +349,10 @@ bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStrin
     }
     // The customers or items whose name holds the text are few beside the records.
     const bool customer = prefix == QLatin1String("CUS");
+    TParams params;
+    const QString condition = TSearchCondition::Containing(QStringLiteral("NAME"), QStringLiteral(":NAME"), text, params);
     return TMainListSql::ReadKeys(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("ITEM"), QStringLiteral("CODE"),
-                                  QStringLiteral("NAME CONTAINING :NAME"), {{QStringLiteral(":NAME"), text}}, codes);
+                                  condition, params, codes);
 }
 
 bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
@@ -363,9 +367,10 @@ bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
         return true;
     }
     // So many names match that the list itself is read, with the condition on each row.
-    const QString name = QLatin1Char(':') + prefix + QStringLiteral("NAME");
-    TMyTables::SetQryWhere(q.where, nameExpr + QStringLiteral(" CONTAINING ") + name, QStringLiteral(" AND "));
-    q.params.push_back({name, TMyTables::TextParam(text)});
+    TMyTables::SetQryWhere(q.where,
+                           TSearchCondition::Containing(nameExpr, QLatin1Char(':') + prefix + QStringLiteral("NAME"),
+                                                        text, q.params),
+                           QStringLiteral(" AND "));
     q.inner << nameExpr.section(QLatin1Char('.'), 0, 0);
     return false;
 }
@@ -582,9 +587,10 @@ bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery
 bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
                          const TMainListQuery& q, bool NewQry)
 {
-    TDatabase* db = My ? TMyTables::MainDb() : nullptr;
+    QString why;
+    TDatabase* db = TMyTables::MainDb(&why);
     if (!db) {
-        ReportError(My && My->DBTov ? My->DBTov->LastError() : QStringLiteral("the main database is not set"));
+        ReportError(why);
         return false;
     }
     const qint64 size = PageSize();
@@ -690,7 +696,7 @@ void TFormMain::DrawGridWarehouse(bool NewQry, const QString& KeyValue)
 void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
 {
     // The list and the history of its selected row are one action.
-    TSettingsHold settings(this);
+    TConnectionHold settings(FDINI ? &FDINI->DBReg : nullptr);
     {
         TDrawing guard(this);
         if (!KeyValue.isEmpty()) {
@@ -894,7 +900,7 @@ void TFormMain::PageControlChange()
     if (!m_shownOnce) return;
     const QString caption = PageControl->tabText(PageControl->currentIndex());
     if (StatusPanel1->text() == caption) return;
-    TSettingsHold settings(this);
+    TConnectionHold settings(FDINI ? &FDINI->DBReg : nullptr);
     StatusPanel1->setText(caption);
     FillComboBox();
     if (PageControl->currentWidget() != TabSheetHome) DrawGrid();

@@ -8,6 +8,7 @@
 // Only the driving table's own columns are compared on every row. When a
 // table matches too many rows, its columns are compared on every row after all.
 #include "work/UnitMain.h"
+#include "core/db/SearchCondition.h"
 
 #include "core/Messages.h"
 #include "core/UnitMy.h"
@@ -20,42 +21,6 @@
 #include <optional>
 
 namespace {
-// True when no character of the word has a case: LIKE then finds exactly the
-// rows CONTAINING finds, without folding the case of every value it reads.
-bool Caseless(const QString& word)
-{
-    for (const char32_t c : word.toUcs4())
-        if (QChar::isUpper(c) || QChar::isLower(c) || QChar::isTitleCase(c)) return false;
-    return true;
-}
-
-QString LikePattern(const QString& word)
-{
-    QString escaped;
-    for (const QChar c : word) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-// "expr holds one of the words", each word bound under its own name.
-QString WordsCondition(const QString& expr, const QStringList& words, TParams& params, int& n)
-{
-    QStringList parts;
-    for (const QString& w : words) {
-        const QString p = QStringLiteral(":FLT%1").arg(n++);
-        if (Caseless(w)) {
-            parts << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, p);
-            params.push_back({p, LikePattern(w)});
-        } else {
-            parts << QStringLiteral("%1 CONTAINING %2").arg(expr, p);
-            params.push_back({p, w});
-        }
-    }
-    return parts.join(QStringLiteral(" OR "));
-}
-
 // "C.NAME" -> C and NAME; false for anything but a plain column of an alias.
 bool SplitColumn(const QString& expr, QString& alias, QString& column)
 {
@@ -122,7 +87,7 @@ QString JoinedCondition(TSearch& s, const TMainListJoin& j, const QStringList& c
 {
     TParams params;
     QStringList own;
-    for (const QString& c : columns) own << WordsCondition(c, words, params, s.n);
+    for (const QString& c : columns) own << TSearchCondition::AnyWord(c, words, params, s.n);
     QStringList keys;
     if (TMainListSql::ReadKeys(j.table, j.key, own.join(QStringLiteral(" OR ")), params, &keys)) {
         if (keys.isEmpty()) return QString();
@@ -130,7 +95,7 @@ QString JoinedCondition(TSearch& s, const TMainListJoin& j, const QStringList& c
     }
     s.perRow = true;
     QStringList perRow;
-    for (const QString& c : columns) perRow << WordsCondition(j.alias + QLatin1Char('.') + c, words, s.q.params, s.n);
+    for (const QString& c : columns) perRow << TSearchCondition::AnyWord(j.alias + QLatin1Char('.') + c, words, s.q.params, s.n);
     return perRow.join(QStringLiteral(" OR "));
 }
 }
@@ -179,7 +144,7 @@ void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
         const TMainListJoin* j = SplitColumn(c->expr, alias, column) && alias != s.driving ? JoinOf(def, alias) : nullptr;
         if (!j) {
             s.perRow = true;
-            clauses << WordsCondition(c->expr, words, q.params, s.n);
+            clauses << TSearchCondition::AnyWord(c->expr, words, q.params, s.n);
             continue;
         }
         auto it = std::find_if(joined.begin(), joined.end(), [j](const auto& e) { return e.first == j; });

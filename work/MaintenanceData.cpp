@@ -1,6 +1,6 @@
 #include "work/MaintenanceData.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"

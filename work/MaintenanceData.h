@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounting/DepositDialog.h"
-#include "core/Money.h"
+#include "core/db/Money.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -51,30 +51,12 @@ QString Section()
     return QStringLiteral("FormMain");
 }
 
-bool AnyBit(int bit, std::initializer_list<int> cells)
-{
-    for (int c : cells)
-        if (TMyRights::GetAuthorize(bit, My->curAuthorize[size_t(c)])) return true;
-    return false;
-}
 }
 
 // ================================================================ drawing guard
 
-TFormMain::TSettingsHold::TSettingsHold(TFormMain* form) : m_form(form)
-{
-    if (m_form->m_regHolds++ == 0 && FDINI && !FDINI->DBReg.Connected()) m_form->m_regOpened = FDINI->DBReg.Connect();
-}
-
-TFormMain::TSettingsHold::~TSettingsHold()
-{
-    if (--m_form->m_regHolds > 0 || !m_form->m_regOpened) return;
-    m_form->m_regOpened = false;
-    if (FDINI) FDINI->DBReg.Disconnect();
-}
-
 TFormMain::TDrawing::TDrawing(TFormMain* form, bool waitCursor)
-    : m_form(form), m_old(form->isDrawingState), m_cursor(waitCursor), m_settings(form)
+    : m_form(form), m_old(form->isDrawingState), m_cursor(waitCursor), m_settings(FDINI ? &FDINI->DBReg : nullptr)
 {
     m_form->isDrawingState = true;
     if (m_cursor) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -193,14 +175,14 @@ void TFormMain::FormShow()
 {
     if (!My) return;
     // One connection to the settings serves the whole show.
-    TSettingsHold settings(this);
+    TConnectionHold settings(FDINI ? &FDINI->DBReg : nullptr);
     ShowWorker();
     StatusPanel1->setText(PageControl->tabText(PageControl->currentIndex()));
     ShowDataPath();
     ApplyOption();
     MenuTovRix->setTitle(QApplication::applicationDisplayName());
     QString error;
-    if (My->DBTov) {
+    if (TMyTables::MainDb(nullptr, false)) {
         My->SetDispFieldLabel({{QStringLiteral("GROUP1"), LblGroup1},
                                {QStringLiteral("GROUP2"), LblGroup2},
                                {QStringLiteral("CATEGORY"), LblCategory},
@@ -237,14 +219,13 @@ void TFormMain::FormClose()
 {
     if (FDINI) {
         // One connection to the settings for the whole window state.
-        const bool opened = !FDINI->DBReg.Connected() && FDINI->DBReg.Connect();
+        TConnectionHold settings(FDINI->DBReg);
         FDINI->SetForm(this);
         FDINI->WriteIniData(Section(), EditTabSet->objectName(), EditTabSet->text());
         for (QCheckBox* b : findChildren<QCheckBox*>()) FDINI->SetCheckBox(this, b);
         for (QComboBox* c : std::initializer_list<QComboBox*>{EditGroup1, EditGroup2, EditCategory, EditIsFixing, EditSelFilter, EditJobType,
                              EditErrorCode, EditASJobType, EditASUserName})
             FDINI->WriteIniData(Section(), c->objectName(), c->currentText());
-        if (opened) FDINI->DBReg.Disconnect();
     }
     if (My) My->AutoBackupAtClose();
 }
@@ -264,14 +245,16 @@ void TFormMain::ApplyOption()
     My->usesItemClass = false;
     const qint32 features = My->usesOption;
     auto feature = [features](int bit) { return TMyRights::GetAuthorize(bit, features); };
-    const bool basicSetup = AnyBit(2, {3, 12, 2, 4, 26});
-    const bool baseData = My->beAuthorizeRead(11) || My->beAuthorizeRead(12);
-    const bool wHouse = feature(256) && My->beAuthorizeRead(42);
-    const bool install = feature(512) && My->beAuthorizeRead(43);
-    const bool reception = feature(2048) && My->beAuthorizeRead(45);
-    const bool maintenance = feature(1024) && My->beAuthorizeRead(44);
-    const bool history = My->beAuthorizeRead(44);
-    const bool deposit = feature(64) && My->beAuthorizeRead(26);
+    const bool basicSetup = TMyRights::HasAnyRight(TAuthBit::Write, {TAuthCell::Locations, TAuthCell::Modules,
+                                                                       TAuthCell::NewRecords, TAuthCell::Users,
+                                                                       TAuthCell::Collections});
+    const bool baseData = My->beAuthorizeRead(TAuthCell::Customers) || My->beAuthorizeRead(TAuthCell::Modules);
+    const bool wHouse = feature(256) && My->beAuthorizeRead(TAuthCell::Receipts);
+    const bool install = feature(512) && My->beAuthorizeRead(TAuthCell::Installations);
+    const bool reception = feature(2048) && My->beAuthorizeRead(TAuthCell::Requests);
+    const bool maintenance = feature(1024) && My->beAuthorizeRead(TAuthCell::Maintenance);
+    const bool history = My->beAuthorizeRead(TAuthCell::Maintenance);
+    const bool deposit = feature(64) && My->beAuthorizeRead(TAuthCell::Collections);
     const bool barcode = feature(128);
 
     ToolBtnBasicSetup->setVisible(basicSetup);

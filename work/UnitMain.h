@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyGridConf.h"
 
 #include <QComboBox>
@@ -351,21 +351,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Holds one connection to the settings store for its lifetime: the grid
-    // layer reads each grid's setup from it, and one connection serves every
-    // grid an action fills. Nested holds share the outermost one's.
-    class TSettingsHold
-    {
-    public:
-        explicit TSettingsHold(TFormMain* form);
-        ~TSettingsHold();
-        TSettingsHold(const TSettingsHold&) = delete;
-        TSettingsHold& operator=(const TSettingsHold&) = delete;
-
-    private:
-        TFormMain* m_form;
-    };
-
     // Sets isDrawingState and the wait cursor for its lifetime; a nested draw
     // leaves the outer one's state as it found it.
     class TDrawing
@@ -380,7 +365,8 @@ private:
         TFormMain* m_form;
         bool m_old;
         bool m_cursor;
-        TSettingsHold m_settings;
+        // One connection to the settings serves every grid the draw fills.
+        TConnectionHold m_settings;
     };
 
     // layout (MainLayout.cpp)
@@ -457,8 +443,6 @@ private:
     // The count of each list's last new query (RecCNT is that of the list drawn last).
     std::map<TStringGrid*, int> m_listCount;
     // The settings store stays open while one drawing runs.
-    bool m_regOpened = false;
-    int m_regHolds = 0;
     // Where the mouse last went down on each grid (a double click acts on that cell).
     std::map<TStringGrid*, QPoint> m_mouseDown;
     bool m_shownOnce = false;

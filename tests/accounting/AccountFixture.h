@@ -2,8 +2,8 @@
 
 // Charges and payments written straight into the test database, and the
 // program's globals as a logged-in user with every right has them.
-#include "core/Database.h"
-#include "core/Money.h"
+#include "core/db/Database.h"
+#include "core/db/Money.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "support/TestEnv.h"

@@ -5,7 +5,7 @@
 // program processes that save at once: new codes, new payment keys and the
 // same record edited, with no row overwritten and every conflict reported.
 #include "core/DMStart.h"
-#include "core/DbSecrets.h"
+#include "core/db/DbSecrets.h"
 #include "core/Messages.h"
 #include "core/MyTables.h"
 #include "core/Services.h"

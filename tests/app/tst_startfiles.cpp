@@ -7,7 +7,7 @@
 // The starts that are ended run in child processes of this test (the test
 // program started again with --child), so that the kill is real.
 #include "core/DMStart.h"
-#include "core/DbSecrets.h"
+#include "core/db/DbSecrets.h"
 #include "core/Messages.h"
 #include "core/Services.h"
 #include "core/StartSteps.h"

@@ -4,7 +4,7 @@
 // with a few rows, its labels in a language file of its own, a window with one
 // list grid, and the stored setup read back from REG.CFG and the main database.
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"

@@ -1,4 +1,5 @@
 #include "core/MyCode.h"
+#include "core/Prompts.h"
 #include "core/MyData.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
@@ -106,7 +107,7 @@ private slots:
     }
     void cleanup()
     {
-        TMyData::SetFileChooser(nullptr);
+        TPrompts::SetFileHandler(nullptr);
         m_env.reset();
     }
 
@@ -201,7 +202,7 @@ private slots:
 
         // The menu's backup tells the user the same and never that it was done.
         TMessageRecorder rec;
-        TMyData::SetFileChooser([&](TMyData::TFileChoice, const QString&, const QString&, const QString&,
+        TPrompts::SetFileHandler([&](TPrompts::TFileChoice, const QString&, const QString&, const QString&,
                                     QString& answer) {
             answer = QFileInfo(target).absolutePath();
             return true;
@@ -245,9 +246,9 @@ private slots:
         QVERIFY(QFileInfo::exists(m_env->MainDatabasePath()));
 
         TMessageRecorder rec;
-        TMyData::SetFileChooser([&](TMyData::TFileChoice kind, const QString&, const QString&, const QString& filter,
+        TPrompts::SetFileHandler([&](TPrompts::TFileChoice kind, const QString&, const QString&, const QString& filter,
                                     QString& answer) {
-            if (kind != TMyData::TFileChoice::OpenFile || !filter.contains("Tov_ERP.*")) return false;
+            if (kind != TPrompts::TFileChoice::OpenFile || !filter.contains("Tov_ERP.*")) return false;
             answer = BackupPath();
             return true;
         });
@@ -287,7 +288,7 @@ private slots:
         My->curAuthorize[7] = 0;
         TMessageRecorder rec;
         bool asked = false;
-        TMyData::SetFileChooser([&](TMyData::TFileChoice, const QString&, const QString&, const QString&, QString&) {
+        TPrompts::SetFileHandler([&](TPrompts::TFileChoice, const QString&, const QString&, const QString&, QString&) {
             asked = true;
             return false;
         });
@@ -305,9 +306,9 @@ private slots:
         QTemporaryDir chosen;
         TMessageRecorder rec;
         QString startedAt;
-        TMyData::SetFileChooser([&](TMyData::TFileChoice kind, const QString& title, const QString& folder,
+        TPrompts::SetFileHandler([&](TPrompts::TFileChoice kind, const QString& title, const QString& folder,
                                     const QString&, QString& answer) {
-            if (kind != TMyData::TFileChoice::Folder || title != My->msgs[8]) return false;
+            if (kind != TPrompts::TFileChoice::Folder || title != My->msgs[8]) return false;
             startedAt = folder;
             answer = chosen.path();
             return true;

@@ -3,10 +3,11 @@
 // code page of the setup dialog, its input options, and new codes taken by two
 // workstations at once.
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
+#include "core/Prompts.h"
 #include "core/UnitSetCode.h"
 #include "platform/Controls.h"
 #include "support/ModalAnswer.h"
@@ -172,7 +173,7 @@ void TstCode::init()
 void TstCode::cleanup()
 {
     TMyCode::SetClock(nullptr);
-    TMyCode::SetUserInput(nullptr);
+    TPrompts::SetTextHandler(nullptr);
     if (Db().InTransaction()) Db().Rollback();
 }
 
@@ -279,7 +280,7 @@ void TstCode::getCodeString()
     QString table, column;
     if (TMyCode::RuleTable(rule, table, column)) FillCodes(table, codes);
     QStringList asked;
-    TMyCode::SetUserInput([&](const QString& caption, const QString& prompt, QString& text) {
+    TPrompts::SetTextHandler([&](const QString& caption, const QString& prompt, QString& text) {
         asked << caption + QLatin1Char('/') + prompt;
         text = answer.toString();
         return !answer.isNull();

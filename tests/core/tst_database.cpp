@@ -1,8 +1,8 @@
 // The database layer: embedded files, transactions with savepoints, bound
 // values, error kinds and the conversions the Firebird driver needs.
-#include "core/Database.h"
-#include "core/DbSecrets.h"
-#include "core/Money.h"
+#include "core/db/Database.h"
+#include "core/db/DbSecrets.h"
+#include "core/db/Money.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -17,6 +17,7 @@ private slots:
     void transactionRollsBackEverything();
     void savepointsNestInsideTheCallersTransaction();
     void disconnectCommitsNothing();
+    void connectionHoldClosesOnlyWhatItOpened();
     void boundValuesAreNeverSql();
     void errorKinds_data();
     void errorKinds();
@@ -201,6 +202,47 @@ void TstDatabase::money()
     if (!ok) return;
     QCOMPARE(m.ToSql(), sql);
     QCOMPARE(m.Floor(), floorUnits);
+}
+
+// A hold opens a closed connection for one operation and closes it at the
+// end; a nested hold shares it, and a hold never closes a connection that was
+// open before it or that carries an open transaction.
+void TstDatabase::connectionHoldClosesOnlyWhatItOpened()
+{
+    m_db->Disconnect();
+    {
+        TConnectionHold outer(*m_db);
+        QVERIFY(outer.Ok() && outer.Outermost());
+        QVERIFY(m_db->Connected());
+        {
+            TConnectionHold inner(*m_db);
+            QVERIFY(inner.Ok() && !inner.Outermost());
+        }
+        QVERIFY(m_db->Connected());   // the inner hold did not open it
+    }
+    QVERIFY(!m_db->Connected());
+    {
+        TConnectionHold hold(*m_db, false);   // not needed: not opened
+        QVERIFY(hold.Ok() && !m_db->Connected());
+    }
+    QVERIFY(m_db->Connect());
+    {
+        TConnectionHold hold(*m_db);
+    }
+    QVERIFY(m_db->Connected());   // open before the hold: stays open
+    m_db->Disconnect();
+    {
+        TConnectionHold hold(*m_db);
+        QVERIFY(m_db->StartTransaction());
+    }
+    QVERIFY(m_db->Connected() && m_db->InTransaction());   // a transaction is never cut off
+    QVERIFY(m_db->Rollback());
+    TDatabase missing("tst-missing");
+    missing.SetParams(QString(), QDir::temp().filePath("no-such-folder-tov/X.FDB"), "SYSDBA", "x");
+    QString error;
+    TConnectionHold failed(missing, true, &error);
+    QVERIFY(!failed.Ok());
+    QVERIFY(!error.isEmpty() && error == failed.Error());
 }
 
 QTEST_MAIN(TstDatabase)

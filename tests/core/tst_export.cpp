@@ -1,4 +1,5 @@
 #include "core/MyCode.h"
+#include "core/Prompts.h"
 #include "core/MyData.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -88,7 +89,7 @@ private slots:
     }
     void cleanup()
     {
-        TMyData::SetFileChooser(nullptr);
+        TPrompts::SetFileHandler(nullptr);
         m_env.reset();
     }
 
@@ -145,9 +146,9 @@ private slots:
         QString proposed;
         QString chosen = m_env->Home().File("chosen");   // no extension: CSV is added
         bool cancel = true;
-        TMyData::SetFileChooser([&](TMyData::TFileChoice kind, const QString&, const QString& folder,
+        TPrompts::SetFileHandler([&](TPrompts::TFileChoice kind, const QString&, const QString& folder,
                                     const QString& filter, QString& answer) {
-            if (kind != TMyData::TFileChoice::SaveFile || !filter.contains("*.csv")) return false;
+            if (kind != TPrompts::TFileChoice::SaveFile || !filter.contains("*.csv")) return false;
             proposed = folder;
             if (cancel) return false;
             answer = chosen;

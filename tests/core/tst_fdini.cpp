@@ -1,6 +1,6 @@
 // The settings store REG.CFG: its tables, keyed values, the databases and
 // saved logins of a workstation, report files, and what windows keep there.
-#include "core/DbSecrets.h"
+#include "core/db/DbSecrets.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"

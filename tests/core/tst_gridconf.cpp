@@ -36,15 +36,6 @@ bool LinkTitle(int sequence, const QString& form, const QString& grid, int index
                  {QStringLiteral(":I"), index}});
 }
 
-// The header and the first row's cell of every shown column, left to right.
-QStringList ShownColumns(const TGridFixture& f)
-{
-    QStringList out;
-    for (int c = 0; c < f.grid->ColCount(); ++c)
-        if (f.grid->ColWidths(c) > 0) out << f.grid->Cells(c, 0) + QLatin1Char('=') + f.grid->Cells(c, 1);
-    return out;
-}
-
 } // namespace
 
 class TstGridConf : public QObject

@@ -45,7 +45,7 @@ TFormSetCode* Ready(QWidget* w)
     auto* d = qobject_cast<TFormSetCode*>(w);
     d->resize(1100, 700);
     d->activateWindow();
-    QTest::qWaitForWindowActive(d);
+    if (!QTest::qWaitForWindowActive(d)) qWarning("the grid setup did not become active");
     return d;
 }
 

@@ -58,15 +58,15 @@ TModalAnswerer::TAnswer Cancel()
 struct TUserState
 {
     QString user, comp, code;
-    bool admin = false, dmAdmin = false;
+    bool admin = false;
     TMyRights::TAuthCells cells{};
     static TUserState Now()
     {
-        return {My->curUserID, DM->curUserComp, DM->curUserCode, My->isAdminUser, DM->isAdminUser, My->curAuthorize};
+        return {My->curUserID, DM->curUserComp, DM->curUserCode, My->isAdminUser, My->curAuthorize};
     }
     bool operator==(const TUserState& o) const
     {
-        return user == o.user && comp == o.comp && code == o.code && admin == o.admin && dmAdmin == o.dmAdmin
+        return user == o.user && comp == o.comp && code == o.code && admin == o.admin
                && cells == o.cells;
     }
 };
@@ -129,7 +129,7 @@ void TstLogin::init()
     My->msgs[7] = QStringLiteral("NoAuthorize");
     My->msgs[10] = QStringLiteral("InvalidPW");
     My->curUserID = QStringLiteral("Admin");
-    My->isAdminUser = DM->isAdminUser = false;
+    My->isAdminUser = false;
     My->curAuthorize.fill(0);
     DM->curUserComp.clear();
     DM->curUserCode.clear();
@@ -267,7 +267,7 @@ void TstLogin::login()
     QCOMPARE(m_msgs->texts, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(My->curUserID, user);
     QCOMPARE(My->isAdminUser, admin);
-    QCOMPARE(DM->isAdminUser, admin);
+    QCOMPARE(TMyRights::IsAdmin(), admin);
     if (accepted && name == QLatin1String("Kim")) {
         // Cell 1 "7", cells 2..80 "1", cell 81 "8".
         QCOMPARE(My->curAuthorize[1], 7);
@@ -306,7 +306,7 @@ void TstLogin::singleUser()
         QVERIFY(ok);
         QCOMPARE(answer.Shown(), 0);
         QCOMPARE(My->curUserID, QStringLiteral("관리자"));
-        QVERIFY(My->isAdminUser && DM->isAdminUser);
+        QVERIFY(My->isAdminUser && TMyRights::IsAdmin());
         for (int i = 1; i <= 81; ++i) QCOMPARE(My->curAuthorize[i], 15);
     } else {
         QVERIFY(!ok);

@@ -112,7 +112,7 @@ private slots:
         QFETCH(int, cell1);
         QFETCH(bool, masked);
         My->curAuthorize[1] = cell1;
-        for (const QString& v : {"0", "1234.5", "-7"}) {
+        for (const char* v : {"0", "1234.5", "-7"}) {
             QCOMPARE(My->MyCurrToStr(Money(v), 2, false) == "*", masked);
             QCOMPARE(My->MyCurrToStrUnit(Money(v), TTitle{"PRICE", -3}, true) == "*", masked);
         }

@@ -1,4 +1,5 @@
 #include "core/MyData.h"
+#include "core/Prompts.h"
 #include "core/MyPicture.h"
 #include "core/UnitDM.h"
 #include "core/UnitMemoEditer.h"
@@ -99,7 +100,7 @@ private:
     }
     void ChooseFileAnswer(const QString& path)
     {
-        TMyData::SetFileChooser([path](TMyData::TFileChoice, const QString&, const QString&, const QString&, QString& answer) {
+        TPrompts::SetFileHandler([path](TPrompts::TFileChoice, const QString&, const QString&, const QString&, QString& answer) {
             answer = path;
             return true;
         });
@@ -124,7 +125,7 @@ private slots:
     }
     void cleanup()
     {
-        TMyData::SetFileChooser(nullptr);
+        TPrompts::SetFileHandler(nullptr);
         m_env.reset();
         QVERIFY(!FormViewImage);
     }

@@ -1,6 +1,7 @@
 // Rights strings read into cells, the rights checks, the writer check, and the
 // rights editor (administrator only; what it stores).
 #include "core/UnitAuthority.h"
+#include "core/StaffData.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "support/TestEnv.h"
@@ -28,6 +29,7 @@ private slots:
     void editorForAdministratorOnly();
     void editorLoadsAndSaves();
     void editorUserTypes();
+    void staffWritesOfAVanishedUserFail();
 
 private:
     TMyRights::TAuthCells m_cells{};
@@ -250,5 +252,21 @@ void TstRights::editorUserTypes()
     QCOMPARE(saved.at(11 - 1), QLatin1Char('0'));
 }
 
+
+// A user deleted by another workstation meanwhile: neither the rights nor a
+// new password are reported as stored.
+void TstRights::staffWritesOfAVanishedUserFail()
+{
+    TDatabase& db = DM->DBERP;
+    QVERIFY(db.Exec(QStringLiteral("DELETE FROM STAFF WHERE CODE = 'GONE'")));
+    QString error;
+    QVERIFY(!TStaffData::SaveRights(QStringLiteral("GONE"), QString(81, QLatin1Char('F')), 1, &error));
+    QVERIFY(error.contains(QLatin1String("GONE")));
+    bool wrong = false;
+    error.clear();
+    QVERIFY(!TStaffData::ChangePassword(QStringLiteral("GONE"), QStringLiteral("a"), QStringLiteral("b"), &wrong, &error));
+    QVERIFY(wrong);   // no stored password to match
+    QVERIFY(!db.InTransaction());
+}
 QTEST_MAIN(TstRights)
 #include "tst_rights.moc"

@@ -3,8 +3,8 @@
 // changes nothing; older layouts are upgraded step by step; a database
 // missing a creation group gains it; a database the program's user may not
 // build is granted the right and built; a new installation gets its file.
-#include "core/Database.h"
-#include "core/ScriptRunner.h"
+#include "core/db/Database.h"
+#include "core/db/ScriptRunner.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "support/SchemaTemplate.h"

@@ -2,9 +2,9 @@
 // for procedure bodies), quotes and comments kept whole, each statement
 // committed unless the caller has a transaction open, and the first failure
 // stops the script and names its statement.
-#include "core/Database.h"
-#include "core/DbSecrets.h"
-#include "core/ScriptRunner.h"
+#include "core/db/Database.h"
+#include "core/db/DbSecrets.h"
+#include "core/db/ScriptRunner.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>

@@ -112,6 +112,8 @@ void TstMoreItems::cleanup()
 
 void TstMoreItems::defineFillAndSaveTwice()
 {
+    // Moving on from a cell editor ended with Enter leaves no late commit behind.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("editor that does not belong to this view")));
     TFormMoreItems form;
     Open(form, "C1");
     QCOMPARE(form.GridMoreItems->RowCount(), 2);

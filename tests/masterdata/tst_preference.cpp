@@ -38,6 +38,7 @@ private slots:
     void switchDatabase_data();
     void switchDatabase();
     void onlyTheAdministratorChanges();
+    void featurePageSaysWhenTheSettingsDoNotOpen();
 
     void generalPageValues_data();
     void generalPageValues();
@@ -641,6 +642,33 @@ void TstPreference::eDocumentJoinAndPages()
                            .toInt();
     FDINI->DBReg.Disconnect();
     QCOMPARE(stored, 0);
+}
+
+// A settings file that does not open: the switches are neither reported as
+// saved nor used, and the window stays open with the user's choice.
+void TstPreference::featurePageSaysWhenTheSettingsDoNotOpen()
+{
+    My->usesOption = 4;
+    TFormPreference form;
+    TDatabase& reg = FDINI->DBReg;
+    const QString file = reg.DatabaseName();
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &form, [&] {
+        form.SetActivePage(form.TabSheetSetfuntion);
+        form.ChkUseVendor->click();
+        reg.Disconnect();
+        reg.SetParams(QString(), m_env->Home().File(QStringLiteral("missing/REG.CFG")), reg.User(), reg.Password());
+        QTest::mouseClick(form.BtnOk, Qt::LeftButton);
+        stayedOpen = form.isVisible();
+        reg.SetParams(QString(), file, reg.User(), reg.Password());
+        QTest::mouseClick(form.BtnCancel, Qt::LeftButton);
+    });
+    QCOMPARE(form.exec(), 2);
+    QVERIFY(stayedOpen);
+    QCOMPARE(My->usesOption, 4);
+    QCOMPARE(m_msgs->texts.size(), 1);
+    QVERIFY(m_msgs->texts.constFirst().startsWith(My->msgs[TSharedMsg::FailOfSave]));
+    QCOMPARE(FDINI->ReadIniInteger(QStringLiteral("Config"), QStringLiteral("usesOption"), 0), 0);
 }
 
 QTEST_MAIN(TstPreference)

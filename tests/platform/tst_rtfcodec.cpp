@@ -15,6 +15,13 @@ struct TRun
     int size = 0;    // points, 0 the document's size
     QColor color;    // invalid: automatic
     Qt::Alignment align = Qt::AlignLeft;
+
+    // The table below gives the leading fields only.
+    TRun(QString t = QString(), QString s = QString(), int pt = 0, QColor c = QColor(),
+         Qt::Alignment a = Qt::AlignLeft)
+        : text(std::move(t)), style(std::move(s)), size(pt), color(std::move(c)), align(a)
+    {
+    }
 };
 using TRuns = QList<TRun>;
 }

@@ -111,7 +111,7 @@ void TstGridPrint::gridPrintsIntoThePreview()
 
     QVERIFY(pages >= 1);
     QCOMPARE(Printpreview->Orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QVERIFY(Printpreview->PrintSize().x() > Printpreview->PrintSize().y() == landscape);
+    QVERIFY((Printpreview->PrintSize().x() > Printpreview->PrintSize().y()) == landscape);
     // Title and header above the grid, the grid's header and first row, the footer at the end.
     QCOMPARE(firstPage.value(0), QStringLiteral("Equipment list"));
     QVERIFY(firstPage.indexOf(QStringLiteral("Warehouse A")) > 0);

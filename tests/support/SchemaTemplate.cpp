@@ -1,6 +1,6 @@
 #include "support/SchemaTemplate.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/UnitMy.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "core/Database.h"
-#include "core/DbSecrets.h"
+#include "core/db/Database.h"
+#include "core/db/DbSecrets.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,12 @@ public:
         TDatabase& m_db;
     };
 
+    // One operation in one transaction scope: holds the connection for it
+    // (TConnectionHold), starts the transaction (a savepoint inside an open
+    // one), runs work and commits. False with *error when a step failed;
+    // then nothing work wrote stays.
+    bool RunInTransaction(const std::function<bool(QString* error)>& work, QString* error = nullptr);
+
     // Prepares, binds every value by name and executes. The error names the
     // statement and carries the server's own text.
     bool Exec(QSqlQuery& q, const QString& sql, const TParams& params = {}, QString* error = nullptr);
@@ -135,14 +142,45 @@ public:
     static double Float(const QVariant& v, double def = 0);
 
 private:
+    friend class TConnectionHold;
     void SetError(const QString& message, TDbErrorKind kind);
     void ClearError();
 
     QString m_name;
+    int m_holds = 0;
     QString m_host, m_database, m_user, m_password;
     int m_depth = 0;
     int m_timeoutMs = 0;
     bool m_timedOut = false;
     QString m_lastError;
     TDbErrorKind m_lastKind = TDbErrorKind::None;
+};
+
+// Holds a connection open for one operation: connects when it is closed (and
+// the operation needs it), and at the end closes it again only when this hold
+// opened it and no transaction is open on it. Nested holds share the outermost
+// one's connection, so one connection serves every step of an action. A null
+// database holds nothing.
+class TConnectionHold
+{
+public:
+    explicit TConnectionHold(TDatabase& db, bool need = true, QString* error = nullptr);
+    explicit TConnectionHold(TDatabase* db, bool need = true, QString* error = nullptr);
+    ~TConnectionHold();
+    TConnectionHold(const TConnectionHold&) = delete;
+    TConnectionHold& operator=(const TConnectionHold&) = delete;
+
+    // The connection is open (or was not needed).
+    bool Ok() const { return m_ok; }
+    // No other hold on the same connection was alive when this one began.
+    bool Outermost() const { return m_outermost; }
+    // Why the connection did not open.
+    QString Error() const { return m_error; }
+
+private:
+    TDatabase* m_db;
+    bool m_opened = false;
+    bool m_ok = true;
+    bool m_outermost = true;
+    QString m_error;
 };

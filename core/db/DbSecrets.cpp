@@ -1,4 +1,4 @@
-#include "core/DbSecrets.h"
+#include "core/db/DbSecrets.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <functional>
+
 // The please-wait window that long operations show without blocking: two
 // lines of text and a bar that bounces while the program works.
 class TFormMessage : public QDialog
@@ -21,6 +23,10 @@ public:
     bool NomalMode = true;
 
     void Timer1Timer();
+
+    // Gives the window its texts in the user's language; the language unit
+    // sets it at start.
+    static inline std::function<void(QWidget*)> Translate;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,5 @@
-#include "core/UnitMessage.h"
+#include "platform/UnitMessage.h"
 
-#include "core/UnitMy.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,7 +34,7 @@ TFormMessage::TFormMessage(QWidget* parent) : QDialog(parent)
     lay->addWidget(ProgressBar1);
     setFixedSize(360, 110);
 
-    if (My) My->ApplyLocalLanguage(this);
+    if (Translate) Translate(this);
     setWindowTitle(QApplication::applicationDisplayName());
 }
 

@@ -1,4 +1,4 @@
-#include "core/SchemaTables.h"
+#include "core/db/SchemaTables.h"
 
 namespace {
 

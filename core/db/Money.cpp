@@ -1,4 +1,4 @@
-#include "core/Money.h"
+#include "core/db/Money.h"
 
 #include <cmath>
 

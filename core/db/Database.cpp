@@ -1,4 +1,4 @@
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QByteArray>
 #include <QSqlDriver>
@@ -415,4 +415,32 @@ void TDatabase::ClearError()
 {
     m_lastError.clear();
     m_lastKind = TDbErrorKind::None;
+}
+
+TConnectionHold::TConnectionHold(TDatabase& db, bool need, QString* error) : TConnectionHold(&db, need, error) {}
+
+TConnectionHold::TConnectionHold(TDatabase* db, bool need, QString* error) : m_db(db)
+{
+    if (!m_db) return;
+    m_outermost = m_db->m_holds++ == 0;
+    if (!need || m_db->Connected()) return;
+    m_ok = m_db->Connect(&m_error);
+    m_opened = m_ok;
+    if (!m_ok && error) *error = m_error;
+}
+
+TConnectionHold::~TConnectionHold()
+{
+    if (!m_db) return;
+    --m_db->m_holds;
+    if (m_opened && !m_db->InTransaction()) m_db->Disconnect();
+}
+
+bool TDatabase::RunInTransaction(const std::function<bool(QString* error)>& work, QString* error)
+{
+    TConnectionHold hold(*this, true, error);
+    if (!hold.Ok()) return false;
+    TTransaction tx(*this);
+    if (!tx.Started()) return Fail(error, tx.Error());
+    return work(error) && tx.Commit(error);
 }

@@ -1,6 +1,6 @@
-#include "core/ScriptRunner.h"
+#include "core/db/ScriptRunner.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
