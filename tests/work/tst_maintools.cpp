@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(m_messages->texts.size(), 1);
         const QString key = Text(told.toLatin1().constData());
         QVERIFY2(m_messages->texts[0].startsWith(key.left(key.indexOf('%'))), qPrintable(m_messages->texts[0]));
-        QCOMPARE(server.asked.size(), control.isEmpty() ? 1 : 1);
+        QCOMPARE(server.asked, QList<QByteArray>{"/update/tov_rix.INF"});   // nothing else fetched
         QVERIFY(!QFileInfo::exists(Form().UpdateFolder()));
     }
 
@@ -402,6 +402,21 @@ private slots:
             QCOMPARE(m->font().pointSize(), 17);
             QVERIFY(m->font().italic());
         }
+    }
+
+    void changePasswordOpensItsDialogUnderTheMenuCaption()
+    {
+        NewForm();
+        TModalAnswerer dialog(QStringLiteral("FormChangePW"));
+        QString title;
+        dialog.Add([&title](QWidget* w) {
+            title = w->windowTitle();
+            static_cast<QDialog*>(w)->reject();
+        });
+        Form().MenuChangePW->trigger();
+        QCOMPARE(dialog.Shown(), 1);
+        QCOMPARE(title, Form().MenuChangePW->text());
+        QVERIFY(Form().isVisible());
     }
 
     // ---- backup when the window closes
