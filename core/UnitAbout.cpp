@@ -1,5 +1,6 @@
 #include "core/UnitAbout.h"
 
+#include "core/MyGrid.h"
 #include "core/UnitMy.h"
 
 #include <QApplication>
@@ -26,6 +27,11 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     LblTitle->setFont(big);
     LblYears = new QLabel(QStringLiteral("Copyright © PYX SOFT %1").arg(QDate::currentDate().year()), this);
     LblYears->setObjectName(QStringLiteral("LblYears"));
+    // The version the program was built as.
+    QString version = TMyGrid::GetFileVersionStr(QCoreApplication::applicationFilePath());
+    if (version.isEmpty()) version = QCoreApplication::applicationVersion();
+    LblVersion = new QLabel(QApplication::applicationDisplayName() + QStringLiteral(" ver ") + version, this);
+    LblVersion->setObjectName(QStringLiteral("LblVersion"));
     ImageLogo = new QLabel(this);
     ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
     const QIcon icon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MessageBoxInformation)
@@ -52,6 +58,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     auto* titles = new QVBoxLayout;
     titles->addWidget(LblTitle);
     titles->addWidget(LblYears);
+    titles->addWidget(LblVersion);
     top->addLayout(titles, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SpeedButton1);

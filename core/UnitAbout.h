@@ -17,6 +17,7 @@ public:
 
     QLabel* LblTitle = nullptr;
     QLabel* LblYears = nullptr;
+    QLabel* LblVersion = nullptr;
     QLabel* ImageLogo = nullptr;
     QLabel* LblVisit1 = nullptr;
     QLabel* LblVisit2 = nullptr;

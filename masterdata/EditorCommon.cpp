@@ -2,10 +2,9 @@
 
 #include "core/Messages.h"
 #include "core/UnitMy.h"
+#include "platform/ToolPrograms.h"
 
 #include <QDesktopServices>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 QString EditorFailText(TEditorFail fail)
@@ -58,15 +57,10 @@ bool OpenRecordLink(const QString& link)
 
 QString CharMapProgram()
 {
-    for (const char* name : {"gucharmap", "kcharselect", "gnome-characters", "charmap"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!path.isEmpty()) return path;
-    }
-    return QString();
+    return TToolPrograms::Program(TToolPrograms::TTool::CharacterMap);
 }
 
 bool StartCharMap()
 {
-    const QString program = CharMapProgram();
-    return !program.isEmpty() && QProcess::startDetached(program, {});
+    return TToolPrograms::Start(TToolPrograms::TTool::CharacterMap);
 }

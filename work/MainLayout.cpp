@@ -215,11 +215,6 @@ void TFormMain::CreateMenus()
     SubMenuPreferences = NewMenuItem(MenuConfig, QStringLiteral("SubMenuPreferences"), QString(), ActionPreference);
     MenuOnlineHelp = NewMenuItem(MenuConfig, QStringLiteral("MenuOnlineHelp"), QStringLiteral("온라인 도움말"));
     about1 = NewMenuItem(MenuConfig, QStringLiteral("about1"), QStringLiteral("about..."));
-    // No update server and no help page are known to this installation.
-    for (QAction* a : {SubmenuUpdate, MenuOnlineHelp}) {
-        m_notReady.insert(a);
-        a->setEnabled(false);
-    }
 }
 
 void TFormMain::CreateToolBar()
@@ -622,6 +617,7 @@ void TFormMain::ConnectHandlers()
     connect(BtnMoveInstall, &QPushButton::clicked, this, [this] { ChangeInstallStatus(0); });
     connect(BtnReturn, &QPushButton::clicked, this, [this] { ChangeInstallStatus(1); });
     ConnectRecordCommands();
+    ConnectTools();
     connect(ActionAccount, &QAction::triggered, this, [] { TFormAccount::ShowAccount(nullptr); });
     connect(ActionStatistics, &QAction::triggered, this, [this] { TFormStatistics::ShowStatistics(nullptr); });
     connect(ActionAnalysis, &QAction::triggered, this, [this] { TFormAnalysis::ShowAnalysis(nullptr); });

@@ -123,6 +123,8 @@ void TFormMain::FormCreate()
         FDINI->LoadFont(QStringLiteral("MYFONT"), f);
         setFont(f);
     }
+    ApplyMenuFont();
+    ApplyToolPrograms();
     FormMsgs = {QStringLiteral("SelBackFolder"), QStringLiteral("DelTitle"), QStringLiteral("BaseDay"),
                 QStringLiteral("FilterField")};
     My->ApplyLocalLanguage(this, FormMsgs);
@@ -207,6 +209,7 @@ void TFormMain::FormShow()
         My->HomePage = FDINI->ReadIniData(QStringLiteral("OurInfo"), QStringLiteral("HomePage"), My->HomePage);
     }
     DrawGrid();
+    AutoUpdateAtStart();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -302,23 +305,6 @@ void TFormMain::ShowDataPath()
     if (!My) return;
     const QString path = My->HostName.isEmpty() ? My->DBPath : My->HostName + QStringLiteral("//") + My->DBPath;
     StatusPanel3->setText(My->msgs[TSharedMsg::DBPath] + QStringLiteral(" : ") + path);
-}
-
-void TFormMain::StartTool(QAction* sender)
-{
-    // The desktop's own tools stand in for the calculator and the character map.
-    if (sender == MenuWindowExp) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(My ? My->currentDir : QDir::currentPath()));
-        return;
-    }
-    const QStringList candidates = sender == MenuCalc
-                                       ? QStringList{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                                     QStringLiteral("galculator"), QStringLiteral("xcalc")}
-                                       : QStringList{QStringLiteral("gucharmap"), QStringLiteral("kcharselect")};
-    for (const QString& name : candidates) {
-        const QString program = QStandardPaths::findExecutable(name);
-        if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
-    }
 }
 
 void TFormMain::MenuChangePWClick(QAction* sender)

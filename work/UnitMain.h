@@ -221,6 +221,16 @@ public:
     void ShowInstallation(bool fromToolButton);
     // Moves (0) or returns (1) the selected installation.
     void ChangeInstallStatus(int mode);
+    // ---- tools, update and help (MainTools.cpp)
+    // The update check: from the menu every outcome is told; at start only a
+    // newer version speaks. Nothing is downloaded or run without the user's yes.
+    void SubmenuUpdateClick(bool fromCommand = true);
+    void MenuOnlineHelpClick();
+    // The tools menu offers only the tools installed here; the update
+    // command needs an update server address.
+    void ApplyToolPrograms();
+    // Where a downloaded update is kept until it is run.
+    QString UpdateFolder() const;
     // ---- commands on the records of the lists
     // The list grid of the active page (none on the home page).
     TStringGrid* ActiveListGrid() const;
@@ -396,6 +406,9 @@ private:
     bool CommandReady(QObject* command) const { return !m_notReady.contains(command); }
     void ShowHomePage();
     void StartTool(QAction* sender);
+    void ConnectTools();
+    void ApplyMenuFont();
+    void AutoUpdateAtStart();
 
     // lists (MainLists.cpp)
     void AddGroupFilters(TMainListQuery& q, const QString& categoryExpr);
