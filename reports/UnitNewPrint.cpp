@@ -1,6 +1,7 @@
 #include "reports/UnitNewPrint.h"
 
 #include "core/Messages.h"
+#include "core/Services.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
@@ -1086,7 +1087,11 @@ void TFormNewPrint::BtnDesignReportClick()
 
 void TFormNewPrint::BtnComponyClick(QPushButton* button)
 {
-    if (!OpenCustomer) return;
+    const auto OpenCustomer = [this](const QString& code, bool staffPage, QWidget* parent) {
+        if (TFormNewPrint::OpenCustomer) return TFormNewPrint::OpenCustomer(code, staffPage, parent);
+        if (TServices::OpenCustomer) return TServices::OpenCustomer(code, staffPage, objectName(), parent);
+        return code;
+    };
     if (button == BtnOurComponyInfo) {
         OpenCustomer(QStringLiteral("0"), false, this);
     } else if (button == BtnOurStaffInfo) {
