@@ -474,6 +474,18 @@ void TFormNewPrint::SelectOurStaffOfRow(int row)
     EditOurPIC->setCurrentIndex(EditOurPIC->findText(staff));
 }
 
+void TFormNewPrint::SelectDocRow(int row)
+{
+    if (row < GridDocNo->FixedRows() || row >= GridDocNo->RowCount() || row == GridDocNo->Row()) return;
+    const bool was = isDrawingState;
+    isDrawingState = true;
+    GridDocNo->SetCurrent(Col_Code, row);
+    isDrawingState = was;
+    if (was) return;
+    SelectOurStaffOfRow(row);
+    FillCustomerEdit(row);
+}
+
 void TFormNewPrint::DrawGridDocNo()
 {
     isDrawingState = true;
@@ -987,7 +999,7 @@ void TFormNewPrint::BtnReportPrintClick()
     }
     for (int r = GridDocNo->FixedRows(); r < GridDocNo->RowCount(); ++r) {
         if (GridDocNo->Cells(Col_Select, r) != QLatin1String("V")) continue;
-        if (GridDocNo->Row() != r) GridDocNo->SetCurrent(Col_Code, r);
+        if (GridDocNo->Row() != r) SelectDocRow(r);
         // The printer's spooler takes one document at a time.
         if (TickWaitMs > 0) QThread::msleep(TickWaitMs);
         OutputReport();

@@ -46,6 +46,8 @@ public:
     bool SetPrints(unsigned pPrintType, const QStringList& pDocNo);
 
     void DrawGridDocNo();
+    // Makes a document-list row current as a click does: its selection is prepared.
+    void SelectDocRow(int row);
     void FillCustomerEdit(int ARow);
     void SetReportQuery(const QString& code);
     void PreviewReport(int ARow);

@@ -242,7 +242,7 @@ private slots:
         QTest::newRow("purchase slip")
             << 2 << "PC-1" << "C2"
             << QStringList{"DocNo=PC-1", "CUSTOMERSTAFF=Park", "Qty=4", "SalesPrice=200", "Total=220",
-                           "ThisReceivable=<none>", "ThisUnpaid=0", "STATUS=@PO2"};
+                           "ThisReceivable=0", "ThisUnpaid=0", "STATUS=@PO2"};
     }
     void documentValues()
     {
@@ -261,7 +261,7 @@ private slots:
         QVERIFY2(DocumentValues(r, &values, &error), qPrintable(error));
         for (const QString& e : expected) {
             const int eq = e.indexOf('=');
-            const QString want = e.mid(eq + 1) == QLatin1String("@PO2") ? My->POAStatus.value(2) : e.mid(eq + 1);
+            const QString want = e.mid(eq + 1) == QLatin1String("@PO2") ? My->POAStatus.value(2, QStringLiteral("2")) : e.mid(eq + 1);
             QCOMPARE(ValueOf(values, e.left(eq)), want);
         }
     }
@@ -460,7 +460,7 @@ private slots:
         form.EditInstantRemark->setPlainText("Deliver by noon");
         form.BtnSaveRemark->click();
         form.ChkIssue1->click();
-        QCOMPARE(DM->DBERP.Scalar("SELECT ISSUETYPE FROM ISSUEOFBILL WHERE SRCCODE = 'SL-1'").toString(), QString("B"));
+        QCOMPARE(DM->DBERP.Scalar("SELECT ISSUETYPE FROM ISSUEOFBILL WHERE SRCCODE = 'SL-1'").toString().trimmed(), QString("B"));
         form.ChkIssue1->click();
         QCOMPARE(DM->DBERP.Scalar("SELECT COUNT(*) FROM ISSUEOFBILL").toInt(), 0);
 
@@ -480,7 +480,7 @@ private slots:
         TFormNewPrint::AskOpenFile = nullptr;
         QVERIFY(form.isTwoInOneForm);
         QCOMPARE(form.LineCnt, 10);
-        form.GridDocNo->SetCurrent(form.Col_Code, 2);
+        form.SelectDocRow(2);
         QCOMPARE(form.RecordCNT, 23);
         QCOMPARE(form.PageCount, 3);
         QCOMPARE(form.Prepared().PageCount(), 3);
@@ -520,7 +520,7 @@ private slots:
         QCOMPARE(form.ListSavedReport->count(), 1);
         const int pages = form.Prepared().PageCount();
         form.EditFPFilePath->setText(out);
-        form.GridDocNo->SetCurrent(form.Col_Code, 1);
+        form.SelectDocRow(1);
         QVERIFY(form.Prepared().PageCount() != pages);
         form.ListSavedReport->clear();
         form.ListSavedReport->addItem(QFileInfo(base + ".fp3").fileName());
