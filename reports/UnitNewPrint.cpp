@@ -270,6 +270,10 @@ void TFormNewPrint::BuildControls()
         if (isDrawingState) return;
         if (GridDocNo->FixedCols() > 0 && col == Col_Select) TMyGrid::GridCheckCellClick(GridDocNo, col, row, Col_Select);
     });
+    connect(GridDocNo, &TStringGrid::MouseUp, this, [this](Qt::MouseButton, Qt::KeyboardModifiers shift, const QPoint&) {
+        // Ctrl with the mouse ticks or unticks every selected row.
+        if (!isDrawingState && shift.testFlag(Qt::ControlModifier)) TMyGrid::GridToggleCheckSel(GridDocNo, Col_Select);
+    });
     const auto mode = [this] {
         GrpIssued->setEnabled(BtnforEachDocument->isChecked());
         if (!isDrawingState) DrawGridDocNo();
