@@ -294,6 +294,8 @@ void TFormNewPrint::BuildControls()
         connect(b, &QPushButton::clicked, this, [this, b] { BtnNewClick(b); });
     for (QPushButton* b : {BtnOpenFile, BtnFPFilePath})
         connect(b, &QPushButton::clicked, this, [this, b] { BtnOpenFileClick(b); });
+    // The saved-report list follows the folder.
+    connect(EditFPFilePath, &QLineEdit::textChanged, this, [this] { RefreshSavedList(); });
     connect(BtnRptReload, &QPushButton::clicked, this, &TFormNewPrint::BtnRptReloadClick);
     connect(BtnReportPrint, &QPushButton::clicked, this, &TFormNewPrint::BtnReportPrintClick);
     for (QPushButton* b : {BtnSave, BtnFileOpen, BtnDelete, BtnClose})

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -522,8 +523,8 @@ private slots:
         form.EditFPFilePath->setText(out);
         form.SelectDocRow(1);
         QVERIFY(form.Prepared().PageCount() != pages);
-        form.ListSavedReport->clear();
-        form.ListSavedReport->addItem(QFileInfo(base + ".fp3").fileName());
+        QCOMPARE(form.ListSavedReport->count(), 1);
+        QCOMPARE(form.ListSavedReport->item(0)->text(), QFileInfo(base + ".fp3").fileName());
         form.ListSavedReport->setCurrentRow(0);
         form.BtnFileOpen->click();
         QCOMPARE(form.Prepared().PageCount(), pages);
@@ -545,6 +546,29 @@ private slots:
         QVERIFY(smtp.commands.filter("RCPT").join(' ').contains("buyer@example.com"));
         QVERIFY(smtp.data.contains("application/pdf"));
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    }
+
+    void groupingByCustomer()
+    {
+        TFormNewPrint form;
+        QVERIFY(form.SetPrints(15, {"SL-1", "SL-2", "SL-3"}));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.GridDocNo->RowCount(), 4);
+        form.BtnforCustomer->click();
+        QVERIFY(!form.GrpIssued->isEnabled());
+        QCOMPARE(form.GridDocNo->RowCount(), 3);
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString("SL-1 (2)"));
+        QCOMPARE(form.RecordCNT, 26);
+        const QStringList texts = AllTexts(form.Prepared());
+        QVERIFY(texts.contains("SL-1 (2)"));
+        QVERIFY(texts.contains("Alpha project") || texts.contains("[NAME]"));
+        form.SelectDocRow(2);
+        QCOMPARE(form.LblCustomerCode->text(), QString("C2"));
+        QCOMPARE(form.RecordCNT, 0);
+        form.BtnforEachDocument->click();
+        QVERIFY(form.GrpIssued->isEnabled());
+        form.close();
     }
 
     void printTypeWithoutTables()
