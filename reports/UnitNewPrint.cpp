@@ -335,7 +335,15 @@ void TFormNewPrint::FormCreate()
     isDrawingState = false;
 
     // The frxDSPrint records: band 1 counts the selection's lines, band 2 the sub-detail rows.
-    m_dsPrint.OnCount = [this] { return posBand == 1 ? RecordCNT : (posBand == 2 ? int(GridPrint2.raw.size()) : 0); };
+    m_dsPrint.OnCount = [this] {
+        // The second band asks for the count before its first record: it starts on the
+        // sub-detail rows at once, so that a document without them prints no empty row there.
+        if (m_secondBand && posBand == 1 && m_dsPrint.RecNo() < 0 && oldRecNo > 0) {
+            posBand = 2;
+            oldRecNo = 0;
+        }
+        return posBand == 1 ? RecordCNT : (posBand == 2 ? int(GridPrint2.raw.size()) : 0);
+    };
     m_dsPrint.OnValue = [this](int, const QString& field, QVariant* value) { return LineValue(field, value); };
 }
 
@@ -735,9 +743,11 @@ void TFormNewPrint::FillSubDetailRows(bool byDoc, const QString& code)
         ShowError(error);
         return;
     }
+    m_secondBand = false;
     for (const char* b : {"MasterData2", "frxMasterData2"})
         if (TRptBand* band = m_report.FindBand(QLatin1String(b))) {
             band->dataSet = m_dsPrint.Name();
+            m_secondBand = true;
             break;
         }
     if (ChkMergeItem->isChecked()) MergeSameItems(&lines);
@@ -833,9 +843,9 @@ void TFormNewPrint::BeforePrint(TRptObject& o)
         const int c = lines->Col(n.mid(7));
         const QVariant raw = line <= lines->raw.size() ? lines->raw.at(line - 1).at(c) : QVariant();
         // Numbers as plain digits, without separators.
-        v = lines->kinds.at(c) >= 1 && lines->kinds.at(c) <= 3 ? QString::number(raw.toDouble(), 'f', 0 + (std::fmod(raw.toDouble(), 1.0) != 0 ? 4 : 0))
-                                                               : lines->Value(n.mid(7), line);
-        if (lines->kinds.at(c) >= 1 && lines->kinds.at(c) <= 3 && v.contains(QLatin1Char('.'))) {
+        const bool numeric = lines->kinds.at(c) >= 1 && lines->kinds.at(c) <= 3;
+        v = numeric ? QString::number(raw.toDouble(), 'f', 4) : lines->Value(n.mid(7), line);
+        if (numeric) {
             while (v.endsWith(QLatin1Char('0'))) v.chop(1);
             if (v.endsWith(QLatin1Char('.'))) v.chop(1);
         }

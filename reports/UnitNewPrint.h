@@ -196,5 +196,6 @@ private:
     TPreparedReport m_prepared;
     TUserDataSet m_dsPrint{QStringLiteral("frxDSPrint")};
     bool m_shownOnce = false;
+    bool m_secondBand = false; // the template has a second band on frxDSPrint
     QString m_reportName;
 };

@@ -161,6 +161,10 @@ class TstNewPrint : public QObject
                           "('IT1', 'A', 0, 'Toner', 'Black', '880001', 'EA', 1)")
                   && Exec("INSERT INTO ITEM (CODE, CATEGORY, TYPE, NAME, DESCRIPTION, UNIT, STATUS) VALUES "
                           "('IT2', 'A', 0, 'Drum', 'Unit', 'EA', 1)")
+                  && Exec("INSERT INTO ITEM (CODE, CATEGORY, TYPE, NAME, DESCRIPTION, UNIT, STATUS) VALUES "
+                          "('IT3', 'B', 0, 'Screw', 'M3', 'EA', 1)")
+                  && Exec("INSERT INTO STOCKBYBOM (IINDEX, TRANSTYPE, TRANSCODE, TRANSINDEX, LINENO, ITEMCODE, QTY, UNIT) "
+                          "VALUES (1, 1, 'SL-1', 1, 1, 'IT3', 8, 'EA')")
                   && Exec("INSERT INTO PROJECT (CODE, NAME, WRITER) VALUES ('PJ1', 'Alpha project', 'seed')")
                   && Exec("INSERT INTO SALES (TAXNAME, WRITER, CODE, DDAY, CUSTOMERCODE, STAFFNAME, STATUS, PROJECTCODE, KEYWORD) VALUES "
                           "('VAT', 'seed', 'SL-1', '2026-03-05', 'C1', 'Kim', 1, 'PJ1', 'kw')")
@@ -451,6 +455,9 @@ private slots:
         QVERIFY(texts.contains("Toner (Black)"));
         QVERIFY(texts.contains("일금 일천사백삼십 KRW 정"));
         QVERIFY(texts.contains("90,200")); // this document's balance with tax
+        // The materials band reads the sub-detail rows from their first one.
+        QVERIFY(texts.contains("Screw (M3)"));
+        QCOMPARE(texts.count("Toner (Black)"), 2);
 
         // Merge Item ticked: two lines.
         form.ChkMergeItem->click();
