@@ -48,6 +48,11 @@ inline std::function<void(const QString& code, const QString& installCode, int e
 // The A/S request dialog on a stored request (its number).
 inline std::function<void(int receptionNo, const QString& callForm, QWidget* parent)> OpenReception;
 
+// The customer editor on a stored company ("0" our own), on its contact page
+// when staffPage, shown modally; returns the code it showed last.
+inline std::function<QString(const QString& code, bool staffPage, const QString& callForm, QWidget* parent)>
+    OpenCustomer;
+
 // The report chooser: created once, shown modeless, restored when minimised.
 inline std::function<void()> ShowReportChooser;
 // Previews the equipment history card of one installation (its code).

@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "core/UnitMy.h"
+#include "masterdata/MasterEditors.h"
 #include "masterdata/UnitBasicSetup.h"
 #include "masterdata/UnitPreference.h"
 
@@ -58,4 +59,7 @@ void RegisterMasterServices()
 {
     TServices::ShowPreference = ShowPreference;
     TServices::ShowBasicSetup = ShowBasicSetup;
+    TServices::OpenCustomer = [](const QString& code, bool staffPage, const QString& callForm, QWidget*) {
+        return EditCustomer(callForm, true, code, staffPage).code;
+    };
 }

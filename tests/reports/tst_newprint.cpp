@@ -1,0 +1,599 @@
+// The report print window: the values of a document, its lines, merging, the
+// 2-in-1 passes, outputs, saved reports, remarks and issue marks, and the
+// window driven once.
+#include "core/UnitDM.h"
+#include "core/UnitFDINI.h"
+#include "core/UnitMy.h"
+#include "platform/ReportExport.h"
+#include "platform/ReportPreview.h"
+#include "platform/StringGrid.h"
+#include "reports/NewPrintData.h"
+#include "reports/ReportServices.h"
+#include "reports/ReportShow.h"
+#include "reports/UnitNaming4Rpt.h"
+#include "reports/UnitNewPrint.h"
+#include "support/TestEnv.h"
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <atomic>
+#include <thread>
+
+using namespace TNewPrintData;
+
+namespace {
+
+QString ValueOf(const TValues& values, const QString& name)
+{
+    QString v;
+    bool found = false;
+    for (const auto& p : values)
+        if (p.first == name) {
+            v = p.second;
+            found = true;
+        }
+    return found ? v : QStringLiteral("<none>");
+}
+
+QStringList AllTexts(const TPreparedReport& r)
+{
+    QStringList t;
+    for (int p = 0; p < r.PageCount(); ++p) t << r.PageTexts(p);
+    return t;
+}
+
+// A blocking SMTP listener on its own thread (the report is sent from the window's thread).
+class TSmtpThread
+{
+public:
+    TSmtpThread()
+    {
+        std::atomic<bool> ready{false};
+        m_thread = std::thread([this, &ready] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            m_port = server.serverPort();
+            ready = true;
+            if (!server.waitForNewConnection(15000)) return;
+            QTcpSocket* s = server.nextPendingConnection();
+            s->write("220 fake ESMTP\r\n");
+            s->waitForBytesWritten(1000);
+            QByteArray buf;
+            bool inData = false;
+            while (s->state() == QAbstractSocket::ConnectedState && s->waitForReadyRead(10000)) {
+                buf += s->readAll();
+                int end;
+                while ((end = buf.indexOf("\r\n")) >= 0) {
+                    const QByteArray line = buf.left(end);
+                    buf.remove(0, end + 2);
+                    if (inData) {
+                        if (line == ".") {
+                            inData = false;
+                            s->write("250 queued\r\n");
+                        } else {
+                            data += line + "\r\n";
+                        }
+                        continue;
+                    }
+                    const QByteArray up = line.toUpper();
+                    commands << QString::fromLatin1(line);
+                    if (up.startsWith("EHLO")) s->write("250-fake\r\n250 OK\r\n");
+                    else if (up.startsWith("DATA")) {
+                        inData = true;
+                        s->write("354 go ahead\r\n");
+                    } else if (up.startsWith("QUIT")) {
+                        s->write("221 bye\r\n");
+                        s->waitForBytesWritten(1000);
+                        s->disconnectFromHost();
+                        return;
+                    } else s->write("250 ok\r\n");
+                    s->waitForBytesWritten(1000);
+                }
+            }
+        });
+        while (!ready) QThread::msleep(5);
+    }
+    ~TSmtpThread() { m_thread.join(); }
+    quint16 Port() const { return m_port; }
+    QStringList commands;
+    QByteArray data;
+
+private:
+    std::thread m_thread;
+    std::atomic<quint16> m_port{0};
+};
+
+} // namespace
+
+class TstNewPrint : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TTestEnv> m_env;
+    std::unique_ptr<TMessageRecorder> m_messages;
+    QString m_reports;
+
+    bool Exec(const QString& sql, const TParams& p = {})
+    {
+        QString e;
+        const bool ok = DM->DBERP.Exec(sql, p, &e);
+        if (!ok) qWarning() << e;
+        return ok;
+    }
+    static TParams P(const QVariantList& values)
+    {
+        TParams p;
+        for (int i = 0; i < values.size(); ++i) p.emplace_back(QStringLiteral(":P%1").arg(i), values.at(i));
+        return p;
+    }
+    bool Line(int key, const char* table, const char* keyCol, const QString& doc, int line, const QString& item,
+              double qty, const char* price, const char* tax, const QString& base = QString())
+    {
+        return Exec(QStringLiteral("INSERT INTO %1 (UNIT, IINDEX, %2, LINENO, ITEMCODE, QTY, PRICE, TAX, VOLUME, WEIGHT%3) "
+                                   "VALUES ('EA', :P0, :P1, :P2, :P3, :P4, :P5, :P6, 2, 3%4)")
+                        .arg(QLatin1String(table), QLatin1String(keyCol),
+                             base.isEmpty() ? QString() : QStringLiteral(", BASETYPE"),
+                             base.isEmpty() ? QString() : QStringLiteral(", :P7")),
+                    P({key, doc, line, item, qty, QLatin1String(price), QLatin1String(tax), base}));
+    }
+
+    void Seed()
+    {
+        bool ok = Exec("UPDATE CUSTOMER SET NAME = 'Our Co', PHONE = '02-111' WHERE CODE = '0'")
+                  && Exec("INSERT INTO CUSTOMER (CODE, COMPTYPE, NAME, ADDRESS, STATUS, WRITER) VALUES ('C1', 102, "
+                          "'[NAME]', 'Seoul', 1, 'seed')")
+                  && Exec("INSERT INTO CUSTOMER (CODE, COMPTYPE, NAME, STATUS, WRITER) VALUES ('C2', 102, 'Beta', 1, 'seed')")
+                  && Exec("INSERT INTO CUSTOMERSTAFF (IINDEX, CUSTOMERCODE, NAME, MOBILE) VALUES (1, '0', 'Kim', '010-1')")
+                  && Exec("INSERT INTO CUSTOMERSTAFF (IINDEX, CUSTOMERCODE, NAME, MOBILE) VALUES (2, 'C1', 'Lee', '010-2')")
+                  && Exec("INSERT INTO ITEM (CODE, CATEGORY, TYPE, NAME, DESCRIPTION, BARCODE, UNIT, STATUS) VALUES "
+                          "('IT1', 'A', 0, 'Toner', 'Black', '880001', 'EA', 1)")
+                  && Exec("INSERT INTO ITEM (CODE, CATEGORY, TYPE, NAME, DESCRIPTION, UNIT, STATUS) VALUES "
+                          "('IT2', 'A', 0, 'Drum', 'Unit', 'EA', 1)")
+                  && Exec("INSERT INTO ITEM (CODE, CATEGORY, TYPE, NAME, DESCRIPTION, UNIT, STATUS) VALUES "
+                          "('IT3', 'B', 0, 'Screw', 'M3', 'EA', 1)")
+                  && Exec("INSERT INTO STOCKBYBOM (IINDEX, TRANSTYPE, TRANSCODE, TRANSINDEX, LINENO, ITEMCODE, QTY, UNIT) "
+                          "VALUES (1, 1, 'SL-1', 1, 1, 'IT3', 8, 'EA')")
+                  && Exec("INSERT INTO PROJECT (CODE, NAME, WRITER) VALUES ('PJ1', 'Alpha project', 'seed')")
+                  && Exec("INSERT INTO SALES (TAXNAME, WRITER, CODE, DDAY, CUSTOMERCODE, STAFFNAME, STATUS, PROJECTCODE, KEYWORD) VALUES "
+                          "('VAT', 'seed', 'SL-1', '2026-03-05', 'C1', 'Kim', 1, 'PJ1', 'kw')")
+                  // A document whose project row is missing: its lines still print.
+                  && Exec("INSERT INTO SALES (TAXNAME, WRITER, CODE, DDAY, CUSTOMERCODE, STAFFNAME, STATUS, PROJECTCODE) VALUES "
+                          "('VAT', 'seed', 'SL-2', '2026-03-06', 'C1', 'Kim', 7, 'GONE')")
+                  && Exec("INSERT INTO SALES (TAXNAME, WRITER, CODE, DDAY, CUSTOMERCODE, STATUS) VALUES ('VAT', 'seed', 'SL-3', '2026-03-07', 'C2', 0)")
+                  && Exec("INSERT INTO SODETAIL (UNIT, IINDEX, SOCODE, LINENO, ITEMCODE, QTY) VALUES ('EA', 15, 'SO-2001', 1, 'IT1', 1)")
+                  && Exec("INSERT INTO PURCHASE (TAXNAME, WRITER, CODE, DDAY, CUSTOMERCODE, CUSTOMERSTAFF, STATUS) VALUES "
+                          "('VAT', 'seed', 'PC-1', '2026-02-01', 'C2', 'Park', 2)");
+        QVERIFY(ok);
+        // SL-1: the same toner twice at different prices and one drum.
+        ok = Line(1, "SALESDETAIL", "SALESCODE", "SL-1", 1, "IT1", 2, "100", "10", "SO_15")
+             && Line(2, "SALESDETAIL", "SALESCODE", "SL-1", 2, "IT2", 1, "500", "50")
+             && Line(3, "SALESDETAIL", "SALESCODE", "SL-1", 3, "IT1", 3, "200", "20");
+        for (int i = 1; i <= 23 && ok; ++i) ok = Line(100 + i, "SALESDETAIL", "SALESCODE", "SL-2", i, "IT2", 1, "10", "1");
+        ok = ok && Line(1, "PURCHASEDETAIL", "PURCHASECODE", "PC-1", 1, "IT1", 4, "50", "5");
+        // Charges and payments: SL-1's charge paid in won and in dollars, and an older open charge.
+        ok = ok && Exec("INSERT INTO EXCHANGERATE (IINDEX, CURRENCYNAME1, EXCHANGEAMOUNT1, CURRENCYNAME2, EXCHANGEAMOUNT2) "
+                        "VALUES (1, 'USD', 1, 'KRW', 1300)")
+             && Exec("INSERT INTO ACCOUNT (TAXNAME, IINDEX, PSTYPE, SOURCECODE, CUSTOMERCODE, PRICE, TAX, CURRENCY, CLOSING) "
+                     "VALUES ('VAT', 1, 1, 'SL-1', 'C1', 100000, 10000, 'KRW', 1)")
+             && Exec("INSERT INTO ACCOUNT (TAXNAME, IINDEX, PSTYPE, SOURCECODE, CUSTOMERCODE, PRICE, TAX, CURRENCY, CLOSING) "
+                     "VALUES ('VAT', 2, 1, 'SL-9', 'C1', 50000, 5000, 'KRW', 1)")
+             && Exec("INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, CURRENCY) VALUES (1, 1, 5000, 500, 'KRW')")
+             && Exec("INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, CURRENCY) VALUES (2, 1, 10, 1, 'USD')");
+        QVERIFY(ok);
+    }
+
+private slots:
+    void init()
+    {
+        TTestEnv::TOptions o;
+        o.schema = true;
+        m_env = std::make_unique<TTestEnv>(o);
+        QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
+        My->InitVarAsLanguage(1);
+        My->LoadSharedMessages();
+        My->LoadStatusLists();
+        My->DefaultCurr = QStringLiteral("KRW");
+        My->useLanguage = 1;
+        My->curAuthorize[1] = 15; // sees prices
+        My->DecimalCurrencyPoint = 0;
+        My->DecimalTaxPoint = 0;
+        My->DecimalAmountPoint = 0;
+        RegisterReportServices();
+        m_reports = QDir(My->currentDir).filePath("Report");
+        QDir().mkpath(m_reports);
+        const QDir from(QStringLiteral(TOV_BIN_DIR "/Report"));
+        for (const char* f : {"PaymentBill.fr3", "PurchaseSlip.fr3", "PaymentBill2in1.fr3"})
+            QVERIFY(QFile::copy(from.filePath(QLatin1String(f)), QDir(m_reports).filePath(QLatin1String(f))));
+        Seed();
+        m_messages = std::make_unique<TMessageRecorder>();
+        TFormNewPrint::TickWaitMs = 0;
+    }
+    void cleanup()
+    {
+        TFormNewPrint::AskSaveFile = nullptr;
+        TFormNewPrint::AskText = nullptr;
+        TReportPreview::AskMail = nullptr;
+        m_messages.reset();
+        m_env.reset();
+    }
+
+    void documentValues_data()
+    {
+        QTest::addColumn<int>("printType");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QStringList>("expected"); // name=value
+        QTest::newRow("sales statement")
+            << 15 << "SL-1" << "C1"
+            << QStringList{"DocNo=SL-1", "CODE=SL-1", "DDay=2026-03-05", "Dodate=2026년 3월 5일", "PROJECTNAME=Alpha project",
+                           "Currency=KRW", "Qty=6", "SalesPrice=1,300", "Tax=130", "Total=1,430",
+                           "SumToText=일금 일천사백삼십 KRW 정", "SumToNum=( 1,430 )",
+                           // 5,000 won and 10 dollars (13,000 won) paid on a charge of 100,000 + 10,000 counted once.
+                           "ThisReceivable=100,000", "ThisReDeposit=18,000", "ThisReDeTax=1,800",
+                           "ThisReBalanceTax=90,200", "TotReceivable=150,000", "PreReceivable=50,000",
+                           "TotUnpaid=0"};
+        QTest::newRow("purchase slip")
+            << 2 << "PC-1" << "C2"
+            << QStringList{"DocNo=PC-1", "CUSTOMERSTAFF=Park", "Qty=4", "SalesPrice=200", "Total=220",
+                           "ThisReceivable=0", "ThisUnpaid=0", "STATUS=@PO2"};
+    }
+    void documentValues()
+    {
+        QFETCH(int, printType);
+        QFETCH(QString, code);
+        QFETCH(QString, customer);
+        QFETCH(QStringList, expected);
+        TDocRequest r;
+        r.printType = printType;
+        r.code = code;
+        r.rowCode = code;
+        r.printList = {code};
+        r.customerCode = customer;
+        TValues values;
+        QString error;
+        QVERIFY2(DocumentValues(r, &values, &error), qPrintable(error));
+        for (const QString& e : expected) {
+            const int eq = e.indexOf('=');
+            const QString want = e.mid(eq + 1) == QLatin1String("@PO2") ? My->POAStatus.value(2, QStringLiteral("2")) : e.mid(eq + 1);
+            QCOMPARE(ValueOf(values, e.left(eq)), want);
+        }
+    }
+
+    void companiesWithPrefixesAndContacts()
+    {
+        TValues v;
+        QString error;
+        QVERIFY(CompanyValues("0", "Kim", "Our", &v, &error));
+        QVERIFY(CompanyValues("C1", "Lee", "", &v, &error));
+        QVERIFY(CompanyValues("C2", "Nobody", "Sub", &v, &error));
+        QCOMPARE(ValueOf(v, "OurNAME"), QString("Our Co"));
+        QCOMPARE(ValueOf(v, "OurCUSTOMERNAME"), QString("Our Co"));
+        QCOMPARE(ValueOf(v, "OurPIC"), QString("Kim"));
+        QCOMPARE(ValueOf(v, "OurPICMOBILE"), QString("010-1"));
+        QCOMPARE(ValueOf(v, "NAME"), QString("[NAME]"));
+        QCOMPARE(ValueOf(v, "PICMOBILE"), QString("010-2"));
+        QCOMPARE(ValueOf(v, "SubNAME"), QString("Beta"));
+        QCOMPARE(ValueOf(v, "SubPIC"), QString());
+    }
+
+    void detailLinesByLineNumber()
+    {
+        const TPrintTables t = TablesOf(15);
+        TLines lines;
+        QString error;
+        QVERIFY2(DetailLines(t, true, "SL-1", {"SL-1"}, 0, 0, &lines, &error), qPrintable(error));
+        QCOMPARE(lines.raw.size(), 3);
+        QCOMPARE(lines.Value("INO", 3), QString("3"));
+        QCOMPARE(lines.Value("NAME", 2), QString("Drum"));
+        QCOMPARE(lines.Value("SUBTOTAL", 1), QString("220"));
+        QCOMPARE(lines.Value("PROJECTNAME", 1), QString("Alpha project"));
+        QCOMPARE(lines.Value("DDAY", 1), QString("2026-03-05"));
+        // Lines of a document whose project is missing still come.
+        QVERIFY(DetailLines(t, true, "SL-2", {"SL-2"}, 0, 0, &lines, &error));
+        QCOMPARE(lines.raw.size(), 23);
+        QCOMPARE(CountLines(t, true, "SL-2", {"SL-2"}, false, &error), 23);
+        // A page of a 2-in-1 pass.
+        QVERIFY(DetailLines(t, true, "SL-2", {"SL-2"}, 10, 20, &lines, &error));
+        QCOMPARE(lines.raw.size(), 3);
+        QCOMPARE(lines.Value("INO", 1), QString("21"));
+        // By customer: the listed documents of that customer only.
+        QCOMPARE(CountLines(t, false, "C1", {"SL-1", "SL-2", "SL-3"}, false, &error), 26);
+        QCOMPARE(CountLines(t, false, "C1", {"SL-1", "SL-2", "SL-3"}, true, &error), 2);
+        // Source-line references.
+        QCOMPARE(GetBaseType("SO_15", true), QString("SO-2001"));
+        QCOMPARE(GetBaseType("SO_15", false), QString("SO_SO-2001.15"));
+        QCOMPARE(GetBaseType("XX_15", true), QString("15"));
+        QCOMPARE(GetBaseType("XX_15", false), QString("XX_15"));
+        QCOMPARE(GetBaseType("SO_", true), QString());
+        QCOMPARE(GetBaseType("SO_99", true), QString());
+    }
+
+    void mergingSumsAndKeepsAUnitPrice()
+    {
+        TLines lines;
+        QString error;
+        QVERIFY(DetailLines(TablesOf(15), true, "SL-1", {"SL-1"}, 0, 0, &lines, &error));
+        MergeSameItems(&lines);
+        QCOMPARE(lines.raw.size(), 2);
+        QCOMPARE(lines.Value("ITEMCODE", 1), QString("IT1"));
+        QCOMPARE(lines.Value("QTY", 1), QString("5"));
+        QCOMPARE(lines.Value("SUMPRICE", 1), QString("800"));
+        QCOMPARE(lines.Value("SUBTOTAL", 1), QString("880"));
+        QCOMPARE(lines.Value("VOLUMEAMOUNT", 1), QString("4"));
+        // Prices 100 and 200: 800 / 5.
+        QCOMPARE(lines.Value("PRICE", 1), QString("160"));
+        QCOMPARE(lines.Value("PRICE", 2), QString("500"));
+    }
+
+    void printListBindsChunks()
+    {
+        QStringList codes;
+        for (int i = 0; i < 3001; ++i) codes << QStringLiteral("X%1").arg(i);
+        TParams p;
+        const QString in = InList("CODE", codes, "C", &p);
+        QCOMPARE(int(p.size()), 3001);
+        QCOMPARE(in.count("IN ("), 3);
+        codes << "SL-3" << "SL-1";
+        QList<TDocRow> rows;
+        QString error;
+        QVERIFY2(DocumentList(TablesOf(15), codes, false, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).code, QString("SL-1"));
+        QVERIFY(DocumentList(TablesOf(15), {"SL-1", "SL-2", "SL-3"}, true, &rows, &error));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).code, QString("SL-1 (2)"));
+        QCOMPARE(rows.at(0).customerCode, QString("C1"));
+        // No document tables: nothing to run.
+        QVERIFY(DocumentList(TablesOf(33), {"M1"}, false, &rows, &error));
+        QVERIFY(rows.isEmpty());
+    }
+
+    void templateLinesAndPages_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("twoInOne");
+        QTest::newRow("statement") << "PaymentBill.fr3" << 0 << false;
+        QTest::newRow("purchase slip") << "PurchaseSlip.fr3" << 0 << false;
+        QTest::newRow("cut sheet") << "PaymentBill2in1.fr3" << 10 << true;
+    }
+    void templateLinesAndPages()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, lines);
+        QFETCH(bool, twoInOne);
+        TReportTemplate t;
+        QString error;
+        QVERIFY2(t.LoadFromFile(QDir(m_reports).filePath(file), &error), qPrintable(error));
+        QCOMPARE(CountFormLines(t), lines);
+        QCOMPARE(IsTwoInOne(t, lines), twoInOne);
+        QCOMPARE(PageCountOf(23, 10, true), 3);
+        QCOMPARE(PageCountOf(9, 4, true), 3);
+        QCOMPARE(PageCountOf(0, 4, true), 1);
+        QCOMPARE(PageCountOf(5, 0, true), 5); // no division by zero
+        QCOMPARE(PageCountOf(5, 10, false), 1);
+    }
+
+    void fileNamesAreCleaned()
+    {
+        QCOMPARE(CleanFileName("거래명세서-A/B\\C:\x01-SL-1"), QString("거래명세서-A_B_C__-SL-1"));
+        QCOMPARE(CleanFileName("../x"), QString("_x"));
+    }
+
+    void remarksAndIssueMarks()
+    {
+        QString error;
+        QVERIFY(SaveRemark(15, "EditInstantRemark", "SL-1", "first", &error));
+        QVERIFY(SaveRemark(15, "EditInstantRemark", "SL-1", "second", &error));
+        QCOMPARE(DM->DBERP.Scalar("SELECT COUNT(*) FROM REPORTFORM").toInt(), 1);
+        QCOMPARE(LoadRemark(15, "EditInstantRemark", "SL-1", 0, &error), QString("second"));
+        QCOMPARE(LoadRemark(15, "EditInstantRemark", "SL-3", 0, &error), QString());
+        QVERIFY(SetIssueMark("B", 7, "SL-1", QDate(2026, 4, 1), true, &error));
+        QCOMPARE(DM->DBERP.Scalar("SELECT DDAY FROM ISSUEOFBILL WHERE SRCCODE = 'SL-1'").toDate(), QDate(2026, 4, 1));
+        QVERIFY(SetIssueMark("B", 7, "SL-1", QDate(2026, 4, 1), false, &error));
+        QCOMPARE(DM->DBERP.Scalar("SELECT COUNT(*) FROM ISSUEOFBILL").toInt(), 0);
+    }
+
+    void namingHelpListsTheTables()
+    {
+        QVERIFY(Exec("INSERT INTO MOREITEMS (IINDEX, WORKTYPE, SUBJECT, PRINTNAME) VALUES (1, 7, 'Road', 'ROAD')"));
+        TFormNaming4Rpt help;
+        const TPrintTables t = TablesOf(15);
+        help.FillHelp({"CUSTOMER", "STAFF", t.doc, t.detail, t.sub});
+        QStringList col0, col1;
+        for (int r = 1; r < help.GridHelp->RowCount(); ++r) {
+            col0 << help.GridHelp->Cells(0, r);
+            col1 << help.GridHelp->Cells(1, r);
+        }
+        QVERIFY(col0.first().startsWith("*** Our "));
+        QVERIFY(col1.contains("MemoOurNAME / MemoOurCpNAME"));
+        QVERIFY(col1.contains("MemoOurPICNAME / MemoOurPICCpNAME"));
+        QVERIFY(col1.contains("MemoNAME / MemoCpNAME"));
+        QVERIFY(col1.contains("MemoMoreROAD / MemoMoreCpROAD"));
+        QVERIFY(col1.contains("MemoSubQTY / MemoSubCpQTY"));
+        QVERIFY(!col1.contains("MemoIINDEX / MemoCpIINDEX"));
+        QCOMPARE(col0.filter("***").size(), 7);
+        QVERIFY(col0.filter("***").at(5).contains(" Detail list"));
+        // Without document tables only the companies show.
+        help.FillHelp({"CUSTOMER", "STAFF", "", "", "STOCKBYBOM"});
+        int titles = 0;
+        for (int r = 1; r < help.GridHelp->RowCount(); ++r) titles += help.GridHelp->Cells(0, r).contains("***");
+        QCOMPARE(titles, 5);
+    }
+
+    // The window as a person uses it: a statement and a cut sheet, remarks,
+    // issue marks, exports, a saved report opened again, and e-mail.
+    void windowDrive()
+    {
+        TFormNewPrint form;
+        QVERIFY(form.SetPrints(15, {"SL-1", "SL-2"}));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.EditFilePath->text(), QDir(m_reports).filePath("PaymentBill.fr3"));
+        QCOMPARE(form.EditSelectReportType->count(), 1);
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString("SL-1"));
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 2), QString("SL-2"));
+        QCOMPARE(form.LblCustomerCode->text(), QString("C1"));
+        QCOMPARE(form.EditOurPIC->currentText(), QString("Kim"));
+        QVERIFY(!form.isTwoInOneForm);
+        QStringList texts = AllTexts(form.Prepared());
+        // The customer's name is printed as it stands, brackets and all.
+        QVERIFY2(texts.contains("[NAME]"), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains("Our Co"));
+        QVERIFY(texts.contains("Toner (Black)"));
+        QVERIFY(texts.contains("일금 일천사백삼십 KRW 정"));
+        QVERIFY(texts.contains("90,200")); // this document's balance with tax
+        // The materials band reads the sub-detail rows from their first one.
+        QVERIFY(texts.contains("Screw (M3)"));
+        QCOMPARE(texts.count("Toner (Black)"), 2);
+
+        // Merge Item ticked: two lines.
+        form.ChkMergeItem->click();
+        QCOMPARE(form.RecordCNT, 2);
+        form.ChkMergeItem->click();
+
+        // Remarks and issue marks of the current document.
+        form.EditInstantRemark->setPlainText("Deliver by noon");
+        form.BtnSaveRemark->click();
+        form.ChkIssue1->click();
+        QCOMPARE(DM->DBERP.Scalar("SELECT ISSUETYPE FROM ISSUEOFBILL WHERE SRCCODE = 'SL-1'").toString().trimmed(), QString("B"));
+        form.ChkIssue1->click();
+        QCOMPARE(DM->DBERP.Scalar("SELECT COUNT(*) FROM ISSUEOFBILL").toInt(), 0);
+
+        // A new template entry: the cut sheet, two to a sheet.
+        TFormNewPrint::AskText = [](QWidget*, const QString&, const QString&, const QString&, bool* ok) {
+            *ok = true;
+            return QStringLiteral("Cut sheet");
+        };
+        form.BtnNew->setEnabled(true);
+        form.BtnNew->click();
+        QCOMPARE(form.EditSelectReportType->count(), 2);
+        QVERIFY(form.BtnRemoveItem->isEnabled());
+        TFormNewPrint::AskOpenFile = [this](QWidget*, const QString&, const QString&) {
+            return QDir(m_reports).filePath("PaymentBill2in1.fr3");
+        };
+        form.BtnOpenFile->click();
+        TFormNewPrint::AskOpenFile = nullptr;
+        QVERIFY(form.isTwoInOneForm);
+        QCOMPARE(form.LineCnt, 10);
+        form.SelectDocRow(2);
+        QCOMPARE(form.RecordCNT, 23);
+        QCOMPARE(form.PageCount, 3);
+        QCOMPARE(form.Prepared().PageCount(), 3);
+        const QStringList third = form.Prepared().PageTexts(2);
+        QVERIFY(third.contains("23"));
+        QVERIFY(!third.contains("24"));
+        QVERIFY(AllTexts(form.Prepared()).contains("SL-2"));
+
+        // Exports: PDF, Excel, CSV and JPEG into a folder that the next export proposes.
+        const QString out = QDir(My->currentDir).filePath("out");
+        QDir().mkpath(out);
+        QStringList proposed;
+        TFormNewPrint::AskSaveFile = [&](QWidget*, const QString& suggested, const QString&) {
+            proposed << suggested;
+            return QDir(out).filePath(QFileInfo(suggested).fileName());
+        };
+        for (int device = 1; device <= 4; ++device) {
+            form.CBSelPrintDevice->setCurrentIndex(device);
+            form.BtnReportPrint->click();
+        }
+        QCOMPARE(proposed.size(), 4);
+        QVERIFY(proposed.at(1).startsWith(out));
+        const QString base = QDir(out).filePath(CleanFileName(form.Prepared().name));
+        QFile pdf(base + ".pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QFile xlsx(base + ".xlsx");
+        QVERIFY(xlsx.open(QIODevice::ReadOnly));
+        QVERIFY(xlsx.read(2) == "PK");
+        QFile csv(base + ".csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), TReportExport::CsvBytes(form.Prepared()));
+        for (const QString& f : TReportExport::JpegNames(base + ".jpg", 3)) QVERIFY2(QFile::exists(f), qPrintable(f));
+
+        // Saved report, opened again later.
+        form.BtnSave->click();
+        QCOMPARE(form.ListSavedReport->count(), 1);
+        const int pages = form.Prepared().PageCount();
+        form.EditFPFilePath->setText(out);
+        form.SelectDocRow(1);
+        QVERIFY(form.Prepared().PageCount() != pages);
+        QCOMPARE(form.ListSavedReport->count(), 1);
+        QCOMPARE(form.ListSavedReport->item(0)->text(), QFileInfo(base + ".fp3").fileName());
+        form.ListSavedReport->setCurrentRow(0);
+        form.BtnFileOpen->click();
+        QCOMPARE(form.Prepared().PageCount(), pages);
+        QVERIFY(!form.BtnSave->isEnabled());
+
+        // The PDF by e-mail to a local server.
+        TSmtpThread smtp;
+        TReportPreview::AskMail = [&smtp](QWidget*, TMailSettings* s, TMailMessage* m) {
+            s->host = "127.0.0.1";
+            s->port = smtp.Port();
+            s->from = "office@example.com";
+            s->timeoutSeconds = 10;
+            m->to = {"buyer@example.com"};
+            return true;
+        };
+        form.CBSelPrintDevice->setCurrentIndex(5);
+        form.BtnReportPrint->click();
+        form.close();
+        QVERIFY(smtp.commands.filter("RCPT").join(' ').contains("buyer@example.com"));
+        QVERIFY(smtp.data.contains("application/pdf"));
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    }
+
+    void groupingByCustomer()
+    {
+        TFormNewPrint form;
+        QVERIFY(form.SetPrints(15, {"SL-1", "SL-2", "SL-3"}));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.GridDocNo->RowCount(), 4);
+        form.BtnforCustomer->click();
+        QVERIFY(!form.GrpIssued->isEnabled());
+        QCOMPARE(form.GridDocNo->RowCount(), 3);
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString("SL-1 (2)"));
+        QCOMPARE(form.RecordCNT, 26);
+        const QStringList texts = AllTexts(form.Prepared());
+        QVERIFY(texts.contains("SL-1 (2)"));
+        QVERIFY(texts.contains("Alpha project") || texts.contains("[NAME]"));
+        form.SelectDocRow(2);
+        QCOMPARE(form.LblCustomerCode->text(), QString("C2"));
+        QCOMPARE(form.RecordCNT, 0);
+        form.BtnforEachDocument->click();
+        QVERIFY(form.GrpIssued->isEnabled());
+        form.close();
+    }
+
+    void printTypeWithoutTables()
+    {
+        TFormNewPrint form;
+        QVERIFY(!form.SetPrints(33, {}));
+        QVERIFY(form.SetPrints(33, {"M1"}));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.EditFilePath->text(), m_reports);
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString());
+        QCOMPARE(m_messages->texts.size(), 1);
+        form.ChkIssue1->setChecked(true);
+        form.ChkIssue1Click();
+        QCOMPARE(DM->DBERP.Scalar("SELECT COUNT(*) FROM ISSUEOFBILL").toInt(), 0);
+        form.close();
+    }
+};
+
+QTEST_MAIN(TstNewPrint)
+#include "tst_newprint.moc"
