@@ -274,17 +274,13 @@ QString DataFolder(const QString& path)
 }
 }
 
-void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
+void TDMStart::ApplyLanguage()
 {
     TFDINI& ini = *FDINI;
-    // A new settings store asks for the first setup: the stored feature value 1 is the mask 0.
-    if (newSettingsStore) ini.WriteIniInteger(Config, QStringLiteral("usesOption"), 1, false);
-
-    My->useLanguage = ini.ReadIniInteger(Config, QStringLiteral("useLanguage"), systemLanguage, false);
     My->InitVarAsLanguage(My->useLanguage);
     My->LoadSharedMessages();
     My->LoadStatusLists();
-
+    TMyLanguage::InstallQtTranslations(My->useLanguage);
     const auto& m = My->msgs;
     ini.MenuCopy->setText(m[37]);
     ini.MenuImageCopy->setText(m[37]);
@@ -298,6 +294,17 @@ void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
     ini.MenugoBottom->setText(m[44]);
     ini.MenuCustInfo->setText(m[11]);
     ini.MenuItemInfo->setText(m[12]);
+}
+
+void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
+{
+    TFDINI& ini = *FDINI;
+    // A new settings store asks for the first setup: the stored feature value 1 is the mask 0.
+    if (newSettingsStore) ini.WriteIniInteger(Config, QStringLiteral("usesOption"), 1, false);
+
+    My->useLanguage = ini.ReadIniInteger(Config, QStringLiteral("useLanguage"), systemLanguage, false);
+    ApplyLanguage();
+    const auto& m = My->msgs;
 
     My->HostName = ini.ReadIniData(Config, QStringLiteral("HostName"), QString(), false);
     My->DBPath = ini.ReadIniData(Config, QStringLiteral("DBPath"), QDir(My->currentDir).filePath(QStringLiteral("data")), false);
@@ -377,6 +384,11 @@ void TDMStart::DataModuleCreate()
         wait.hide();
     }
     isStartOK = true;
+    // Without a language file every text keeps its design value: said once, at the start.
+    if (!QFileInfo::exists(TMyLanguage::LanguageFilePath()))
+        TMessages::Show(QStringLiteral("The language file TOV_RIX.LNG is neither in ") + My->currentDir
+                            + QStringLiteral(" nor beside the program: the texts show as designed."),
+                        TMsgKind::Warning);
 
     if (!opened) {
         TMessages::Show(My->msgs[TSharedMsg::FailFileOpen], TMsgKind::Warning);
@@ -390,8 +402,10 @@ void TDMStart::DataModuleCreate()
                                ? TServices::ShowPreference(TServices::TPreferenceCall::FirstSetup, QString(), nullptr)
                                : 2;
         if (result == 1) {
+            // No window of the program exists yet: every text from here on,
+            // shared ones included, comes in the language just chosen.
             My->useLanguage = FDINI->ReadIniInteger(Config, QStringLiteral("useLanguage"), My->useLanguage);
-            My->InitVarAsLanguage(My->useLanguage);
+            ApplyLanguage();
         } else {
             isStartOK = false;
         }

@@ -8,6 +8,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -314,8 +318,36 @@ QString MappedCommonColumn(const QString& upperName)
 
 QString TMyLanguage::LanguageFilePath()
 {
+    const QString name = QStringLiteral("TOV_RIX.LNG");
     const QString dir = My ? My->currentDir : TMy::ProgramFolder();
-    return QDir(dir).filePath(QStringLiteral("TOV_RIX.LNG"));
+    const QString home = QDir(dir).filePath(name);
+    if (QFileInfo::exists(home) || !QCoreApplication::instance()) return home;
+    // A home folder of its own (TOV_RIX_HOME) without a language file reads
+    // the one shipped beside the program.
+    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo::exists(shipped) ? shipped : home;
+}
+
+bool TMyLanguage::InstallQtTranslations(int SetLanguage)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    static const char* const locales[4] = {"en", "ko", "zh_CN", "ja"};
+    if (SetLanguage <= 0 || SetLanguage > 3 || !QCoreApplication::instance()) return SetLanguage == 0;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QString::fromLatin1(locales[SetLanguage])), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 void TMyLanguage::InitVarAsLanguage(int SetLanguage)

@@ -11,6 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libminizip-dev libfreexl-dev libzint-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   fonts-noto-cjk xvfb xauth
+  qt6-translations-l10n
 )
 
 missing=()

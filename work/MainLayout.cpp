@@ -589,6 +589,8 @@ void TFormMain::ConnectHandlers()
         connect(e, &QLineEdit::returnPressed, this, [this, e] { EditFilterEnter(e); });
     connect(BtnSearch, &QToolButton::clicked, this, &TFormMain::BtnSearchClick);
     connect(EditSearch, &QLineEdit::returnPressed, this, &TFormMain::BtnSearchClick);
+    // Enter in the page-size box draws the list in pages of the new size.
+    connect(EditTabSet, &QLineEdit::returnPressed, this, &TFormMain::BtnRefreshClick);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int) { PageControlChange(); });
     for (QTabBar* t : {TabSetStockList, TabSetInstallInf, TabSetCurAS}) {
         connect(t, &QTabBar::currentChanged, this, [this, t](int) { TabSetStockListClick(t); });

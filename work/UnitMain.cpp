@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -89,6 +91,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QApplication::applicationDisplayName());
     resize(1024, 700);
+    // Below this the filter bar's fields and the bottom buttons would overlap.
+    setMinimumSize(900, 600);
 
     CreateActions();
     CreateMenus();
@@ -151,6 +155,15 @@ void TFormMain::FormCreate()
         for (TStringGrid* g : {GridWarehouse, GridInstallInf, GridCurAS, GridMaintenance}) {
             g->SetColCount(kStoredWidthColumns);
             for (int c = 0; c < kStoredWidthColumns; ++c) g->SetColWidths(c, 0);
+        }
+        // A first start has no stored place: most of the screen, centred. A
+        // stored place replaces it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size(std::max(minimumWidth(), area.width() * 9 / 10),
+                             std::max(minimumHeight(), area.height() * 9 / 10));
+            resize(size.boundedTo(area.size()));
+            move(area.center() - QPoint(width() / 2, height() / 2));
         }
         FDINI->GetForm(this, true, nullptr, true);
         EditTabSet->setText(FDINI->ReadIniData(Section(), QStringLiteral("EditTabSet"), EditTabSet->text()));

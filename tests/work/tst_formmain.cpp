@@ -176,8 +176,10 @@ private slots:
         const QStringList seven{"I01", "I02", "I03", "I04", "I05", "I06", "I07"};
         QTest::newRow("normal and under repair") << "" << "" << "" << "" << "" << "" << "1000" << 7 << 1 << seven;
         QTest::newRow("pages of three") << "" << "" << "" << "" << "" << "" << "3" << 7 << 3 << seven.mid(0, 3);
-        QTest::newRow("count a multiple of the page size gives an empty last page")
-            << "" << "" << "" << "" << "" << "" << "7" << 7 << 2 << seven;
+        QTest::newRow("count a multiple of the page size has no empty last page")
+            << "" << "" << "" << "" << "" << "" << "7" << 7 << 1 << seven;
+        QTest::newRow("pages of one")
+            << "" << "" << "" << "" << "" << "" << "1" << 7 << 7 << seven.mid(0, 1);
         QTest::newRow("no status box checked shows every status but the own company's")
             << "ChkNormal,ChkFixing" << "" << "" << "" << "" << "" << "1000" << 9 << 1
             << QStringList{"I01", "I02", "I03", "I04", "I05", "I06", "I07", "I08", "I09"};
@@ -266,14 +268,19 @@ private slots:
         QCOMPARE(Form().TabSetInstallInf->count(), 3);
     }
 
-    void emptyLastPageAndRecordsWithoutTheirCustomer()
+    void exactPagesAndRecordsWithoutTheirCustomer()
     {
-        // A count that is a multiple of the page size leaves an empty last page.
+        // A count that is a multiple of the page size: its last page is full, no empty one follows.
         OpenPage(Form().TabSheetInstallInf);
         SetPageSize("7");
         Refresh();
-        ClickTab(Form().TabSetInstallInf, 1);
-        QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), 0);
+        QCOMPARE(Form().TabSetInstallInf->count(), 1);
+        // Enter in the page-size box applies the new size at once.
+        SetPageSize("2");
+        QTest::keyClick(Form().EditTabSet, Qt::Key_Return);
+        QCOMPARE(Form().TabSetInstallInf->count(), 4);
+        ClickTab(Form().TabSetInstallInf, 3);
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), QStringList{"I07"});
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
 
         // An installation whose customer row is gone still shows, and counts.
@@ -288,6 +295,27 @@ private slots:
         QTest::keyClicks(Form().EditCustomer, "Co");
         Refresh();
         QCOMPARE(Form().RecCNT, 5);
+    }
+
+    void emptyListShowsNothingChosen()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        QTest::keyClicks(Form().EditCustomer, "nobody");
+        Refresh();
+        TStringGrid* g = Form().GridInstallInf;
+        QCOMPARE(Form().RecCNT, 0);
+        QCOMPARE(TMyGrid::GridHasRowData(g), 0);
+        QCOMPARE(Form().StatusPanel2->text(), QStringLiteral("0 / 0, 0 / 0"));
+        QVERIFY(!Form().TabSetInstallInf->isVisible());
+        // The blank row the empty grid keeps is not drawn as the chosen one.
+        g->setFocus();
+        for (int c = g->FixedCols(); c < g->ColCount(); ++c)
+            QVERIFY(!(g->CellState(c, g->FixedRows()) & (gdSelected | gdRowSelected)));
+        // Elsewhere the empty A/S list says the same.
+        OpenPage(Form().TabSheetCurAS);
+        QTest::keyClicks(Form().EditCustomer, "x");
+        Refresh();
+        QVERIFY(Form().StatusPanel2->text().startsWith(QStringLiteral("0 / 0")));
     }
 
     void badPageSizeIsReplacedByTheDefault_data()
