@@ -93,6 +93,7 @@ private slots:
     void singleUser_data();
     void singleUser();
     void switchUserFailedKeepsEverything();
+    void tabOrderAndRetry();
     void reconfirm_data();
     void reconfirm();
     void changePassword_data();
@@ -284,6 +285,42 @@ void TstLogin::login()
         QCOMPARE(DM->curUserComp, QStringLiteral("C9"));
     }
     if (!accepted) QCOMPARE(My->curAuthorize[1], 0);
+}
+
+void TstLogin::tabOrderAndRetry()
+{
+    FillStaff();
+    TModalAnswerer answer(QStringLiteral("FormPassword"));
+    QStringList focusPath;
+    // Tab from the user code visits the password and then OK.
+    answer.Add([&](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("EditName"));
+        w->activateWindow();
+        name->setFocus();
+        focusPath << w->focusWidget()->objectName();
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            focusPath << w->focusWidget()->objectName();
+        }
+        name->setText(QStringLiteral("Kim"));
+        w->findChild<QLineEdit*>(QStringLiteral("EditPassword"))->setText(QStringLiteral("wrong"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnOk")), Qt::LeftButton);
+    });
+    // After the refusal the user code stays and the cursor waits in an empty password.
+    QString keptName, keptPassword, focused;
+    answer.Add([&](QWidget* w) {
+        keptName = w->findChild<QLineEdit*>(QStringLiteral("EditName"))->text();
+        keptPassword = w->findChild<QLineEdit*>(QStringLiteral("EditPassword"))->text();
+        focused = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+        QTest::keyClicks(w->focusWidget(), QStringLiteral("kim1"));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(DM->CheckUserIDPW(0));
+    QCOMPARE(focusPath, (QStringList{"EditName", "EditPassword", "BtnOk"}));
+    QCOMPARE(keptName, QStringLiteral("Kim"));
+    QCOMPARE(keptPassword, QString());
+    QCOMPARE(focused, QStringLiteral("EditPassword"));
+    QCOMPARE(My->curUserID, QStringLiteral("Kim"));
 }
 
 void TstLogin::singleUser_data()

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -295,6 +296,34 @@ private slots:
         QTest::keyClicks(Form().EditCustomer, "Co");
         Refresh();
         QCOMPARE(Form().RecCNT, 5);
+    }
+
+    void columnsFitTitlesAndValuesWithoutStoredWidths()
+    {
+        // A long serial number on the first page: its column shows it whole.
+        TWorkSeed s(DM->DBERP);
+        QVERIFY(s.Install("I11", "C1", "E1", 1, "SN-2024-000000123456789"));
+        OpenPage(Form().TabSheetInstallInf);
+        Refresh();
+        TStringGrid* g = Form().GridInstallInf;
+        const QFontMetrics cells(g->font());
+        const QFontMetrics titles(g->horizontalHeader()->font());
+        int checked = 0;
+        for (int c = g->FixedCols(); c < g->ColCount(); ++c) {
+            if (g->ColWidths(c) <= 0) continue;
+            QVERIFY2(g->ColWidths(c) >= titles.horizontalAdvance(g->Cells(c, 0)) + 8, qPrintable(g->Cells(c, 0)));
+            for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+                QVERIFY2(g->ColWidths(c) >= cells.horizontalAdvance(g->Cells(c, r)) + 4, qPrintable(g->Cells(c, r)));
+            ++checked;
+        }
+        QVERIFY(checked > 5);
+        // "Auto Width" fits the longest value again after the user narrowed a column.
+        const int col = TMyGridConf::GetSeqColOfGrid(Form().GridInstallInfFields, "SERIALNO");
+        g->SetColWidths(col, 30);
+        g->SetCurrent(col, g->FixedRows());
+        FDINI->GridPopup = g;
+        FDINI->MenuCopyClick(FDINI->MenuAutoWidth);
+        QVERIFY(g->ColWidths(col) >= cells.horizontalAdvance("SN-2024-000000123456789") + 4);
     }
 
     void emptyListShowsNothingChosen()
