@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QMessageBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -524,10 +525,16 @@ bool TMyData::SearchToGrid(TStringGrid* objGrid, const QString& SearchStr, bool 
         for (int row = 1; row < objGrid->RowCount(); ++row) {
             if (!objGrid->Cells(col, row).toUpper().contains(wanted)) continue;
             objGrid->SetCurrent(col, row);
-            if (noMsg || TMessages::AskYesNo(My->msgs[TSharedMsg::rightFind] + QStringLiteral("\r\r") + My->msgs[TSharedMsg::FindYesNo], objGrid)) {
+            if (noMsg) {
                 objGrid->setFocus();
                 return true;
             }
+            // Yes stops on this cell, No looks further, Escape ends the search where it is.
+            const int answer = TMessages::AskYesNoCancel(
+                My->msgs[TSharedMsg::rightFind] + QStringLiteral("\r\r") + My->msgs[TSharedMsg::FindYesNo], objGrid);
+            if (answer == QMessageBox::No) continue;
+            objGrid->setFocus();
+            return answer == QMessageBox::Yes;
         }
     }
     if (!noMsg) TMessages::Show(My->msgs[TSharedMsg::FinishSearch], TMsgKind::Information, objGrid);
