@@ -66,7 +66,12 @@ TFormChangePW::TFormChangePW(QWidget* parent) : QDialog(parent)
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnOkClick(BtnCancel); });
 
     m_msgs[0] = QStringLiteral("notSameNewAndConfirm");
-    if (My) My->ApplyLocalLanguage(this, m_msgs, 0);
+    if (My) {
+        My->ApplyLocalLanguage(this, m_msgs, 0);
+        QString caption = QStringLiteral("Caption");
+        My->ApplyLocalLanguage(this, &caption, 0);
+        if (caption != QLatin1String("Caption")) setWindowTitle(caption);
+    }
     CgPWMode = true;
 }
 

@@ -120,6 +120,12 @@ TFormPreference::TFormPreference(QWidget* parent) : QDialog(parent)
     m_msgs[1] = QStringLiteral("NotInstallDBServer");
     m_msgs[2] = QStringLiteral("NeedReInstallDB");
     if (My) My->ApplyLocalLanguage(this, m_msgs, 2);
+    if (My) {
+        // The window's own title in the user's language; callers may name it after their menu item.
+        QString caption = QStringLiteral("Caption");
+        My->ApplyLocalLanguage(this, &caption, 0);
+        if (caption != QLatin1String("Caption")) setWindowTitle(caption);
+    }
     QFont bold = ChkUseLinkHub->font();
     bold.setBold(true);
     ChkUseLinkHub->setFont(bold);
