@@ -32,11 +32,6 @@ const QString kCommonSection = QStringLiteral("COMMON");
 const QString kSharedSection = QStringLiteral("DM");
 const QString kExtraField = QStringLiteral("EXTRAFIELD");
 
-// The maker's pages shown on the main window's home page; the setting
-// OurInfo/HomePage replaces them once the user has chosen one.
-const QString kMakerWebPage = QStringLiteral("https://www.pyxsoft.co.kr/");
-const QString kMakerForumPage = QStringLiteral("https://www.pyxsoft.co.kr/forum/");
-
 // The file as lines; false when it is missing or unreadable (nothing is
 // translated then and every text keeps its design value). Every list and
 // window reads it: its lines are kept until the file changes.
@@ -358,14 +353,13 @@ void TMyLanguage::InitVarAsLanguage(int SetLanguage)
         const char* unit;
         const char* admin;
         const char* tag;
-        bool forum;
         const char* units[9];
     };
     static const TLanguageConstants table[4] = {
-        {"$", "EA", "Admin", "{$E}", false, {"1", "10", "100", "K", "10K", "100K", "M", "10M", "100M"}},
-        {"원", "EA", "관리자", "{$K}", true, {"일", "십", "백", "천", "만", "십만", "백만", "천만", "억"}},
-        {"元", "个", "管理员", "{$C}", false, {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
-        {"円", "個", "管理者", "{$J}", false, {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
+        {"$", "EA", "Admin", "{$E}", {"1", "10", "100", "K", "10K", "100K", "M", "10M", "100M"}},
+        {"원", "EA", "관리자", "{$K}", {"일", "십", "백", "천", "만", "십만", "백만", "천만", "억"}},
+        {"元", "个", "管理员", "{$C}", {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
+        {"円", "個", "管理者", "{$J}", {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
     };
     if (SetLanguage < 0 || SetLanguage > 3) return;
     const TLanguageConstants& c = table[SetLanguage];
@@ -373,7 +367,9 @@ void TMyLanguage::InitVarAsLanguage(int SetLanguage)
     My->DefaultUnit = QString::fromUtf8(c.unit);
     My->curUserID = QString::fromUtf8(c.admin);
     My->Lang_Type = QString::fromUtf8(c.tag);
-    My->HomePage = c.forum ? kMakerForumPage : kMakerWebPage;
+    // The program knows no web address of its own: the home page (and the
+    // forum) are the user's settings, read by the main window.
+    My->HomePage.clear();
     QString* units[9] = {&My->def_unit_0,      &My->def_unit_10,      &My->def_unit_100,
                          &My->def_unit_1000,   &My->def_unit_10000,   &My->def_unit_100000,
                          &My->def_unit_1000000, &My->def_unit_10000000, &My->def_unit_100000000};

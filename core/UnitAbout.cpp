@@ -1,8 +1,10 @@
 #include "core/UnitAbout.h"
 
+#include "core/Messages.h"
 #include "core/UnitMy.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QEvent>
@@ -26,6 +28,9 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     LblTitle->setFont(big);
     LblYears = new QLabel(QStringLiteral("Copyright © PYX SOFT %1").arg(QDate::currentDate().year()), this);
     LblYears->setObjectName(QStringLiteral("LblYears"));
+    QString version = QCoreApplication::applicationVersion();
+    LblVersion = new QLabel(QApplication::applicationDisplayName() + QStringLiteral(" ver ") + version, this);
+    LblVersion->setObjectName(QStringLiteral("LblVersion"));
     ImageLogo = new QLabel(this);
     ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
     const QIcon icon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MessageBoxInformation)
@@ -51,6 +56,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     top->addWidget(ImageLogo);
     auto* titles = new QVBoxLayout;
     titles->addWidget(LblTitle);
+    titles->addWidget(LblVersion);
     titles->addWidget(LblYears);
     top->addLayout(titles, 1);
     auto* buttons = new QHBoxLayout;
@@ -69,12 +75,19 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
 
     if (My) {
         HomePage = My->HomePage;
-        My->ApplyLocalLanguage(this);
+        My->ApplyLocalLanguage(this, &m_noHomePage, 0);
     }
 }
 
 bool TFormAbout::SpeedButton1Click()
 {
+    if (HomePage.trimmed().isEmpty()) {
+        TMessages::Show(m_noHomePage == QLatin1String("NoHomePage")
+                            ? QStringLiteral("No home page is set: enter one on the General page of the preferences.")
+                            : m_noHomePage,
+                        TMsgKind::Information, this);
+        return false;
+    }
     const QUrl url = QUrl::fromUserInput(HomePage);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;

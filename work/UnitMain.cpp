@@ -1,5 +1,6 @@
 #include "work/UnitMain.h"
 
+#include "core/Messages.h"
 #include "core/Services.h"
 #include "core/UnitAbout.h"
 #include "core/UnitChangePW.h"
@@ -142,8 +143,9 @@ void TFormMain::FormCreate()
         setFont(f);
     }
     FormMsgs = {QStringLiteral("SelBackFolder"), QStringLiteral("DelTitle"), QStringLiteral("BaseDay"),
-                QStringLiteral("FilterField")};
+                QStringLiteral("FilterField"), QStringLiteral("NoHomePage")};
     My->ApplyLocalLanguage(this, FormMsgs);
+    ShowToolsOfThisMachine();
     QString version = TMyGrid::GetFileVersionStr(QCoreApplication::applicationFilePath());
     if (version.isEmpty()) version = QCoreApplication::applicationVersion();
     setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" ver ") + version);
@@ -231,7 +233,12 @@ void TFormMain::FormShow()
     if (FDINI) {
         // The choices of the drop-downs filled by now come back as they were left.
         for (QComboBox* c : {EditGroup1, EditGroup2, EditCategory, EditIsFixing}) FDINI->GetComboBox(this, c);
-        My->HomePage = FDINI->ReadIniData(QStringLiteral("OurInfo"), QStringLiteral("HomePage"), My->HomePage);
+        // The home page and the forum are the user's settings, empty until
+        // set; Korean users see the forum when no home page is given.
+        const QString ourInfo = QStringLiteral("OurInfo");
+        My->HomePage = FDINI->ReadIniData(ourInfo, QStringLiteral("HomePage"), QString());
+        if (My->HomePage.trimmed().isEmpty() && My->useLanguage == 1)
+            My->HomePage = FDINI->ReadIniData(ourInfo, QStringLiteral("ForumPage"), QString());
     }
     DrawGrid();
 }
@@ -326,25 +333,49 @@ void TFormMain::ShowWorker()
 void TFormMain::ShowDataPath()
 {
     if (!My) return;
-    const QString path = My->HostName.isEmpty() ? My->DBPath : My->HostName + QStringLiteral("//") + My->DBPath;
+    // A server database reads as the server names it: host:path.
+    const QString path = My->HostName.isEmpty() ? My->DBPath : My->HostName + QLatin1Char(':') + My->DBPath;
     StatusPanel3->setText(My->msgs[TSharedMsg::DBPath] + QStringLiteral(" : ") + path);
+}
+
+QString TFormMain::ToolProgram(QAction* sender)
+{
+    // The desktop's own tools stand in for the calculator, the character map
+    // and the file manager.
+    QStringList candidates;
+    if (sender == MenuCalc)
+        candidates = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+                      QStringLiteral("xcalc")};
+    else if (sender == MenuCharectorMap)
+        candidates = {QStringLiteral("gucharmap"), QStringLiteral("kcharselect")};
+    else if (sender == MenuWindowExp)
+        candidates = {QStringLiteral("xdg-open")};
+    for (const QString& name : candidates) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty()) return program;
+    }
+    return QString();
+}
+
+void TFormMain::ShowToolsOfThisMachine()
+{
+    // A tool this machine lacks is not offered.
+    for (QAction* a : {MenuCalc, MenuCharectorMap, MenuWindowExp}) a->setVisible(!ToolProgram(a).isEmpty());
 }
 
 void TFormMain::StartTool(QAction* sender)
 {
-    // The desktop's own tools stand in for the calculator and the character map.
-    if (sender == MenuWindowExp) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(My ? My->currentDir : QDir::currentPath()));
-        return;
-    }
-    const QStringList candidates = sender == MenuCalc
-                                       ? QStringList{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                                     QStringLiteral("galculator"), QStringLiteral("xcalc")}
-                                       : QStringList{QStringLiteral("gucharmap"), QStringLiteral("kcharselect")};
-    for (const QString& name : candidates) {
-        const QString program = QStandardPaths::findExecutable(name);
-        if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
-    }
+    const QString program = ToolProgram(sender);
+    bool started = false;
+    if (sender == MenuWindowExp)
+        started = !program.isEmpty()
+                  && QDesktopServices::openUrl(QUrl::fromLocalFile(My ? My->currentDir : QDir::currentPath()));
+    else
+        started = !program.isEmpty() && QProcess::startDetached(program, {});
+    if (!started)
+        TMessages::Show(sender->text().remove(QLatin1Char('&')) + QStringLiteral(": ")
+                            + (program.isEmpty() ? QStringLiteral("not installed on this computer") : program),
+                        TMsgKind::Warning, this);
 }
 
 void TFormMain::MenuChangePWClick(QAction* sender)
@@ -388,6 +419,11 @@ void TFormMain::ShowHomePage()
         // Pages outside the program open in the user's own browser.
         WebBrowserBoard->setHtml(QStringLiteral("<p><a href=\"%1\">%2</a></p>")
                                      .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), address.toHtmlEscaped()));
+    } else if (address.isEmpty()) {
+        const QString text = FormMsgs[4] == QLatin1String("NoHomePage")
+                                 ? QStringLiteral("No home page is set: enter one on the General page of the preferences.")
+                                 : FormMsgs[4];
+        WebBrowserBoard->setHtml(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
     } else {
         WebBrowserBoard->clear();
     }

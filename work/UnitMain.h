@@ -166,7 +166,7 @@ public:
     // The column set of a grid of this window (nullptr for another grid).
     TMyGridTitles* FieldsOf(TStringGrid* grid);
     // The form messages: SelBackFolder, DelTitle, BaseDay, FilterField.
-    std::array<QString, 4> FormMsgs;
+    std::array<QString, 5> FormMsgs;
 
     // ---- lists (paging and filters)
     void DrawGrid();
@@ -383,6 +383,8 @@ private:
     void SetCommandEnabled(QObject* command, bool on);
     bool CommandReady(QObject* command) const { return !m_notReady.contains(command); }
     void ShowHomePage();
+    QString ToolProgram(QAction* sender);
+    void ShowToolsOfThisMachine();
     void StartTool(QAction* sender);
 
     // lists (MainLists.cpp)
