@@ -147,7 +147,8 @@ void TFormMain::CreateActions()
     ActionExeBarcode = NewAction(QStringLiteral("ActionExeBarcode"), QStringLiteral("바코드"));
     // The windows these open are not part of the program yet; the commands
     // stay visible and disabled until they are.
-    for (QAction* a : {ActionBasicSetup, ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionReception,
+    // The maintenance window and the basic setup are built and open from here.
+    for (QAction* a : {ActionBasic, ActionEditMaintenance, ActionReception,
                        ActionMoveInstall, ActionReturn, ActionNew, ActionEdit, ActionReport, ActionStatistics,
                        ActionPrintEHC, ActionAnalysis, ActionAccount, ActionBackup, ActionDataClear, ActionRestore,
                        ActionExeBarcode}) {
@@ -249,7 +250,7 @@ void TFormMain::CreateToolBar()
     }
     row->addStretch(1);
     ToolBar1->addWidget(strip);
-    for (QToolButton* b : {ToolBtnWHouse, ToolBtnInstallInf, ToolBtnReception, ToolBtnMaintenance}) {
+    for (QToolButton* b : {ToolBtnWHouse, ToolBtnInstallInf, ToolBtnReception}) {
         m_notReady.insert(b);
         b->setEnabled(false);
     }
@@ -526,10 +527,9 @@ QWidget* TFormMain::CreateBottomPanel()
     h->addStretch(1);
     h->addWidget(BtnGridInstallInfConf);
     // Commands of the lists that later parts of the program bring; present and disabled until then.
-    for (QPushButton* b : {BtnNew, BtnEdit, BtnBarcode, BtnDelete, BtnReportPrint, BtnFromExcel, BtnViewResImage,
-                           BtnPrintGridInstallInf, BtnGridInstallInfToExcel, BtnCodeTrans, BtnDeleteMaintenance,
-                           BtnMaintenanceImage, BtnPrintGridMaintenance, BtnGridMaintenanceToExcel, BtnEditMaintenance,
-                           BtnEditRecept}) {
+    // (Grid print, export and the picture viewer are built: their buttons work, see ConnectHandlers.)
+    for (QPushButton* b : {BtnNew, BtnEdit, BtnBarcode, BtnDelete, BtnReportPrint, BtnFromExcel, BtnCodeTrans,
+                           BtnDeleteMaintenance, BtnEditMaintenance, BtnEditRecept}) {
         m_notReady.insert(b);
         b->setEnabled(false);
     }
@@ -609,4 +609,13 @@ void TFormMain::ConnectHandlers()
         connect(a, &QAction::triggered, this, [this, a] { MenuChangePWClick(a); });
     connect(ToolBtnClose, &QToolButton::clicked, this, [this] { MenuChangePWClick(MenuClose); });
     connect(ActionPreference, &QAction::triggered, this, &TFormMain::SubMenuPreferencesClick);
+    for (QPushButton* b : {BtnPrintGridInstallInf, BtnPrintGridMaintenance})
+        connect(b, &QPushButton::clicked, this, [this, b] { BtnPrintGridInstallInfClick(b); });
+    for (QPushButton* b : {BtnGridInstallInfToExcel, BtnGridMaintenanceToExcel})
+        connect(b, &QPushButton::clicked, this, [this, b] { BtnGridInstallInfToExcelClick(b); });
+    for (QPushButton* b : {BtnViewResImage, BtnMaintenanceImage})
+        connect(b, &QPushButton::clicked, this, [this, b] { BtnViewResImageClick(b); });
+    connect(ActionMaintenance, &QAction::triggered, this, [this] { ActionMaintenanceExecute(ActionMaintenance); });
+    connect(ToolBtnMaintenance, &QToolButton::clicked, this, [this] { ActionMaintenanceExecute(ActionMaintenance); });
+    connect(ActionBasicSetup, &QAction::triggered, this, &TFormMain::ActionBasicSetupExecute);
 }

@@ -3,11 +3,14 @@
 #include "work/UnitMain.h"
 
 #include "core/Messages.h"
+#include "core/MyCode.h"
+#include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
+#include "masterdata/MasterServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -951,4 +954,71 @@ void TFormMain::BtnSearchClick()
 {
     TStringGrid* grid = ActiveGrid();
     if (grid && DM) DM->SearchToGrid(grid, EditSearch->text(), false);
+}
+
+// ================================================================ list commands
+
+void TFormMain::BtnPrintGridInstallInfClick(QPushButton* sender)
+{
+    if (!DM) return;
+    if (sender == BtnPrintGridMaintenance) {
+        const QString header = CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")) + QStringLiteral(" (")
+                               + CellOf(GridInstallInf, QStringLiteral("EQUIPMENTNAME")) + QLatin1Char(')');
+        DM->ReportPrint(GridMaintenance, header, QString(), LblGridMaintenanceTitle->text(), false);
+        return;
+    }
+    if (TStringGrid* grid = ActiveGrid())
+        DM->ReportPrint(grid, QString(), QString(), PageControl->tabText(PageControl->currentIndex()), false);
+}
+
+void TFormMain::BtnGridInstallInfToExcelClick(QPushButton* sender)
+{
+    if (!DM) return;
+    TStringGrid* grid = sender == BtnGridMaintenanceToExcel ? GridMaintenance : ActiveGrid();
+    if (!grid) return;
+    DM->ReportSendToExcel(grid, 0, grid->RowCount() - 1, 0, grid->ColCount(), true, QString(), true);
+}
+
+void TFormMain::BtnViewResImageClick(QPushButton* sender)
+{
+    if (!DM) return;
+    if (sender == BtnMaintenanceImage) {
+        const QString code = CellOf(GridMaintenance, QStringLiteral("MAINTENANCECODE"));
+        if (!code.isEmpty()) DM->ViewImage(QStringLiteral("MAINTENANCE"), code, nullptr);
+        return;
+    }
+    QWidget* page = PageControl->currentWidget();
+    QString table, code;
+    if (page == TabSheetInstallInf) {
+        table = QStringLiteral("INSTALLINF");
+        code = CellOf(GridInstallInf, QStringLiteral("INSTALLCODE"));
+    } else if (page == TabSheetWarehouse) {
+        table = QStringLiteral("WAREHOUSE");
+        code = CellOf(GridWarehouse, QStringLiteral("WAREHOUSECODE"));
+    } else if (page == TabSheetCurAS) {
+        table = QStringLiteral("RECEPT");
+        code = CellOf(GridCurAS, QStringLiteral("IINDEX"));
+    }
+    // No row chosen: no record whose pictures could be shown.
+    if (!table.isEmpty() && !code.isEmpty()) DM->ViewImage(table, code, nullptr);
+}
+
+void TFormMain::ActionMaintenanceExecute(QAction* sender)
+{
+    Q_UNUSED(sender);
+    if (!My || !TServices::OpenMaintenance || !My->beAuthorizeWrite(44, true)) return;
+    const QString install = CellOf(GridInstallInf, QStringLiteral("INSTALLCODE"));
+    if (install.isEmpty()) return;
+    QString code;
+    QString error;
+    if (!My->GetCodeString(TMyCode::Code_Maintenance, QString(), code, TMyCode::Now().date(), &error)) {
+        ReportError(error);
+        return;
+    }
+    TServices::OpenMaintenance(code, install, 1, -1, objectName(), true, this);
+}
+
+void TFormMain::ActionBasicSetupExecute()
+{
+    ShowBasicSetupFromMain(SubMenuBasicSetup->text(), this);
 }

@@ -208,6 +208,13 @@ public:
     void ShowDataPath();
     void MenuChangePWClick(QAction* sender);
     void SubMenuPreferencesClick();
+    // Grid print, export and the pictures of the lists and of the history.
+    void BtnPrintGridInstallInfClick(QPushButton* sender);
+    void BtnGridInstallInfToExcelClick(QPushButton* sender);
+    void BtnViewResImageClick(QPushButton* sender);
+    // A new maintenance record for the selected installation.
+    void ActionMaintenanceExecute(QAction* sender);
+    void ActionBasicSetupExecute();
 
     // ---- controls (each control's name is its objectName)
     QMenu* MenuTovRix = nullptr;

@@ -1,6 +1,7 @@
 // The main window's lists on a seeded database, driven as a user drives them:
 // page tabs, filters, check boxes, page size, single-row refresh, the history
 // of the selected installation and the window state kept between runs.
+#include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -324,6 +325,38 @@ private slots:
         FDINI->GridPopup = g;
         FDINI->MenuCopyClick(FDINI->MenuAutoWidth);
         QVERIFY(g->ColWidths(col) >= cells.horizontalAdvance("SN-2024-000000123456789") + 4);
+    }
+
+    void builtCommandsWorkAndTheOthersAreDisabled()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        Refresh();
+        for (QPushButton* b : {Form().BtnPrintGridInstallInf, Form().BtnGridInstallInfToExcel, Form().BtnViewResImage,
+                               Form().BtnPrintGridMaintenance, Form().BtnGridMaintenanceToExcel,
+                               Form().BtnMaintenanceImage})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        // Windows not built yet: their commands stay disabled.
+        for (QPushButton* b : {Form().BtnNew, Form().BtnEdit, Form().BtnFromExcel})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        // A new maintenance record opens for the selected installation, with a new code.
+        QString install, code;
+        int mode = -1;
+        const auto keep = TServices::OpenMaintenance;
+        TServices::OpenMaintenance = [&](const QString& c, const QString& i, int m, int, const QString&, bool, QWidget*) {
+            code = c;
+            install = i;
+            mode = m;
+        };
+        QVERIFY(Form().ActionMaintenance->isEnabled());
+        Form().GridInstallInf->SetRow(2);
+        Form().ActionMaintenance->trigger();
+        TServices::OpenMaintenance = keep;
+        QCOMPARE(install, QStringLiteral("I02"));
+        QCOMPARE(mode, 1);
+        QVERIFY(!code.isEmpty());
+        // Not on another page.
+        OpenPage(Form().TabSheetWarehouse);
+        QVERIFY(!Form().ActionMaintenance->isEnabled());
     }
 
     void emptyListShowsNothingChosen()
