@@ -205,6 +205,9 @@ void TFDINI::CreateMenus()
     for (QAction* a : {MenuCopy, MenuPaste, MenuAddup, MenuChart, MenuAutoWidth, MenugoTop, MenugoBottom,
                        MenuCustInfo, MenuItemInfo})
         connect(a, &QAction::triggered, this, [this, a]() { MenuCopyClick(a); });
+    // The customer and item windows these open are not part of the program
+    // yet: offered, but disabled until they are.
+    for (QAction* a : {MenuCustInfo, MenuItemInfo}) a->setEnabled(false);
     for (QAction* a : {MenuImageCopy, MenuImagePaste, MenuImageClear})
         connect(a, &QAction::triggered, this, [this, a]() { MenuImageClick(a); });
 }
