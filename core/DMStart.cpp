@@ -9,6 +9,7 @@
 #include "core/UnitPassword.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -357,6 +358,8 @@ void TDMStart::DataModuleCreate()
         wait.ProgressBar1->hide();
         wait.show();
         wait.repaint();
+        // Painted before the long work starts, not after it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
         My->CreateCommon(&DM->DBERP);
         TMy::SQLConnectionSetting(FDINI->DBReg, QString(), My->currentDir + QStringLiteral("\\REG.CFG"),

@@ -66,6 +66,8 @@ QString TMyData::DataMsg(TDataMsg m)
         {"NoBackupFile", "The backup file %1 does not exist."},
         {"GbakMissing", "The database backup tool was not found at %1. Set its folder in the setting "
                         "Config/FBToolsDir."},
+        {"OptimizeAsk", "The optimization deletes the rows left without their record (charges, serial links, "
+                        "pictures) and the customers and items without a code. Take a backup first. Go on?"},
     };
     QStringList keys;
     for (const TText& t : texts) keys << QString::fromLatin1(t.key);

@@ -66,8 +66,9 @@ TFormChangePW::TFormChangePW(QWidget* parent) : QDialog(parent)
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnOkClick(BtnCancel); });
 
     m_msgs[0] = QStringLiteral("notSameNewAndConfirm");
+    m_msgs[1] = QStringLiteral("PWChanged");
     if (My) {
-        My->ApplyLocalLanguage(this, m_msgs, 0);
+        My->ApplyLocalLanguage(this, m_msgs, 1);
         QString caption = QStringLiteral("Caption");
         My->ApplyLocalLanguage(this, &caption, 0);
         if (caption != QLatin1String("Caption")) setWindowTitle(caption);
@@ -91,7 +92,12 @@ void TFormChangePW::BtnOkClick(QPushButton* sender)
         done(2);
         return;
     }
-    if (SavePassword()) done(1);
+    if (!SavePassword()) return;
+    // A changed password is confirmed: the user knows it took.
+    if (CgPWMode)
+        TMessages::Show(m_msgs[1] == QLatin1String("PWChanged") ? QStringLiteral("The password was changed.") : m_msgs[1],
+                        TMsgKind::Information, this);
+    done(1);
 }
 
 void TFormChangePW::reject()

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QAtomicInt>
 #include <QCheckBox>
 #include <QClipboard>
@@ -446,6 +447,8 @@ void TFDINI::GetForm(QWidget* form, bool IncludeGrid, TStringGrid* leftOutGrid, 
         wait->ProgressBar1->hide();
         wait->show();
         wait->repaint();
+        // Painted before the long work starts, not after it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     TRegConnection c(*this, true);
     if (!c.Ok()) {

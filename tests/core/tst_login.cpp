@@ -419,7 +419,8 @@ void TstLogin::changePassword_data()
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("changed on the user's own row") << "kim4" << "n3w" << "n3w" << true << "";
+    // A change that worked is confirmed to the user.
+    QTest::newRow("changed on the user's own row") << "kim4" << "n3w" << "n3w" << true << "The password was changed.";
     QTest::newRow("confirmation differs") << "kim4" << "n3w" << "n3x" << false << "notSameNewAndConfirm";
     QTest::newRow("wrong current password") << "kim1" << "n3w" << "n3w" << false << "InvalidPW";
 }
