@@ -350,6 +350,7 @@ void TDMStart::DataModuleCreate()
     My->useLanguage = systemLanguage;
 
     bool opened = false;
+    QString openError;
     {
         TFormMessage wait;
         wait.setWindowTitle(QStringLiteral("Tov-Rix Information"));
@@ -384,6 +385,7 @@ void TDMStart::DataModuleCreate()
         // reported, never filled with a new database.
         const bool ownFolder = QDir::cleanPath(My->DBPath) == QDir::cleanPath(QDir(My->currentDir).filePath(QStringLiteral("data")));
         opened = OpenMainDatabase(newStore || ownFolder, &error);
+        openError = error;
         wait.hide();
     }
     isStartOK = true;
@@ -394,7 +396,14 @@ void TDMStart::DataModuleCreate()
                         TMsgKind::Warning);
 
     if (!opened) {
-        TMessages::Show(My->msgs[TSharedMsg::FailFileOpen], TMsgKind::Warning);
+        // A database file that is there but does not open is damaged or
+        // refused: the engine's reason says which, not "wrong location".
+        const bool fileThere = My->HostName.isEmpty()
+                               && QFileInfo::exists(QDir(My->DBPath).filePath(QStringLiteral("TOVERP.FDB")));
+        TMessages::Show(fileThere && !openError.isEmpty()
+                            ? My->msgs[TSharedMsg::FailDataOpen] + QStringLiteral("\n\n") + openError
+                            : My->msgs[TSharedMsg::FailFileOpen],
+                        TMsgKind::Warning);
         const int result = TServices::ShowPreference
                                ? TServices::ShowPreference(TServices::TPreferenceCall::NotDBOpen, QString(), nullptr)
                                : 2;
