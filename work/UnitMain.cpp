@@ -143,7 +143,8 @@ void TFormMain::FormCreate()
         setFont(f);
     }
     FormMsgs = {QStringLiteral("SelBackFolder"), QStringLiteral("DelTitle"), QStringLiteral("BaseDay"),
-                QStringLiteral("FilterField"), QStringLiteral("NoHomePage")};
+                QStringLiteral("FilterField"), QStringLiteral("NoHomePage"), QStringLiteral("DetailDateFormat"),
+                QStringLiteral("DetailDays")};
     My->ApplyLocalLanguage(this, FormMsgs);
     ShowToolsOfThisMachine();
     QString version = TMyGrid::GetFileVersionStr(QCoreApplication::applicationFilePath());

@@ -166,7 +166,7 @@ public:
     // The column set of a grid of this window (nullptr for another grid).
     TMyGridTitles* FieldsOf(TStringGrid* grid);
     // The form messages: SelBackFolder, DelTitle, BaseDay, FilterField.
-    std::array<QString, 5> FormMsgs;
+    std::array<QString, 7> FormMsgs;
 
     // ---- lists (paging and filters)
     void DrawGrid();
@@ -200,7 +200,7 @@ public:
     void ClearMaintenanceInfo();
     void DispFormLabel();
     // "2024년 3월 1일 ~ 2024년 3월 3일 (3일간)" or "2024년 3월 1일 (수리중)".
-    static QString OccurPeriodText(const QDate& occur, const QDate& end, int status);
+    QString OccurPeriodText(const QDate& occur, const QDate& end, int status) const;
 
     // ---- commands
     void ApplyOption();

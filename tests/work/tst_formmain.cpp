@@ -359,6 +359,34 @@ private slots:
         QVERIFY(!Form().ActionMaintenance->isEnabled());
     }
 
+    void historyDatesFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("period");
+        QTest::newRow("English") << 0 << "2024-03-01 ~ 2024-03-03 (3 days)";
+        QTest::newRow("Korean") << 1 << "2024년 3월 1일 ~ 2024년 3월 3일 (3일간)";
+        QTest::newRow("Japanese") << 3 << "2024年3月1日 ~ 2024年3月3日 (3日間)";
+    }
+
+    void historyDatesFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, period);
+        m_form->close();
+        m_form.reset();
+        My->InitVarAsLanguage(language);
+        My->LoadSharedMessages();
+        My->LoadStatusLists();
+        NewForm();
+        OpenPage(Form().TabSheetInstallInf);
+        const QStringList records = Column(Form().GridMaintenance, "MAINTENANCECODE");
+        Form().GridMaintenance->SetRow(int(records.indexOf("M3")) + 1);
+        QCOMPARE(Form().EditOccurDate->text(), period);
+        My->InitVarAsLanguage(1);
+        My->LoadSharedMessages();
+        My->LoadStatusLists();
+    }
+
     void emptyListShowsNothingChosen()
     {
         OpenPage(Form().TabSheetInstallInf);
