@@ -61,8 +61,10 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
 {
     if (My) {
         TDrawing guard(this, false);
-        TMainListQuery q{HistoryList().SelectText(), HistoryList().base, QString(),
-                         {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}}};
+        TMainListQuery q;
+        q.select = HistoryList().SelectText();
+        q.from = HistoryList().base;
+        q.params = {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}};
         TMyTables::SetQryWhere(q.where, QStringLiteral("INSTALLCODE = :InstallCode"), QStringLiteral(" AND "));
         const QString all = My->msgs[TSharedMsg::All];
         if (EditJobType->currentText() != all) {
