@@ -81,7 +81,12 @@ TFormDeposit::TFormDeposit(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormDeposit"));
     setWindowTitle(QStringLiteral("Deposit"));
     CreateControls();
-    if (My) My->ApplyLocalLanguage(this);
+    if (My) {
+        // The window's own title comes in the user's language too.
+        QString caption = QStringLiteral("Caption");
+        My->ApplyLocalLanguage(this, &caption, 0);
+        if (caption != QLatin1String("Caption")) setWindowTitle(caption);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{EditDeposit, EditDepTax, EditDepTotal, EditAfterBalance, ChkClosing})
         SetBold(w);
     const QDateTime now = TMyCode::Now();

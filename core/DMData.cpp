@@ -71,6 +71,8 @@ bool TDMData::DataOptimize(QString* error)
 void TDMData::RunOptimization()
 {
     if (RefusedWithoutBackupRight()) return;
+    // It deletes rows: only when the user says so.
+    if (!TMessages::AskYesNo(TMyData::DataMsg(TMyData::dmOptimizeAsk))) return;
     auto wait = std::make_unique<TFormMessage>(nullptr);
     wait->setWindowTitle(TMyData::DataMsg(TMyData::dmOptimizeCaption));
     wait->LblMessage->setText(TMyData::DataMsg(TMyData::dmOptimizing));

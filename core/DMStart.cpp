@@ -12,6 +12,7 @@
 #include "core/UnitPassword.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -277,17 +278,13 @@ QString DataFolder(const QString& path)
 }
 }
 
-void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
+void TDMStart::ApplyLanguage()
 {
     TFDINI& ini = *FDINI;
-    // A new settings store asks for the first setup: the stored feature value 1 is the mask 0.
-    if (newSettingsStore) ini.WriteIniInteger(Config, QStringLiteral("usesOption"), 1, false);
-
-    My->useLanguage = ini.ReadIniInteger(Config, QStringLiteral("useLanguage"), systemLanguage, false);
     My->InitVarAsLanguage(My->useLanguage);
     My->LoadSharedMessages();
     My->LoadStatusLists();
-
+    TMyLanguage::InstallQtTranslations(My->useLanguage);
     const auto& m = My->msgs;
     ini.MenuCopy->setText(m[37]);
     ini.MenuImageCopy->setText(m[37]);
@@ -301,6 +298,17 @@ void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
     ini.MenugoBottom->setText(m[44]);
     ini.MenuCustInfo->setText(m[11]);
     ini.MenuItemInfo->setText(m[12]);
+}
+
+void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
+{
+    TFDINI& ini = *FDINI;
+    // A new settings store asks for the first setup: the stored feature value 1 is the mask 0.
+    if (newSettingsStore) ini.WriteIniInteger(Config, QStringLiteral("usesOption"), 1, false);
+
+    My->useLanguage = ini.ReadIniInteger(Config, QStringLiteral("useLanguage"), systemLanguage, false);
+    ApplyLanguage();
+    const auto& m = My->msgs;
 
     My->HostName = ini.ReadIniData(Config, QStringLiteral("HostName"), QString(), false);
     My->DBPath = ini.ReadIniData(Config, QStringLiteral("DBPath"), QDir(My->currentDir).filePath(QStringLiteral("data")), false);
@@ -424,6 +432,8 @@ void TDMStart::DataModuleCreate()
         wait.ProgressBar1->hide();
         wait.show();
         wait.repaint();
+        // Painted before the long work starts, not after it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
         My->CreateCommon(&DM->DBERP);
         TMy::SQLConnectionSetting(FDINI->DBReg, QString(), My->currentDir + QStringLiteral("\\REG.CFG"),
@@ -458,6 +468,11 @@ void TDMStart::DataModuleCreate()
         wait.hide();
     }
     isStartOK = true;
+    // Without a language file every text keeps its design value: said once, at the start.
+    if (!QFileInfo::exists(TMyLanguage::LanguageFilePath()))
+        TMessages::Show(QStringLiteral("The language file TOV_RIX.LNG is neither in ") + My->currentDir
+                            + QStringLiteral(" nor beside the program: the texts show as designed."),
+                        TMsgKind::Warning);
 
     if (!opened) {
         // Which of the reasons it is (in use, damaged, no permission, ...) and the engine's own words.
@@ -475,8 +490,10 @@ void TDMStart::DataModuleCreate()
                                ? TServices::ShowPreference(TServices::TPreferenceCall::FirstSetup, QString(), nullptr)
                                : 2;
         if (result == mrOk) {
+            // No window of the program exists yet: every text from here on,
+            // shared ones included, comes in the language just chosen.
             My->useLanguage = FDINI->ReadIniInteger(Config, QStringLiteral("useLanguage"), My->useLanguage);
-            My->InitVarAsLanguage(My->useLanguage);
+            ApplyLanguage();
         } else {
             isStartOK = false;
         }

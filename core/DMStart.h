@@ -89,6 +89,9 @@ public:
 
 private:
     void ReadStartSettings(int systemLanguage, bool newSettingsStore);
+    // Every shared text in My->useLanguage: the language constants, shared
+    // messages, status names, the grids' menu and Qt's own texts.
+    void ApplyLanguage();
     bool FindStaff(const QString& nameOrCode, TStaffRow& row, QString* error);
     bool ConnectMain(QString* error);
     void AcceptUser(const TStaffRow& row, bool resetRights, const QString& userId);

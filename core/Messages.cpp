@@ -33,6 +33,19 @@ bool AskYesNo(const QString& text, QWidget* parent)
     return Show(text, TMsgKind::Question, parent) == QMessageBox::Yes;
 }
 
+int AskYesNoCancel(const QString& text, QWidget* parent)
+{
+    if (Handler()) return Handler()(TMsgKind::Question, text);
+    const QString title = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Tov Rix")
+                                                                             : QApplication::applicationDisplayName();
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes || answer == QMessageBox::No ? answer : int(QMessageBox::Cancel);
+}
+
 void ShowError(const QString& className, const QString& text, QWidget* parent)
 {
     Show(className + QStringLiteral(" error raised, with message : ") + text, TMsgKind::Error, parent);

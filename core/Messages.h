@@ -15,6 +15,9 @@ namespace TMessages {
 int Show(const QString& text, TMsgKind kind = TMsgKind::Information, QWidget* parent = nullptr);
 // Yes/No question; true on Yes.
 bool AskYesNo(const QString& text, QWidget* parent = nullptr);
+// Yes/No question that Escape (or Cancel) answers with QMessageBox::Cancel:
+// for a repeated question that the user may end. Returns the button pressed.
+int AskYesNoCancel(const QString& text, QWidget* parent = nullptr);
 // An error as the program reports exceptions: class name, " error raised, with message : ", text.
 void ShowError(const QString& className, const QString& text, QWidget* parent = nullptr);
 

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QMessageBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
@@ -67,6 +68,8 @@ QString TMyData::DataMsg(TDataMsg m)
         {"NoBackupFile", "The backup file %1 does not exist."},
         {"GbakMissing", "The database backup tool was not found at %1. Set its folder in the setting "
                         "Config/FBToolsDir."},
+        {"OptimizeAsk", "The optimization deletes the rows left without their record (charges, serial links, "
+                        "pictures) and the customers and items without a code. Take a backup first. Go on?"},
     };
     QStringList keys;
     for (const TText& t : texts) keys << QString::fromLatin1(t.key);
@@ -501,10 +504,16 @@ bool TMyData::SearchToGrid(TStringGrid* objGrid, const QString& SearchStr, bool 
         for (int row = 1; row < objGrid->RowCount(); ++row) {
             if (!objGrid->Cells(col, row).toUpper().contains(wanted)) continue;
             objGrid->SetCurrent(col, row);
-            if (noMsg || TMessages::AskYesNo(My->msgs[TSharedMsg::rightFind] + QStringLiteral("\r\r") + My->msgs[TSharedMsg::FindYesNo], objGrid)) {
+            if (noMsg) {
                 objGrid->setFocus();
                 return true;
             }
+            // Yes stops on this cell, No looks further, Escape ends the search where it is.
+            const int answer = TMessages::AskYesNoCancel(
+                My->msgs[TSharedMsg::rightFind] + QStringLiteral("\r\r") + My->msgs[TSharedMsg::FindYesNo], objGrid);
+            if (answer == QMessageBox::No) continue;
+            objGrid->setFocus();
+            return answer == QMessageBox::Yes;
         }
     }
     if (!noMsg) TMessages::Show(My->msgs[TSharedMsg::FinishSearch], TMsgKind::Information, objGrid);

@@ -50,6 +50,7 @@ public:
         dmETaxBadAnswer,
         dmNoBackupFile,
         dmGbakMissing,
+        dmOptimizeAsk,
         dmCount
     };
     static QString DataMsg(TDataMsg m);

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLinearGradient>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStyle>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -170,19 +172,32 @@ bool TMyGrid::IntInArray(const QList<int>& values, int value)
     return values.contains(value);
 }
 
+int TMyGrid::GridFitWidth(TStringGrid* grid, int col, int maximum)
+{
+    if (!grid || col < 0 || col >= grid->ColCount()) return 0;
+    // The header draws in the header's font with the style's margins and room
+    // for a sort mark; the cells in the grid's font with two pixels each side.
+    const QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics headerFm(header ? header->font() : grid->font());
+    const QFontMetrics cellFm(grid->font());
+    const int headerPad = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
+    int widest = 40;
+    for (int r = 0; r < grid->RowCount(); ++r) {
+        const QString text = grid->Cells(col, r);
+        if (text.isEmpty()) continue;
+        const bool fixed = r < grid->FixedRows();
+        widest = std::max(widest, fixed ? headerFm.horizontalAdvance(text) + headerPad : cellFm.horizontalAdvance(text) + 10);
+    }
+    return maximum > 0 ? std::min(widest, maximum) : widest;
+}
+
 int TMyGrid::GridAutoColWidths(TStringGrid* grid, const QList<int>& skip, int minimum)
 {
     if (!grid) return minimum;
-    const QFontMetrics fm(grid->font());
     for (int c = 0; c < grid->ColCount(); ++c) {
         const int w = grid->ColWidths(c);
         if (w < 0 || w == 20 || IntInArray(skip, c)) continue;
-        int widest = 50;
-        for (int r = 0; r < grid->RowCount(); ++r) {
-            const QString text = grid->Cells(c, r);
-            if (!text.isEmpty()) widest = std::max(widest, fm.horizontalAdvance(text));
-        }
-        grid->SetColWidths(c, 5 + widest);
+        grid->SetColWidths(c, GridFitWidth(grid, c, 0));
     }
     int total = 0;
     for (int c = 0; c < grid->ColCount(); ++c) total += grid->ColWidths(c) < 0 ? -1 : grid->ColWidths(c);

@@ -40,6 +40,9 @@ public:
     // Widens every shown column (not the 20-pixel check columns nor those in
     // skip) to its longest text; returns the width the grid's window needs.
     static int GridAutoColWidths(TStringGrid* grid, const QList<int>& skip, int minimum);
+    // The width that shows column col's header and every value it holds whole,
+    // at most maximum (no limit when 0).
+    static int GridFitWidth(TStringGrid* grid, int col, int maximum);
     // A new row after (or at) position; the one blank row of an empty list is
     // reused. Returns the new row, which becomes current.
     static int GridInsertRow(TStringGrid* grid, bool after, int position = -1);

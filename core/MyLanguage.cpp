@@ -9,6 +9,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -29,11 +33,6 @@ namespace {
 const QString kCommonSection = QStringLiteral("COMMON");
 const QString kSharedSection = QStringLiteral("DM");
 const QString kExtraField = QStringLiteral("EXTRAFIELD");
-
-// The maker's pages shown on the main window's home page; the setting
-// OurInfo/HomePage replaces them once the user has chosen one.
-const QString kMakerWebPage = QStringLiteral("https://www.pyxsoft.co.kr/");
-const QString kMakerForumPage = QStringLiteral("https://www.pyxsoft.co.kr/forum/");
 
 // The file as lines; false when it is missing or unreadable (nothing is
 // translated then and every text keeps its design value). Every list and
@@ -315,8 +314,36 @@ QString MappedCommonColumn(const QString& upperName)
 
 QString TMyLanguage::LanguageFilePath()
 {
+    const QString name = QStringLiteral("TOV_RIX.LNG");
     const QString dir = My ? My->currentDir : TMy::ProgramFolder();
-    return QDir(dir).filePath(QStringLiteral("TOV_RIX.LNG"));
+    const QString home = QDir(dir).filePath(name);
+    if (QFileInfo::exists(home) || !QCoreApplication::instance()) return home;
+    // A home folder of its own (TOV_RIX_HOME) without a language file reads
+    // the one shipped beside the program.
+    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo::exists(shipped) ? shipped : home;
+}
+
+bool TMyLanguage::InstallQtTranslations(int SetLanguage)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    static const char* const locales[4] = {"en", "ko", "zh_CN", "ja"};
+    if (SetLanguage <= 0 || SetLanguage > 3 || !QCoreApplication::instance()) return SetLanguage == 0;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QString::fromLatin1(locales[SetLanguage])), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 void TMyLanguage::InitVarAsLanguage(int SetLanguage)
@@ -329,14 +356,13 @@ void TMyLanguage::InitVarAsLanguage(int SetLanguage)
         const char* unit;
         const char* admin;
         const char* tag;
-        bool forum;
         const char* units[9];
     };
     static const TLanguageConstants table[4] = {
-        {QLocale::English, QLocale::UnitedStates, "$", "EA", "Admin", "{$E}", false, {"1", "10", "100", "K", "10K", "100K", "M", "10M", "100M"}},
-        {QLocale::Korean, QLocale::SouthKorea, "원", "EA", "관리자", "{$K}", true, {"일", "십", "백", "천", "만", "십만", "백만", "천만", "억"}},
-        {QLocale::Chinese, QLocale::China, "元", "个", "管理员", "{$C}", false, {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
-        {QLocale::Japanese, QLocale::Japan, "円", "個", "管理者", "{$J}", false, {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
+        {QLocale::English, QLocale::UnitedStates, "$", "EA", "Admin", "{$E}", {"1", "10", "100", "K", "10K", "100K", "M", "10M", "100M"}},
+        {QLocale::Korean, QLocale::SouthKorea, "원", "EA", "관리자", "{$K}", {"일", "십", "백", "천", "만", "십만", "백만", "천만", "억"}},
+        {QLocale::Chinese, QLocale::China, "元", "个", "管理员", "{$C}", {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
+        {QLocale::Japanese, QLocale::Japan, "円", "個", "管理者", "{$J}", {"一", "十", "百", "千", "万", "十万", "百万", "千万", "亿"}},
     };
     if (SetLanguage < 0 || SetLanguage > 3) return;
     const TLanguageConstants& c = table[SetLanguage];
@@ -344,7 +370,9 @@ void TMyLanguage::InitVarAsLanguage(int SetLanguage)
     My->DefaultUnit = QString::fromUtf8(c.unit);
     My->curUserID = QString::fromUtf8(c.admin);
     My->Lang_Type = QString::fromUtf8(c.tag);
-    My->HomePage = c.forum ? kMakerForumPage : kMakerWebPage;
+    // The program knows no web address of its own: the home page (and the
+    // forum) are the user's settings, read by the main window.
+    My->HomePage.clear();
     QString* units[9] = {&My->def_unit_0,      &My->def_unit_10,      &My->def_unit_100,
                          &My->def_unit_1000,   &My->def_unit_10000,   &My->def_unit_100000,
                          &My->def_unit_1000000, &My->def_unit_10000000, &My->def_unit_100000000};

@@ -41,8 +41,14 @@ enum : int {
 class TMyLanguage
 {
 public:
-    // <program folder>/TOV_RIX.LNG
+    // <program folder>/TOV_RIX.LNG; when the home folder holds none, the one
+    // beside the program file.
     static QString LanguageFilePath();
+
+    // Qt's own texts (Yes/No/OK/Cancel, the file and font dialogs) in the
+    // program language 0..3, from the system's Qt translations; false when
+    // the system has none for that language (the texts stay English).
+    static bool InstallQtTranslations(int SetLanguage);
 
     // The language constants of 0 English, 1 Korean, 2 Chinese, 3 Japanese:
     // currency sign, unit word, administrator word (into curUserID), language

@@ -1,9 +1,11 @@
 #include "core/UnitAbout.h"
 
 #include "core/MyGrid.h"
+#include "core/Messages.h"
 #include "core/UnitMy.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QEvent>
@@ -57,6 +59,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     top->addWidget(ImageLogo);
     auto* titles = new QVBoxLayout;
     titles->addWidget(LblTitle);
+    titles->addWidget(LblVersion);
     titles->addWidget(LblYears);
     titles->addWidget(LblVersion);
     top->addLayout(titles, 1);
@@ -76,12 +79,19 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
 
     if (My) {
         HomePage = My->HomePage;
-        My->ApplyLocalLanguage(this);
+        My->ApplyLocalLanguage(this, &m_noHomePage, 0);
     }
 }
 
 bool TFormAbout::SpeedButton1Click()
 {
+    if (HomePage.trimmed().isEmpty()) {
+        TMessages::Show(m_noHomePage == QLatin1String("NoHomePage")
+                            ? QStringLiteral("No home page is set: enter one on the General page of the preferences.")
+                            : m_noHomePage,
+                        TMsgKind::Information, this);
+        return false;
+    }
     const QUrl url = QUrl::fromUserInput(HomePage);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;

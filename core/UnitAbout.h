@@ -17,6 +17,7 @@ public:
 
     QLabel* LblTitle = nullptr;
     QLabel* LblYears = nullptr;
+    // The program's version.
     QLabel* LblVersion = nullptr;
     QLabel* ImageLogo = nullptr;
     QLabel* LblVisit1 = nullptr;
@@ -29,7 +30,11 @@ public:
     QString HomePage;
 
     // Opens HomePage in the user's browser; only a web address is opened.
+    // With none set it says so.
     bool SpeedButton1Click();
+
+private:
+    QString m_noHomePage = QStringLiteral("NoHomePage");
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

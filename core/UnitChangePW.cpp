@@ -68,7 +68,13 @@ TFormChangePW::TFormChangePW(QWidget* parent) : QDialog(parent)
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnOkClick(BtnCancel); });
 
     m_msgs[0] = QStringLiteral("notSameNewAndConfirm");
-    if (My) My->ApplyLocalLanguage(this, m_msgs, 0);
+    m_msgs[1] = QStringLiteral("PWChanged");
+    if (My) {
+        My->ApplyLocalLanguage(this, m_msgs, 1);
+        QString caption = QStringLiteral("Caption");
+        My->ApplyLocalLanguage(this, &caption, 0);
+        if (caption != QLatin1String("Caption")) setWindowTitle(caption);
+    }
     CgPWMode = true;
 }
 
@@ -88,7 +94,12 @@ void TFormChangePW::BtnOkClick(QPushButton* sender)
         done(mrCancel);
         return;
     }
-    if (SavePassword()) done(mrOk);
+    if (!SavePassword()) return;
+    // A changed password is confirmed: the user knows it took.
+    if (CgPWMode)
+        TMessages::Show(m_msgs[1] == QLatin1String("PWChanged") ? QStringLiteral("The password was changed.") : m_msgs[1],
+                        TMsgKind::Information, this);
+    done(mrOk);
 }
 
 void TFormChangePW::reject()

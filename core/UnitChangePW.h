@@ -39,5 +39,6 @@ protected:
 
 private:
     // Message keys, translated at creation: 0 notSameNewAndConfirm.
-    QString m_msgs[1];
+    // notSameNewAndConfirm, PWChanged.
+    QString m_msgs[2];
 };

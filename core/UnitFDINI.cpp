@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QAtomicInt>
 #include <QCheckBox>
 #include <QClipboard>
@@ -188,6 +189,9 @@ void TFDINI::CreateMenus()
     for (QAction* a : {MenuCopy, MenuPaste, MenuAddup, MenuChart, MenuAutoWidth, MenugoTop, MenugoBottom,
                        MenuCustInfo, MenuItemInfo})
         connect(a, &QAction::triggered, this, [this, a]() { MenuCopyClick(a); });
+    // The customer and item windows these open are not part of the program
+    // yet: offered, but disabled until they are.
+    for (QAction* a : {MenuCustInfo, MenuItemInfo}) a->setEnabled(false);
     for (QAction* a : {MenuImageCopy, MenuImagePaste, MenuImageClear})
         connect(a, &QAction::triggered, this, [this, a]() { MenuImageClick(a); });
 }
@@ -414,6 +418,8 @@ void TFDINI::GetForm(QWidget* form, bool IncludeGrid, TStringGrid* leftOutGrid, 
         wait->ProgressBar1->hide();
         wait->show();
         wait->repaint();
+        // Painted before the long work starts, not after it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     TConnectionHold c(DBReg, true);
     if (!Held(c)) {

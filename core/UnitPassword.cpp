@@ -63,6 +63,13 @@ TFormPassword::TFormPassword(QWidget* parent) : QDialog(parent)
     grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Tab runs user, password, OK; the save boxes come after the buttons.
+    setTabOrder(EditName, EditPassword);
+    setTabOrder(EditPassword, BtnOk);
+    setTabOrder(BtnOk, BtnCancel);
+    setTabOrder(BtnCancel, ChkSaveName);
+    setTabOrder(ChkSaveName, ChkSavePassword);
+
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(BtnOk); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnOkClick(BtnCancel); });
 
@@ -91,7 +98,12 @@ void TFormPassword::FormShow()
 {
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     LblHeader->setText(windowTitle() + QStringLiteral(" Login"));
-    if (!EditName->isEnabled()) {
+    // Shown again after a refused login: the user code stays, the password
+    // is typed again.
+    const bool again = m_shownBefore;
+    m_shownBefore = true;
+    if (!EditName->isEnabled() || again) {
+        if (again) EditPassword->clear();
         EditPassword->setFocus();
         return;
     }

@@ -41,4 +41,6 @@ protected:
 
 private:
     void FormShow();
+    // Set after the first showing: a later one follows a refused login.
+    bool m_shownBefore = false;
 };

@@ -145,9 +145,9 @@ QWidget* TFormSetCode::BuildGridPage()
         r->setChecked(i == 0);
         rangeLay->addWidget(r);
     }
-    BtnToInit = new QPushButton(QStringLiteral("Excute"), page);
+    BtnToInit = new QPushButton(QStringLiteral("Execute"), page);
     BtnToInit->setObjectName(QStringLiteral("BtnToInit"));
-    ChkFixedColWidth = new QCheckBox(QStringLiteral("Fixed the grid colume width"), page);
+    ChkFixedColWidth = new QCheckBox(QStringLiteral("Fix the grid column widths"), page);
     ChkFixedColWidth->setObjectName(QStringLiteral("ChkFixedColWidth"));
     LblHelp1 = NewLabel(page, QStringLiteral("LblHelp1"),
                         QStringLiteral("| Display unit sets the number of decimal places or units.  '+' : decimal, '-' : Unit"));

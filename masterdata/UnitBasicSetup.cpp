@@ -180,6 +180,12 @@ TFormBasicSetup::TFormBasicSetup(QWidget* parent) : QDialog(parent)
 
     msgs = {QStringLiteral("UserType"), QStringLiteral("SameNameExist"), QStringLiteral("LocationType")};
     if (My) My->ApplyLocalLanguage(this, msgs);
+    if (My) {
+        // The window's own title in the user's language; callers may name it after their menu item.
+        QString caption = QStringLiteral("Caption");
+        My->ApplyLocalLanguage(this, &caption, 0);
+        if (caption != QLatin1String("Caption")) setWindowTitle(caption);
+    }
     UserType = UserTypeTexts(msgs[0]);
     if (msgs[1] == QLatin1String("SameNameExist")) msgs[1] = QStringLiteral("The name is used by another user.");
     if (FDINI) FDINI->GetForm(this);

@@ -120,11 +120,47 @@ TFormPreference::TFormPreference(QWidget* parent) : QDialog(parent)
     m_msgs[1] = QStringLiteral("NotInstallDBServer");
     m_msgs[2] = QStringLiteral("NeedReInstallDB");
     if (My) My->ApplyLocalLanguage(this, m_msgs, 2);
+    if (My) {
+        // The window's own title in the user's language; callers may name it after their menu item.
+        QString caption = QStringLiteral("Caption");
+        My->ApplyLocalLanguage(this, &caption, 0);
+        if (caption != QLatin1String("Caption")) setWindowTitle(caption);
+    }
     QFont bold = ChkUseLinkHub->font();
     bold.setBold(true);
     ChkUseLinkHub->setFont(bold);
     Status_NotDBOpen = false;
+    // Enter means OK: no page button (a preset, a service button) takes it
+    // over by having been clicked last.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b != BtnOk) b->setAutoDefault(false);
+    WatchPageChanges();
     resize(620, 460);
+}
+
+void TFormPreference::WatchPageChanges()
+{
+    for (QWidget* page : {TabSheetGeneral, TabSheetSetfuntion, TabSheetDatapath, TabSheetLinkHub}) {
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+                connect(b, &QAbstractButton::toggled, this, [this, b] { MarkChanged(b); });
+            else if (auto* e = qobject_cast<QLineEdit*>(w))
+                connect(e, &QLineEdit::textChanged, this, [this, e] { MarkChanged(e); });
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                connect(c, &QComboBox::currentIndexChanged, this, [this, c] { MarkChanged(c); });
+        }
+    }
+}
+
+void TFormPreference::MarkChanged(QWidget* field)
+{
+    if (m_loading) return;
+    for (QWidget* page : {TabSheetGeneral, TabSheetSetfuntion, TabSheetDatapath, TabSheetLinkHub}) {
+        if (!page->isAncestorOf(field)) continue;
+        m_changedPages.insert(page);
+        if (field == EditSelectDatabase || field == EditDBHostName || field == EditDirPath) m_databaseChanged = true;
+        return;
+    }
 }
 
 void TFormPreference::SetPasswordPrompt(TPasswordPrompt prompt)
@@ -340,6 +376,19 @@ bool TFormPreference::SaveGeneralPage()
 
 void TFormPreference::LoadLinkHubPage()
 {
+    // The page's fields take what is stored: nothing the user changed yet.
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    struct TDone
+    {
+        TFormPreference* form;
+        bool old;
+        ~TDone()
+        {
+            form->m_loading = old;
+            form->m_changedPages.remove(form->TabSheetLinkHub);
+        }
+    } done{this, wasLoading};
     const TLinkHubSettings hub = LoadLinkHubSettings(*FDINI);
     ChkUseLinkHub->setChecked(My->usesLinkHub != 0);
     EditLinkhubID->setText(hub.linkHubId);
@@ -661,6 +710,10 @@ void TFormPreference::UpdateServerButton()
 
 void TFormPreference::FormShow()
 {
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    m_changedPages.clear();
+    m_databaseChanged = false;
     // General page.
     const TGeneralSettings general = LoadGeneralSettings(*FDINI, My->HomePage);
     EditHomePage->setText(My->HomePage.isEmpty() ? general.homePage : My->HomePage);
@@ -707,6 +760,11 @@ void TFormPreference::FormShow()
     const bool linkHubInFront = PageControl->currentWidget() == TabSheetLinkHub;
     PageControl->setTabVisible(PageControl->indexOf(TabSheetLinkHub), My->useLanguage == 1 || linkHubInFront);
     if (linkHubInFront) LoadLinkHubPage();
+    // Once somebody is logged in, the features, the databases and the
+    // e-document account are the administrator's: others see them unchangeable.
+    const bool mayChange = BeforeLogin() || My->isAdminUser;
+    for (QWidget* page : {TabSheetSetfuntion, TabSheetDatapath, TabSheetLinkHub}) page->setEnabled(mayChange);
+    m_loading = wasLoading;
 }
 
 void TFormPreference::EditSelectDatabaseSelect(int index)
@@ -788,14 +846,36 @@ bool TFormPreference::AdminMayChange()
     return false;
 }
 
+bool TFormPreference::SavePage(QWidget* page)
+{
+    bool saved = true;
+    if (page == TabSheetSetfuntion || page == TabSheetMore) saved = SaveFeaturePage();
+    else if (page == TabSheetDatapath) saved = SaveDatapathPage();
+    else if (page == TabSheetGeneral) saved = SaveGeneralPage();
+    else if (page == TabSheetLinkHub) saved = SaveLinkHubPage();
+    if (saved) m_changedPages.remove(page == TabSheetMore ? TabSheetSetfuntion : page);
+    return saved;
+}
+
 bool TFormPreference::SaveConfig()
 {
-    QWidget* page = PageControl->currentWidget();
-    if (page == TabSheetSetfuntion || page == TabSheetMore) return SaveFeaturePage();
-    if (page == TabSheetDatapath) return SaveDatapathPage();
-    if (page == TabSheetGeneral) return SaveGeneralPage();
-    if (page == TabSheetLinkHub) return SaveLinkHubPage();
-    return true;
+    QWidget* active = PageControl->currentWidget();
+    if (active == TabSheetMore) active = TabSheetSetfuntion;
+    // The active page always saves. A page the user changed and then left
+    // saves too: ticking the features and looking at another page before OK
+    // must not drop the ticks. The database switch comes last, as it may fail
+    // and keep the window open.
+    const auto mayChange = [this](QWidget* page) { return page == TabSheetGeneral || BeforeLogin() || My->isAdminUser; };
+    // An active page this user may not change saves nothing at all: he is told so.
+    if (!mayChange(active)) return AdminMayChange();
+    bool saved = true;
+    for (QWidget* page : {TabSheetGeneral, TabSheetSetfuntion, TabSheetLinkHub, TabSheetDatapath}) {
+        if (page != active && !m_changedPages.contains(page)) continue;
+        // Pages this user may not change show unchangeable: nothing of them is his to save.
+        if (!mayChange(page)) continue;
+        if (!SavePage(page)) saved = false;
+    }
+    return saved;
 }
 
 bool TFormPreference::SaveFeaturePage()
@@ -826,6 +906,13 @@ bool TFormPreference::SaveFeaturePage()
 bool TFormPreference::SaveDatapathPage()
 {
     if (!AdminMayChange()) return false;
+    // Nothing of the database was changed: the one in use stays, without a
+    // new login; only the backup settings are written.
+    if (!m_databaseChanged && !Status_NotDBOpen && DeleteiIndexNo.isEmpty()) {
+        FDINI->WriteIniBool(Config, QStringLiteral("AutoBackup"), ChkAutobackup->isChecked());
+        FDINI->WriteIniData(Config, QStringLiteral("BackupDir"), EditBackupPath->text());
+        return true;
+    }
     bool switched = false;
     EditDirPath->setText(DataFolder(EditDirPath->text()));
     const QString host = EditDBHostName->text().trimmed();
@@ -863,6 +950,7 @@ bool TFormPreference::SaveDatapathPage()
     if (switched) {
         OldHostName = host;
         OldDBPath = folder;
+        m_databaseChanged = false;
     } else {
         RestoreConnection();
     }

@@ -3,6 +3,7 @@
 #include "core/UnitFDINI.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -141,8 +142,11 @@ public:
 
     // Makes a page the active one (TabSheetMore stands for the feature page).
     void SetActivePage(QWidget* page);
-    // Saves the active page; false after a failed database switch.
+    // Saves the active page and every other page the user changed since the
+    // window showed or last saved; false after a failed database switch.
     bool SaveConfig();
+    // The pages changed and not saved yet.
+    bool IsPageChanged(QWidget* page) const { return m_changedPages.contains(page); }
     void BtnOkClick(QPushButton* sender);
     void reject() override;
 
@@ -192,7 +196,18 @@ private:
     void BtnGetDirClick();
     void BtnGetBackupPathClick();
 
+    // Every field of the pages marks its page changed when the user edits it.
+    void WatchPageChanges();
+    void MarkChanged(QWidget* field);
+    bool SavePage(QWidget* page);
+
     QList<QPair<QCheckBox*, int>> m_features;
+    QSet<QWidget*> m_changedPages;
+    // The database fields (entry, host, folder, removals) were changed: OK
+    // switches the database only then.
+    bool m_databaseChanged = false;
+    // Set while the window fills its own fields.
+    bool m_loading = false;
     // The login of the main connection before a database switch.
     QString m_oldUser;
     QString m_oldPassword;

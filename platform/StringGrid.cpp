@@ -79,7 +79,17 @@ public:
             for (int r = 0; r < m_grid->m_fixedRows; ++r) lines << m_grid->Cells(section, r);
             return lines.join(QLatin1Char('\n'));
         }
-        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        if (role == Qt::TextAlignmentRole) {
+            // A title wider than its column starts at its left edge and is cut
+            // at the right only, never at both ends.
+            const QHeaderView* header = m_grid->horizontalHeader();
+            const QFontMetrics fm(header ? header->font() : m_grid->font());
+            const QString text = headerData(section, orientation, Qt::DisplayRole).toString();
+            int widest = 0;
+            for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+            if (widest + 8 > m_grid->ColWidths(section)) return int(Qt::AlignLeft | Qt::AlignVCenter);
+            return int(Qt::AlignCenter);
+        }
         return {};
     }
 
@@ -247,6 +257,8 @@ TGridDrawState TStringGrid::CellState(int ACol, int ARow) const
     }
     const QModelIndex i = ModelIndex(ACol, ARow);
     if (!i.isValid()) return s;
+    // The one blank row an empty list keeps is no row to show as chosen.
+    if (RowCount() == m_fixedRows + 1 && Rows(ARow).join(QString()).trimmed().isEmpty()) return s;
     if (selectionModel() && selectionModel()->isSelected(i)) s |= gdSelected;
     if (i == currentIndex()) {
         s |= gdFocused;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Database.h"
-#include "core/Money.h"
+#include "core/db/Database.h"
+#include "core/db/Money.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -117,7 +117,9 @@ void TFormChart::BuildControls()
     top->addWidget(RadioYX);
     Chk3DBox = new QCheckBox(QStringLiteral("3 D"), PanelTop);
     Chk3DBox->setObjectName(QStringLiteral("Chk3DBox"));
-    Chk3DBox->setChecked(true);
+    // Qt Charts draws no raised 3 D chart: the box is kept for callers but not offered.
+    Chk3DBox->setChecked(false);
+    Chk3DBox->hide();
     top->addWidget(Chk3DBox);
     top->addStretch(1);
     BtnClose = new QPushButton(QStringLiteral("Close"), PanelTop);
@@ -317,21 +319,36 @@ void TFormChart::BuildXYChart(TSeriesType type)
             area->setUpperSeries(upper);
             area->setPointLabelsVisible(true);
             area->setPointLabelsFormat(QStringLiteral("@yPoint"));
+            area->setPointLabelsClipping(false);
+            area->setPointLabelsColor(Chart1->palette().color(QPalette::WindowText));
             added = area;
         } else {
             xy = type == stPoint ? static_cast<QXYSeries*>(new QScatterSeries) : new QLineSeries;
             xy->append(s.points);
             xy->setPointLabelsVisible(true);
             xy->setPointLabelsFormat(QStringLiteral("@yPoint"));
+            // Labels in the text colour and not cut at the plot's edge stay readable.
+            xy->setPointLabelsClipping(false);
+            xy->setPointLabelsColor(Chart1->palette().color(QPalette::WindowText));
             if (type == stFastLine) xy->setPen(QPen(xy->pen().color(), 1));
             added = xy;
         }
         added->setObjectName(s.name);
-        added->setName(s.title);
+        added->setName(LegendName(s));
         chart->addSeries(added);
         added->attachAxis(xAxis);
         added->attachAxis(yAxis);
     }
+}
+
+QString TFormChart::LegendName(const TSeries& s)
+{
+    // The legend names each series by its title, without the grid's sort marks.
+    QString title = s.title;
+    title.remove(QChar(0x25BC));
+    title.remove(QChar(0x25B2));
+    title = title.trimmed();
+    return title.isEmpty() ? s.name : title;
 }
 
 void TFormChart::BuildBarChart(bool horizontal)
@@ -340,12 +357,14 @@ void TFormChart::BuildBarChart(bool horizontal)
     QAbstractBarSeries* bars = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
                                           : new QBarSeries;
     for (const TSeries& s : m_series) {
-        auto* set = new QBarSet(s.title);
+        auto* set = new QBarSet(LegendName(s));
+        set->setLabelColor(Chart1->palette().color(QPalette::WindowText));
         set->setObjectName(s.name);
         for (const QPointF& p : s.points) set->append(p.y());
         bars->append(set);
     }
     bars->setLabelsVisible(true);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(bars);
     auto* categories = new QBarCategoryAxis;
     categories->append(UniqueLabels(m_series.first().labels, m_series.first().points));
@@ -365,7 +384,7 @@ void TFormChart::BuildPieChart()
         const TSeries& s = m_series.at(i);
         auto* pie = new QPieSeries;
         pie->setObjectName(s.name);
-        pie->setName(s.title);
+        pie->setName(LegendName(s));
         for (int k = 0; k < s.points.size(); ++k) {
             const double v = std::abs(s.points.at(k).y());
             QPieSlice* slice = pie->append(QStringLiteral("%1: %2").arg(s.labels.value(k)).arg(v), v);
@@ -389,8 +408,7 @@ void TFormChart::RadioXYClick()
 
 void TFormChart::Chk3DBoxClick()
 {
-    // Qt Charts draws flat; the 3 D box gives the chart its raised, shadowed look.
-    Chart1->chart()->setDropShadowEnabled(Chk3DBox->isChecked());
+    Chart1->chart()->setDropShadowEnabled(false);
     Chart1->setRenderHint(QPainter::Antialiasing, true);
 }
 

@@ -102,6 +102,7 @@ private:
     void BuildXYChart(TSeriesType type);
     void BuildBarChart(bool horizontal);
     void BuildPieChart();
+    static QString LegendName(const TSeries& s);
 
     QList<TSeries> m_series;
     bool m_reshowing = false;

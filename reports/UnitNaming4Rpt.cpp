@@ -1,6 +1,6 @@
 #include "reports/UnitNaming4Rpt.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyTables.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"

@@ -18,6 +18,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   fonts-noto-cjk xvfb xauth
   poppler-utils
+  qt6-translations-l10n
 )
 
 missing=()

@@ -28,16 +28,6 @@ namespace {
 QString Msg(int index) { return My ? My->msgs[size_t(index)] : QString(); }
 }
 
-TStringGrid* TFormMain::ActiveListGrid() const
-{
-    if (!PageControl) return nullptr;
-    QWidget* page = PageControl->currentWidget();
-    if (page == TabSheetWarehouse) return GridWarehouse;
-    if (page == TabSheetInstallInf) return GridInstallInf;
-    if (page == TabSheetCurAS) return GridCurAS;
-    return nullptr;
-}
-
 void TFormMain::ConnectRecordCommands()
 {
     connect(BtnNormal, &QPushButton::clicked, this, [this] { BtnStatusClick(1); });
@@ -97,7 +87,7 @@ void TFormMain::BtnStatusClick(int status)
 void TFormMain::BtnDeleteInstallInfClick(QPushButton* sender)
 {
     if (!My) return;
-    TStringGrid* grid = sender == BtnDeleteMaintenance ? GridMaintenance : ActiveListGrid();
+    TStringGrid* grid = sender == BtnDeleteMaintenance ? GridMaintenance : ActiveGrid();
     if (!grid) return;
     const int cell = sender == BtnDeleteMaintenance ? 44
                      : grid == GridWarehouse        ? 42
@@ -145,7 +135,7 @@ void TFormMain::BtnViewResImageClick(QPushButton* sender)
         DM->ViewImage(QStringLiteral("MAINTENANCE"), CellOf(GridMaintenance, QStringLiteral("MAINTENANCECODE")), nullptr);
         return;
     }
-    TStringGrid* grid = ActiveListGrid();
+    TStringGrid* grid = ActiveGrid();
     if (grid == GridInstallInf) DM->ViewImage(QStringLiteral("INSTALLINF"), CellOf(grid, QStringLiteral("INSTALLCODE")), nullptr);
     else if (grid == GridWarehouse) DM->ViewImage(QStringLiteral("WAREHOUSE"), CellOf(grid, QStringLiteral("WAREHOUSECODE")), nullptr);
     else if (grid == GridCurAS) DM->ViewImage(QStringLiteral("RECEPT"), CellOf(grid, QStringLiteral("IINDEX")), nullptr);
@@ -160,7 +150,7 @@ void TFormMain::BtnPrintGridInstallInfClick(QPushButton* sender)
         DM->ReportPrint(GridMaintenance, header, QString(), LblGridMaintenanceTitle->text(), false);
         return;
     }
-    TStringGrid* grid = ActiveListGrid();
+    TStringGrid* grid = ActiveGrid();
     if (!grid) return;
     DM->ReportPrint(grid, QString(), QString(), PageControl->tabText(PageControl->currentIndex()).remove(QLatin1Char('&')),
                     false);
@@ -169,14 +159,14 @@ void TFormMain::BtnPrintGridInstallInfClick(QPushButton* sender)
 void TFormMain::BtnGridInstallInfToExcelClick(QPushButton* sender)
 {
     if (!DM) return;
-    TStringGrid* grid = sender == BtnGridMaintenanceToExcel ? GridMaintenance : ActiveListGrid();
+    TStringGrid* grid = sender == BtnGridMaintenanceToExcel ? GridMaintenance : ActiveGrid();
     if (!grid) return;
     DM->ReportSendToExcel(grid, 0, grid->RowCount() - 1, 0, grid->ColCount(), true, QString(), true);
 }
 
 void TFormMain::BtnFromExcelClick()
 {
-    TStringGrid* grid = ActiveListGrid();
+    TStringGrid* grid = ActiveGrid();
     if (!grid || !My) return;
     const int cell = grid == GridWarehouse ? 42 : grid == GridInstallInf ? 43 : 44;
     if (!My->beAuthorizeWrite(cell, true)) return;
@@ -208,7 +198,7 @@ void TFormMain::BtnFromExcelClick()
 void TFormMain::WorkActionExecute(QObject* sender)
 {
     if (!My) return;
-    TStringGrid* grid = ActiveListGrid();
+    TStringGrid* grid = ActiveGrid();
     if (sender == ActionMaintenance || sender == ToolBtnMaintenance) {
         // A new repair record of the selected installation.
         if (!My->beAuthorizeWrite(44, true)) return;

@@ -61,9 +61,10 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
 {
     if (My) {
         TDrawing guard(this, false);
-        TMainListQuery q{HistoryList().SelectText(), HistoryList().base, QString(),
-                         {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}},
-                         QString(), {}, false};
+        TMainListQuery q;
+        q.select = HistoryList().SelectText();
+        q.from = HistoryList().base;
+        q.params = {{QStringLiteral(":InstallCode"), TMyTables::TextParam(InstallCode)}};
         TMyTables::SetQryWhere(q.where, QStringLiteral("INSTALLCODE = :InstallCode"), QStringLiteral(" AND "));
         const QString all = My->msgs[TSharedMsg::All];
         if (EditJobType->currentText() != all) {
@@ -92,13 +93,15 @@ void TFormMain::DrawGridMaintenance(const QString& InstallCode)
     SetCommandEnabled(BtnEditMaintenance, TMyGrid::GridHasRowData(GridMaintenance) > 0);
 }
 
-QString TFormMain::OccurPeriodText(const QDate& occur, const QDate& end, int status)
+QString TFormMain::OccurPeriodText(const QDate& occur, const QDate& end, int status) const
 {
-    const QString format = QStringLiteral("yyyy년 M월 d일");
+    // The dates and the length of the work in the user's language.
+    const QString format = FormMsgs[5] == QLatin1String("DetailDateFormat") ? QStringLiteral("yyyy년 M월 d일") : FormMsgs[5];
+    const QString daysText = FormMsgs[6] == QLatin1String("DetailDays") ? QStringLiteral("%1일간") : FormMsgs[6];
     if (status >= 2) {
         const qint64 days = occur.isValid() && end.isValid() ? occur.daysTo(end) + 1 : 0;
         return occur.toString(format) + QStringLiteral(" ~ ") + end.toString(format) + QStringLiteral(" (")
-               + QString::number(days) + QStringLiteral("일간)");
+               + daysText.arg(days) + QLatin1Char(')');
     }
     return occur.toString(format) + QStringLiteral(" (") + (DM ? DM->EquStatusType[0] : QString()) + QLatin1Char(')');
 }

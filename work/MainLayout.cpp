@@ -527,10 +527,9 @@ QWidget* TFormMain::CreateBottomPanel()
     h->addStretch(1);
     h->addWidget(BtnGridInstallInfConf);
     // Commands of the lists that later parts of the program bring; present and disabled until then.
-    for (QPushButton* b : {BtnNew, BtnEdit, BtnBarcode, BtnDelete, BtnReportPrint, BtnFromExcel, BtnViewResImage,
-                           BtnPrintGridInstallInf, BtnGridInstallInfToExcel, BtnCodeTrans, BtnDeleteMaintenance,
-                           BtnMaintenanceImage, BtnPrintGridMaintenance, BtnGridMaintenanceToExcel, BtnEditMaintenance,
-                           BtnEditRecept}) {
+    // (Grid print, export and the picture viewer are built: their buttons work, see ConnectHandlers.)
+    for (QPushButton* b : {BtnNew, BtnEdit, BtnBarcode, BtnDelete, BtnReportPrint, BtnFromExcel, BtnCodeTrans,
+                           BtnDeleteMaintenance, BtnEditMaintenance, BtnEditRecept}) {
         m_notReady.insert(b);
         b->setEnabled(false);
     }
@@ -590,6 +589,8 @@ void TFormMain::ConnectHandlers()
         connect(e, &QLineEdit::returnPressed, this, [this, e] { EditFilterEnter(e); });
     connect(BtnSearch, &QToolButton::clicked, this, &TFormMain::BtnSearchClick);
     connect(EditSearch, &QLineEdit::returnPressed, this, &TFormMain::BtnSearchClick);
+    // Enter in the page-size box draws the list in pages of the new size.
+    connect(EditTabSet, &QLineEdit::returnPressed, this, &TFormMain::BtnRefreshClick);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int) { PageControlChange(); });
     for (QTabBar* t : {TabSetStockList, TabSetInstallInf, TabSetCurAS}) {
         connect(t, &QTabBar::currentChanged, this, [this, t](int) { TabSetStockListClick(t); });

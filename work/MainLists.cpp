@@ -5,11 +5,14 @@
 #include "core/db/SearchCondition.h"
 
 #include "core/Messages.h"
+#include "core/MyCode.h"
+#include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
+#include "masterdata/MasterServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +29,8 @@
 #include <QToolButton>
 
 namespace {
+// A first width never takes more than this, so one long remark leaves room for the rest.
+constexpr int kFitWidthLimit = 360;
 QString All()
 {
     return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
@@ -532,9 +537,13 @@ void TFormMain::RestoreGridWidths(TStringGrid* grid)
     const std::vector<int> widths = it->second;
     m_storedWidths.erase(it);
     // Only the widths of columns shown now: what the setup hides stays hidden,
-    // what it shows is never hidden by an older width.
-    for (int c = grid->FixedCols(); c < grid->ColCount() && c < int(widths.size()); ++c)
-        if (widths[size_t(c)] > 0 && grid->ColWidths(c) > 0) grid->SetColWidths(c, widths[size_t(c)]);
+    // what it shows is never hidden by an older width. A column never sized
+    // by the user fits its title and the values of this first page.
+    for (int c = grid->FixedCols(); c < grid->ColCount(); ++c) {
+        if (grid->ColWidths(c) <= 0) continue;
+        const int stored = c < int(widths.size()) ? widths[size_t(c)] : 0;
+        grid->SetColWidths(c, stored > 0 ? stored : TMyGrid::GridFitWidth(grid, c, kFitWidthLimit));
+    }
 }
 
 bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
@@ -580,7 +589,9 @@ bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery
         RecCNT = TDatabase::Int(count);
     }
     m_listCount[grid] = RecCNT;
-    RebuildTabs(tabs, int(RecCNT / size) + 1);
+    // A count that fills its last page exactly has no page after it; an empty
+    // list keeps its one (hidden) page.
+    RebuildTabs(tabs, int(std::max<qint64>(1, (RecCNT + size - 1) / size)));
     return true;
 }
 
@@ -800,10 +811,14 @@ void TFormMain::ShowPosition(TStringGrid* grid, int row)
 {
     QTabBar* tabs = TabSetOf(grid);
     if (!tabs) return;
-    const qint64 position = qint64(PageSize()) * std::max(0, tabs->currentIndex()) + row;
-    QString text = QStringLiteral("%1 / %2").arg(position).arg(RecCNT);
-    if (grid == GridInstallInf)
-        text += QStringLiteral(", %1 / %2").arg(GridMaintenance->Row()).arg(TMyGrid::GridHasRowData(GridMaintenance));
+    // An empty list has no current row: "0 / 0", not a position in nothing.
+    const bool empty = TMyGrid::GridHasRowData(grid) == 0;
+    const qint64 position = empty ? 0 : qint64(PageSize()) * std::max(0, tabs->currentIndex()) + row;
+    QString text = QStringLiteral("%1 / %2").arg(position).arg(empty ? 0 : RecCNT);
+    if (grid == GridInstallInf) {
+        const int history = TMyGrid::GridHasRowData(GridMaintenance);
+        text += QStringLiteral(", %1 / %2").arg(history == 0 ? 0 : GridMaintenance->Row()).arg(history);
+    }
     StatusPanel2->setText(text);
 }
 
@@ -948,3 +963,4 @@ void TFormMain::BtnSearchClick()
     TStringGrid* grid = ActiveGrid();
     if (grid && DM) DM->SearchToGrid(grid, EditSearch->text(), false);
 }
+

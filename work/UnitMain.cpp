@@ -1,5 +1,6 @@
 #include "work/UnitMain.h"
 
+#include "core/Messages.h"
 #include "core/Services.h"
 #include "core/UnitAbout.h"
 #include "core/UnitChangePW.h"
@@ -15,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -75,6 +78,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QApplication::applicationDisplayName());
     resize(1024, 700);
+    // Below this the filter bar's fields and the bottom buttons would overlap.
+    setMinimumSize(900, 600);
 
     CreateActions();
     CreateMenus();
@@ -126,7 +131,8 @@ void TFormMain::FormCreate()
     ApplyMenuFont();
     ApplyToolPrograms();
     FormMsgs = {QStringLiteral("SelBackFolder"), QStringLiteral("DelTitle"), QStringLiteral("BaseDay"),
-                QStringLiteral("FilterField")};
+                QStringLiteral("FilterField"), QStringLiteral("NoHomePage"), QStringLiteral("DetailDateFormat"),
+                QStringLiteral("DetailDays")};
     My->ApplyLocalLanguage(this, FormMsgs);
     QString version = TMyGrid::GetFileVersionStr(QCoreApplication::applicationFilePath());
     if (version.isEmpty()) version = QCoreApplication::applicationVersion();
@@ -139,6 +145,15 @@ void TFormMain::FormCreate()
         for (TStringGrid* g : {GridWarehouse, GridInstallInf, GridCurAS, GridMaintenance}) {
             g->SetColCount(kStoredWidthColumns);
             for (int c = 0; c < kStoredWidthColumns; ++c) g->SetColWidths(c, 0);
+        }
+        // A first start has no stored place: most of the screen, centred. A
+        // stored place replaces it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size(std::max(minimumWidth(), area.width() * 9 / 10),
+                             std::max(minimumHeight(), area.height() * 9 / 10));
+            resize(size.boundedTo(area.size()));
+            move(area.center() - QPoint(width() / 2, height() / 2));
         }
         FDINI->GetForm(this, true, nullptr, true);
         EditTabSet->setText(FDINI->ReadIniData(Section(), QStringLiteral("EditTabSet"), EditTabSet->text()));
@@ -206,7 +221,12 @@ void TFormMain::FormShow()
     if (FDINI) {
         // The choices of the drop-downs filled by now come back as they were left.
         for (QComboBox* c : {EditGroup1, EditGroup2, EditCategory, EditIsFixing}) FDINI->GetComboBox(this, c);
-        My->HomePage = FDINI->ReadIniData(QStringLiteral("OurInfo"), QStringLiteral("HomePage"), My->HomePage);
+        // The home page and the forum are the user's settings, empty until
+        // set; Korean users see the forum when no home page is given.
+        const QString ourInfo = QStringLiteral("OurInfo");
+        My->HomePage = FDINI->ReadIniData(ourInfo, QStringLiteral("HomePage"), QString());
+        if (My->HomePage.trimmed().isEmpty() && My->useLanguage == 1)
+            My->HomePage = FDINI->ReadIniData(ourInfo, QStringLiteral("ForumPage"), QString());
     }
     DrawGrid();
     AutoUpdateAtStart();
@@ -303,7 +323,8 @@ void TFormMain::ShowWorker()
 void TFormMain::ShowDataPath()
 {
     if (!My) return;
-    const QString path = My->HostName.isEmpty() ? My->DBPath : My->HostName + QStringLiteral("//") + My->DBPath;
+    // A server database reads as the server names it: host:path.
+    const QString path = My->HostName.isEmpty() ? My->DBPath : My->HostName + QLatin1Char(':') + My->DBPath;
     StatusPanel3->setText(My->msgs[TSharedMsg::DBPath] + QStringLiteral(" : ") + path);
 }
 
@@ -348,6 +369,11 @@ void TFormMain::ShowHomePage()
         // Pages outside the program open in the user's own browser.
         WebBrowserBoard->setHtml(QStringLiteral("<p><a href=\"%1\">%2</a></p>")
                                      .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), address.toHtmlEscaped()));
+    } else if (address.isEmpty()) {
+        const QString text = FormMsgs[4] == QLatin1String("NoHomePage")
+                                 ? QStringLiteral("No home page is set: enter one on the General page of the preferences.")
+                                 : FormMsgs[4];
+        WebBrowserBoard->setHtml(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
     } else {
         WebBrowserBoard->clear();
     }

@@ -170,7 +170,7 @@ public:
     // The column set of a grid of this window (nullptr for another grid).
     TMyGridTitles* FieldsOf(TStringGrid* grid);
     // The form messages: SelBackFolder, DelTitle, BaseDay, FilterField.
-    std::array<QString, 4> FormMsgs;
+    std::array<QString, 7> FormMsgs;
 
     // ---- lists (paging and filters)
     void DrawGrid();
@@ -204,7 +204,7 @@ public:
     void ClearMaintenanceInfo();
     void DispFormLabel();
     // "2024년 3월 1일 ~ 2024년 3월 3일 (3일간)" or "2024년 3월 1일 (수리중)".
-    static QString OccurPeriodText(const QDate& occur, const QDate& end, int status);
+    QString OccurPeriodText(const QDate& occur, const QDate& end, int status) const;
 
     // ---- commands
     void ApplyOption();
@@ -232,8 +232,6 @@ public:
     // Where a downloaded update is kept until it is run.
     QString UpdateFolder() const;
     // ---- commands on the records of the lists
-    // The list grid of the active page (none on the home page).
-    TStringGrid* ActiveListGrid() const;
     void ConnectRecordCommands();
     // Normal (1), out of use (3) or disposed (4) for the selected installation.
     void BtnStatusClick(int status);

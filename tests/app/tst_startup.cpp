@@ -98,6 +98,7 @@ private slots:
 
     void secondInstanceEndsAtOnce();
     void databaseNotOpenedCancelEnds();
+    void damagedDatabaseGivesTheEngineReason();
     void firstSetup_data();
     void firstSetup();
 
@@ -180,6 +181,32 @@ void TstStartup::databaseNotOpenedCancelEnds()
     QVERIFY(isStartFailed);
     // Nothing was made in the folder the user named.
     QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/tov/TOVERP.FDB")));
+}
+
+void TstStartup::damagedDatabaseGivesTheEngineReason()
+{
+    // The folder holds a database file that is no database.
+    const QString folder = m_env->Home().File(QStringLiteral("damaged"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile f(QDir(folder).filePath(QStringLiteral("TOVERP.FDB")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    FDINI->SetRegCfgParams();
+    QString error;
+    QVERIFY2(DM->RegCfgOpenClose(&error), qPrintable(error));
+    QVERIFY(FDINI->UpdateTovDataBase(QStringLiteral("Main"), QString(), folder, 0));
+    QVERIFY(FDINI->WriteIniInteger(QStringLiteral("Config"), QStringLiteral("usesOption"), 13));
+    TModalAnswerer answer(QStringLiteral("FormPreference"));
+    answer.Add([](QWidget* w) { QTest::mouseClick(static_cast<TFormPreference*>(w)->BtnCancel, Qt::LeftButton); });
+    DM->DataModuleCreate();
+    QVERIFY(!isStartOK);
+    QCOMPARE(m_msgs->texts.size(), 1);
+    // Not "the file is not there": the database's own words follow the message.
+    QVERIFY(m_msgs->texts.first() != My->msgs[19]);
+    QVERIFY(m_msgs->texts.first().startsWith(My->msgs[TSharedMsg::FailFileOpen] + QStringLiteral("\n\n")));
+    QVERIFY(m_msgs->texts.first().size() > My->msgs[TSharedMsg::FailFileOpen].size() + 2);
 }
 
 void TstStartup::firstSetup_data()

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QMessageBox>
 #include <QTest>
 
 #include <memory>
@@ -412,10 +413,18 @@ private slots:
         AddCustomer("C1", "kept");
         QVERIFY2(Db().Exec("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES ('', 'empty', 'EA')"), qPrintable(Db().LastError()));
 
+        // The optimization asks first: No deletes nothing.
         TMessageRecorder rec;
         DM->CreateDataActions(DM);
+        rec.Answer(QMessageBox::No);
         DM->ActionOptimization->trigger();
-        QCOMPARE(rec.texts, QStringList{My->msgs[26]});
+        QCOMPARE(rec.texts, QStringList{TMyData::DataMsg(TMyData::dmOptimizeAsk)});
+        QVERIFY(Reconnect());
+        QCOMPARE(Rows(Db(), "SELECT COUNT(*) FROM ITEM WHERE CODE = ''"), QStringList({"1"}));
+        rec.texts.clear();
+        rec.Answer(QMessageBox::Yes);
+        DM->ActionOptimization->trigger();
+        QCOMPARE(rec.texts, (QStringList{TMyData::DataMsg(TMyData::dmOptimizeAsk), My->msgs[26]}));
         QVERIFY(Reconnect());
         QCOMPARE(Rows(Db(), "SELECT IINDEX FROM ACCOUNT ORDER BY IINDEX"), QStringList({"1", "3", "5"}));
         // The payments of the charges removed go too, not only those already alone.
@@ -430,9 +439,10 @@ private slots:
         QVERIFY(Db().Exec("DROP TABLE MAINTENANCE"));
         TMessageRecorder rec;
         DM->CreateDataActions(DM);
+        rec.Answer(QMessageBox::Yes);
         DM->ActionOptimization->trigger();
-        QCOMPARE(rec.texts.size(), 1);
-        QVERIFY(rec.texts.first().startsWith(My->msgs[27]));
+        QCOMPARE(rec.texts.size(), 2);
+        QVERIFY(rec.texts.last().startsWith(My->msgs[27]));
         QVERIFY(Reconnect());
         QCOMPARE(Rows(Db(), "SELECT NAME FROM CUSTOMER WHERE CODE = ''"), QStringList({"empty"}));
     }

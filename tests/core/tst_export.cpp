@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QLocale>
 #include <QMessageBox>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -258,6 +261,37 @@ private slots:
         } else {
             QCOMPARE(rec.texts.last(), My->msgs[17]);
         }
+    }
+
+    void escapeEndsTheSearch()
+    {
+        TStringGrid g;
+        FillGrid(g, {{"Code", "Name"}, {"A1", "pump"}, {"A2", "pump"}, {"A3", "pump"}});
+        // The real question box: Escape on the first hit ends the search there,
+        // with no further question and no "end of search" message.
+        int boxes = 0;
+        std::function<void()> escape;
+        escape = [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) {
+                QTimer::singleShot(10, escape);
+                return;
+            }
+            ++boxes;
+            QTest::keyClick(box, Qt::Key_Escape);
+        };
+        QTimer::singleShot(10, escape);
+        QVERIFY(!My->SearchToGrid(&g, "pump", false));
+        QCOMPARE(boxes, 1);
+        QCOMPARE(g.Row(), 1);
+        QCOMPARE(g.Col(), 1);
+        // Through the seam: Cancel is what Escape answers.
+        TMessageRecorder rec;
+        rec.Answer(QMessageBox::No);
+        rec.Answer(QMessageBox::Cancel);
+        QVERIFY(!My->SearchToGrid(&g, "pump", false));
+        QCOMPARE(rec.texts.size(), 2);
+        QCOMPARE(g.Row(), 2);
     }
 
     void searchWithoutMessages()

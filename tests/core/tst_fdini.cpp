@@ -949,13 +949,16 @@ void TstFdini::gridKeysAndMenu()
     FDINI->MenugoTop->trigger();
     QCOMPARE(grid->Row(), 1);
 
-    // "Item Info" on a grid without an item code column says so with the column's label.
+    // "Customer Info" and "Item Info" wait for their windows: offered disabled.
+    QVERIFY(!FDINI->MenuItemInfo->isEnabled());
+    QVERIFY(!FDINI->MenuCustInfo->isEnabled());
+    // Their routine: on a grid without an item code column it says so with the column's label.
     My->msgs[45] = "There is no %s column.";
-    FDINI->MenuItemInfo->trigger();
+    FDINI->MenuCopyClick(FDINI->MenuItemInfo);
     QCOMPARE(messages.texts,
              QStringList({"There is no " + My->GetDispFieldLabel("ITEM", "ITEMCODE") + " column."}));
     grid->SetCells(0, 0, QString::fromUtf8("▼ITEMCODE"));
-    FDINI->MenuItemInfo->trigger();
+    FDINI->MenuCopyClick(FDINI->MenuItemInfo);
     QCOMPARE(messages.texts.size(), 1);
 }
 

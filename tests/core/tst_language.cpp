@@ -162,10 +162,12 @@ void TstLanguage::initVarAsLanguage()
     if (language == 1) {
         QCOMPARE(My->def_unit_0, QString("일"));
         QCOMPARE(My->def_unit_1000, QString("천"));
-        const QString forum = My->HomePage;
-        My->InitVarAsLanguage(0);
-        QVERIFY(My->HomePage.startsWith("https://") && forum.startsWith("https://"));
-        QVERIFY(My->HomePage != forum); // Korean users get the maker's forum
+    }
+    // No language brings a web address of its own: the home page is the user's setting.
+    if (language >= 0 && language <= 3) {
+        My->HomePage = QStringLiteral("https://example.com/");
+        My->InitVarAsLanguage(language);
+        QCOMPARE(My->HomePage, QString());
     }
 }
 

@@ -93,6 +93,7 @@ private slots:
     void singleUser_data();
     void singleUser();
     void switchUserFailedKeepsEverything();
+    void tabOrderAndRetry();
     void reconfirm_data();
     void reconfirm();
     void changePassword_data();
@@ -286,6 +287,42 @@ void TstLogin::login()
     if (!accepted) QCOMPARE(My->curAuthorize[1], 0);
 }
 
+void TstLogin::tabOrderAndRetry()
+{
+    FillStaff();
+    TModalAnswerer answer(QStringLiteral("FormPassword"));
+    QStringList focusPath;
+    // Tab from the user code visits the password and then OK.
+    answer.Add([&](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("EditName"));
+        w->activateWindow();
+        name->setFocus();
+        focusPath << w->focusWidget()->objectName();
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            focusPath << w->focusWidget()->objectName();
+        }
+        name->setText(QStringLiteral("Kim"));
+        w->findChild<QLineEdit*>(QStringLiteral("EditPassword"))->setText(QStringLiteral("wrong"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnOk")), Qt::LeftButton);
+    });
+    // After the refusal the user code stays and the cursor waits in an empty password.
+    QString keptName, keptPassword, focused;
+    answer.Add([&](QWidget* w) {
+        keptName = w->findChild<QLineEdit*>(QStringLiteral("EditName"))->text();
+        keptPassword = w->findChild<QLineEdit*>(QStringLiteral("EditPassword"))->text();
+        focused = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+        QTest::keyClicks(w->focusWidget(), QStringLiteral("kim1"));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(DM->CheckUserIDPW(0));
+    QCOMPARE(focusPath, (QStringList{"EditName", "EditPassword", "BtnOk"}));
+    QCOMPARE(keptName, QStringLiteral("Kim"));
+    QCOMPARE(keptPassword, QString());
+    QCOMPARE(focused, QStringLiteral("EditPassword"));
+    QCOMPARE(My->curUserID, QStringLiteral("Kim"));
+}
+
 void TstLogin::singleUser_data()
 {
     QTest::addColumn<bool>("defaultPassword");
@@ -382,7 +419,8 @@ void TstLogin::changePassword_data()
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("changed on the user's own row") << "kim4" << "n3w" << "n3w" << true << "";
+    // A change that worked is confirmed to the user.
+    QTest::newRow("changed on the user's own row") << "kim4" << "n3w" << "n3w" << true << "The password was changed.";
     QTest::newRow("confirmation differs") << "kim4" << "n3w" << "n3x" << false << "notSameNewAndConfirm";
     QTest::newRow("wrong current password") << "kim1" << "n3w" << "n3w" << false << "InvalidPW";
 }

@@ -283,8 +283,15 @@ private slots:
         TFormAbout about;
         about.HomePage = "file:///etc/passwd";
         QVERIFY(!about.SpeedButton1Click());
+        // With no home page set, "visit now" says so and opens nothing.
+        TMessageRecorder rec;
         about.HomePage = "";
         QVERIFY(!about.SpeedButton1Click());
+        QCOMPARE(rec.texts.size(), 1);
+        QVERIFY(!rec.texts.first().isEmpty());
+        QVERIFY(about.LblVersion->text().contains(QCoreApplication::applicationVersion().isEmpty()
+                                                      ? QStringLiteral("ver")
+                                                      : QCoreApplication::applicationVersion()));
     }
 };
 

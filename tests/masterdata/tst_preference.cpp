@@ -35,6 +35,9 @@ private slots:
 
     void featurePageStoresMaskPlusOne_data();
     void featurePageStoresMaskPlusOne();
+    void firstSetupKeepsTheChoicesOfEveryPage_data();
+    void firstSetupKeepsTheChoicesOfEveryPage();
+    void enterPressesOk();
     void switchDatabase_data();
     void switchDatabase();
     void onlyTheAdministratorChanges();
@@ -127,6 +130,54 @@ void TstPreference::featurePageStoresMaskPlusOne()
     QCOMPARE(form.exec(), 1);
     QCOMPARE(My->usesOption, mask);
     QCOMPARE(FDINI->ReadIniInteger(QStringLiteral("Config"), QStringLiteral("usesOption"), 0), mask + 1);
+}
+
+void TstPreference::firstSetupKeepsTheChoicesOfEveryPage_data()
+{
+    QTest::addColumn<QString>("lastPage");   // the page on show when OK is pressed
+    QTest::newRow("OK on the feature page") << "TabSheetSetfuntion";
+    QTest::newRow("a look at the data path before OK") << "TabSheetDatapath";
+    QTest::newRow("a look at the general page before OK") << "TabSheetGeneral";
+}
+
+void TstPreference::firstSetupKeepsTheChoicesOfEveryPage()
+{
+    QFETCH(QString, lastPage);
+    FDINI->WriteIniInteger(QStringLiteral("Config"), QStringLiteral("usesOption"), 1);
+    My->usesOption = 0;
+    const QString database = DM->DBERP.DatabaseName();
+    TFormPreference form;
+    form.isFirstSetup = true;
+    QCOMPARE(Drive(form, [&] {
+                 form.SetActivePage(form.TabSheetMore);
+                 QTest::mouseClick(form.BtnPresetBasic, Qt::LeftButton);
+                 auto* korean = form.findChild<QRadioButton*>("LblGrpLanguage1");
+                 QTest::mouseClick(korean, Qt::LeftButton, Qt::NoModifier, QPoint(4, korean->height() / 2));
+                 QVERIFY(form.IsPageChanged(form.TabSheetSetfuntion));
+                 form.PageControl->setCurrentWidget(form.findChild<QWidget*>(lastPage));
+                 QTest::mouseClick(form.BtnOk, Qt::LeftButton);
+             }),
+             1);
+    const int basic = 4 | 256 | 512 | 1024 | 2048;
+    QCOMPARE(My->usesOption, basic);
+    QCOMPARE(FDINI->ReadIniInteger(QStringLiteral("Config"), QStringLiteral("usesOption"), 0), basic + 1);
+    QCOMPARE(FDINI->ReadIniInteger(QStringLiteral("Config"), QStringLiteral("useLanguage"), 0), 1);
+    // A page only looked at changes nothing: the database in use stays, with no new login.
+    QCOMPARE(DM->DBERP.DatabaseName(), database);
+    QVERIFY2(m_msgs->texts.isEmpty(), qPrintable(m_msgs->texts.join('\n')));
+}
+
+void TstPreference::enterPressesOk()
+{
+    My->usesOption = 0;
+    TFormPreference form;
+    QCOMPARE(Drive(form, [&] {
+                 form.SetActivePage(form.TabSheetSetfuntion);
+                 QTest::mouseClick(form.BtnPresetAll, Qt::LeftButton);
+                 QTest::keyClick(&form, Qt::Key_Return);
+             }),
+             1);
+    QCOMPARE(My->usesOption, 4094);
 }
 
 void TstPreference::switchDatabase_data()

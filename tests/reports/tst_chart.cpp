@@ -8,6 +8,7 @@
 #include "reports/UnitChart.h"
 #include "support/TestEnv.h"
 
+#include <QCheckBox>
 #include <QtTest>
 
 #include <QAreaSeries>
@@ -38,6 +39,7 @@ private slots:
     void orientationRedrawsFromTheKeptGrid();
     void stayOnTopIsKept();
     void gridMenuOpensTheChart();
+    void legendNamesEverySeries();
 
 private:
     std::unique_ptr<TTestEnv> m_env;
@@ -79,6 +81,28 @@ void TstChart::ChooseType(TFormChart& form, int index)
     QTest::keyClick(form.EditSeriesType, Qt::Key_Home);
     for (int i = 0; i < index; ++i) QTest::keyClick(form.EditSeriesType, Qt::Key_Down);
     QCOMPARE(form.EditSeriesType->currentIndex(), index);
+}
+
+void TstChart::legendNamesEverySeries()
+{
+    // A sorted column's title carries its mark; an unnamed row has no title at all.
+    m_grid->SetCells(1, 0, QString(QChar(0x25BC)) + QStringLiteral("Jan"));
+    m_grid->SetCells(0, 2, QString());
+    TFormChart form;
+    form.show();
+    QVERIFY(!form.Chk3DBox->isVisible());
+    form.RadioYX->setChecked(true);
+    m_grid->SetSelection(TGridRect{1, 1, 2, 2});
+    form.DrawChart(m_grid.get());
+    auto* bars = qobject_cast<QBarSeries*>(form.Chart1->chart()->series().first());
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().at(0)->label(), QStringLiteral("Jan"));
+    QVERIFY(form.Chart1->chart()->legend()->isVisible());
+    form.RadioXY->setChecked(true);
+    form.DrawChart(m_grid.get());
+    bars = qobject_cast<QBarSeries*>(form.Chart1->chart()->series().first());
+    QCOMPARE(bars->barSets().at(1)->label(), QStringLiteral("A2"));
+    QCOMPARE(bars->labelsPosition(), QAbstractBarSeries::LabelsOutsideEnd);
 }
 
 void TstChart::seriesFromSelection_data()

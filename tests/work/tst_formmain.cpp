@@ -1,6 +1,7 @@
 // The main window's lists on a seeded database, driven as a user drives them:
 // page tabs, filters, check boxes, page size, single-row refresh, the history
 // of the selected installation and the window state kept between runs.
+#include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,8 +180,10 @@ private slots:
         const QStringList seven{"I01", "I02", "I03", "I04", "I05", "I06", "I07"};
         QTest::newRow("normal and under repair") << "" << "" << "" << "" << "" << "" << "1000" << 7 << 1 << seven;
         QTest::newRow("pages of three") << "" << "" << "" << "" << "" << "" << "3" << 7 << 3 << seven.mid(0, 3);
-        QTest::newRow("count a multiple of the page size gives an empty last page")
-            << "" << "" << "" << "" << "" << "" << "7" << 7 << 2 << seven;
+        QTest::newRow("count a multiple of the page size has no empty last page")
+            << "" << "" << "" << "" << "" << "" << "7" << 7 << 1 << seven;
+        QTest::newRow("pages of one")
+            << "" << "" << "" << "" << "" << "" << "1" << 7 << 7 << seven.mid(0, 1);
         QTest::newRow("no status box checked shows every status but the own company's")
             << "ChkNormal,ChkFixing" << "" << "" << "" << "" << "" << "1000" << 9 << 1
             << QStringList{"I01", "I02", "I03", "I04", "I05", "I06", "I07", "I08", "I09"};
@@ -268,14 +272,19 @@ private slots:
         QCOMPARE(Form().TabSetInstallInf->count(), 3);
     }
 
-    void emptyLastPageAndRecordsWithoutTheirCustomer()
+    void exactPagesAndRecordsWithoutTheirCustomer()
     {
-        // A count that is a multiple of the page size leaves an empty last page.
+        // A count that is a multiple of the page size: its last page is full, no empty one follows.
         OpenPage(Form().TabSheetInstallInf);
         SetPageSize("7");
         Refresh();
-        ClickTab(Form().TabSetInstallInf, 1);
-        QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), 0);
+        QCOMPARE(Form().TabSetInstallInf->count(), 1);
+        // Enter in the page-size box applies the new size at once.
+        SetPageSize("2");
+        QTest::keyClick(Form().EditTabSet, Qt::Key_Return);
+        QCOMPARE(Form().TabSetInstallInf->count(), 4);
+        ClickTab(Form().TabSetInstallInf, 3);
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), QStringList{"I07"});
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
 
         // An installation whose customer row is gone still shows, and counts.
@@ -290,6 +299,117 @@ private slots:
         QTest::keyClicks(Form().EditCustomer, "Co");
         Refresh();
         QCOMPARE(Form().RecCNT, 5);
+    }
+
+    void columnsFitTitlesAndValuesWithoutStoredWidths()
+    {
+        // A long serial number on the first page: its column shows it whole.
+        TWorkSeed s(DM->DBERP);
+        QVERIFY(s.Install("I11", "C1", "E1", 1, "SN-2024-000000123456789"));
+        OpenPage(Form().TabSheetInstallInf);
+        Refresh();
+        TStringGrid* g = Form().GridInstallInf;
+        const QFontMetrics cells(g->font());
+        const QFontMetrics titles(g->horizontalHeader()->font());
+        int checked = 0;
+        for (int c = g->FixedCols(); c < g->ColCount(); ++c) {
+            if (g->ColWidths(c) <= 0) continue;
+            QVERIFY2(g->ColWidths(c) >= titles.horizontalAdvance(g->Cells(c, 0)) + 8, qPrintable(g->Cells(c, 0)));
+            for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+                QVERIFY2(g->ColWidths(c) >= cells.horizontalAdvance(g->Cells(c, r)) + 4, qPrintable(g->Cells(c, r)));
+            ++checked;
+        }
+        QVERIFY(checked > 5);
+        // "Auto Width" fits the longest value again after the user narrowed a column.
+        const int col = TMyGridConf::GetSeqColOfGrid(Form().GridInstallInfFields, "SERIALNO");
+        g->SetColWidths(col, 30);
+        g->SetCurrent(col, g->FixedRows());
+        FDINI->GridPopup = g;
+        FDINI->MenuCopyClick(FDINI->MenuAutoWidth);
+        QVERIFY(g->ColWidths(col) >= cells.horizontalAdvance("SN-2024-000000123456789") + 4);
+    }
+
+    void builtCommandsWorkAndTheOthersAreDisabled()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        Refresh();
+        for (QPushButton* b : {Form().BtnPrintGridInstallInf, Form().BtnGridInstallInfToExcel, Form().BtnViewResImage,
+                               Form().BtnPrintGridMaintenance, Form().BtnGridMaintenanceToExcel,
+                               Form().BtnMaintenanceImage})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        // The document print of marked records is not built yet: its command stays disabled.
+        for (QPushButton* b : {Form().BtnReportPrint})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        for (QPushButton* b : {Form().BtnNew, Form().BtnEdit, Form().BtnFromExcel})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        // A new maintenance record opens for the selected installation, with a new code.
+        QString install, code;
+        int mode = -1;
+        const auto keep = TServices::OpenMaintenance;
+        TServices::OpenMaintenance = [&](const QString& c, const QString& i, int m, int, const QString&, bool, QWidget*) {
+            code = c;
+            install = i;
+            mode = m;
+        };
+        QVERIFY(Form().ActionMaintenance->isEnabled());
+        Form().GridInstallInf->SetRow(2);
+        Form().ActionMaintenance->trigger();
+        TServices::OpenMaintenance = keep;
+        QCOMPARE(install, QStringLiteral("I02"));
+        QCOMPARE(mode, 1);
+        QVERIFY(!code.isEmpty());
+        // Not on another page.
+        OpenPage(Form().TabSheetWarehouse);
+        QVERIFY(!Form().ActionMaintenance->isEnabled());
+    }
+
+    void historyDatesFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("period");
+        QTest::newRow("English") << 0 << "2024-03-01 ~ 2024-03-03 (3 days)";
+        QTest::newRow("Korean") << 1 << "2024년 3월 1일 ~ 2024년 3월 3일 (3일간)";
+        QTest::newRow("Japanese") << 3 << "2024年3月1日 ~ 2024年3月3日 (3日間)";
+    }
+
+    void historyDatesFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, period);
+        m_form->close();
+        m_form.reset();
+        My->InitVarAsLanguage(language);
+        My->LoadSharedMessages();
+        My->LoadStatusLists();
+        NewForm();
+        OpenPage(Form().TabSheetInstallInf);
+        const QStringList records = Column(Form().GridMaintenance, "MAINTENANCECODE");
+        Form().GridMaintenance->SetRow(int(records.indexOf("M3")) + 1);
+        QCOMPARE(Form().EditOccurDate->text(), period);
+        My->InitVarAsLanguage(1);
+        My->LoadSharedMessages();
+        My->LoadStatusLists();
+    }
+
+    void emptyListShowsNothingChosen()
+    {
+        OpenPage(Form().TabSheetInstallInf);
+        QTest::keyClicks(Form().EditCustomer, "nobody");
+        Refresh();
+        TStringGrid* g = Form().GridInstallInf;
+        QCOMPARE(Form().RecCNT, 0);
+        QCOMPARE(TMyGrid::GridHasRowData(g), 0);
+        QCOMPARE(Form().StatusPanel2->text(), QStringLiteral("0 / 0, 0 / 0"));
+        QVERIFY(!Form().TabSetInstallInf->isVisible());
+        // The blank row the empty grid keeps is not drawn as the chosen one.
+        g->setFocus();
+        for (int c = g->FixedCols(); c < g->ColCount(); ++c)
+            QVERIFY(!(g->CellState(c, g->FixedRows()) & (gdSelected | gdRowSelected)));
+        // Elsewhere the empty A/S list says the same.
+        OpenPage(Form().TabSheetCurAS);
+        QTest::keyClicks(Form().EditCustomer, "x");
+        Refresh();
+        QVERIFY(Form().StatusPanel2->text().startsWith(QStringLiteral("0 / 0")));
     }
 
     void badPageSizeIsReplacedByTheDefault_data()

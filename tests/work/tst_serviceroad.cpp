@@ -20,7 +20,6 @@ TDatabase& Db() { return DM->DBERP; }
 int Count(const QString& sql, const TParams& params = {}) { return TDatabase::Int(Db().Scalar(sql, params)); }
 double Qty(const QString& sql, const TParams& params = {}) { return TDatabase::Float(Db().Scalar(sql, params)); }
 TMoney M(qint64 whole) { return TMoney::FromUnits(whole * TMoney::Scale); }
-TMoney Money(const QString& sql, const TParams& params = {}) { return TMoney::FromVariant(Db().Scalar(sql, params)); }
 
 // A payment taken in the payment dialog: the amount as the user types it.
 class TPaymentAnswer : public IDepositDialog
