@@ -121,8 +121,8 @@ void TDesignCanvas::Relayout()
 {
     const TRptPage* page = m_designer->Page();
     const double w = page ? page->paperWidth : 210;
-    resize(int(std::ceil(w * PxPerMM())) + 1, int(std::ceil(PageHeightMM() * PxPerMM())) + 1);
-    updateGeometry();
+    // A fixed size, so that the scroll area scrolls instead of squeezing the page.
+    setFixedSize(int(std::ceil(w * PxPerMM())) + 1, int(std::ceil(PageHeightMM() * PxPerMM())) + 1);
     update();
 }
 
@@ -380,6 +380,8 @@ TDesignRuler::TDesignRuler(TReportDesigner* designer, Qt::Orientation orientatio
     : QWidget(designer), m_designer(designer), m_orientation(orientation)
 {
     setObjectName(orientation == Qt::Horizontal ? QStringLiteral("RulerTop") : QStringLiteral("RulerLeft"));
+    if (orientation == Qt::Horizontal) setFixedHeight(20);
+    else setFixedWidth(24);
 }
 
 QSize TDesignRuler::sizeHint() const { return m_orientation == Qt::Horizontal ? QSize(100, 20) : QSize(24, 100); }
