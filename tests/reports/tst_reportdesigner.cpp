@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -146,6 +147,7 @@ private slots:
     void bandsAlignGroupsAndReplace()
     {
         TReportDesigner d;
+        d.show();
         d.NewReport();
         const QString band = d.InsertBand(TRptBandKind::PageFooter);
         QCOMPARE(d.Template().pages[0].bands.last().name, band);
@@ -170,6 +172,27 @@ private slots:
         QCOMPARE(d.Template().FindObject(b)->text, QStringLiteral("beta gamma"));
         QVERIFY(d.FindNext(QStringLiteral("gamma")));
         QVERIFY(!d.FindNext(QStringLiteral("delta")));
+        // A field of the data tree dropped on the data band makes a memo of it.
+        d.SetDataSets({QStringLiteral("DSQryReport")});
+        d.SetProperty(a, QStringLiteral("Text"), QStringLiteral("[DSQryReport.\"ItemName\"]"));
+        QCOMPARE(d.FieldsOf(QStringLiteral("dsqryreport")), QStringList{QStringLiteral("ItemName")});
+        {
+            TDesignCanvas* c = d.Canvas;
+            const QRectF bandRect = c->BandRect(*d.Template().FindBand(QStringLiteral("MasterData1")));
+            const QPointF at = QPointF(bandRect.left() + 100, bandRect.top() + 1) * c->PxPerMM();
+            QMimeData mime;
+            mime.setData(QStringLiteral("application/x-formwright-expression"), QByteArray("[DSQryReport.\"Qty\"]"));
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(c, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(c, &drop);
+            QCOMPARE(d.Selection().size(), 1);
+            const TRptObject* dropped = d.Template().FindObject(d.Selection().first());
+            QCOMPARE(dropped->kind, TRptObjectKind::Memo);
+            QCOMPARE(dropped->text, QStringLiteral("[DSQryReport.\"Qty\"]"));
+            QCOMPARE(d.Template().FindBand(QStringLiteral("MasterData1"))->objects.last().name, dropped->name);
+        }
         QVERIFY(d.DeleteBand(header));
         QVERIFY(!d.Template().FindBand(header));
         d.Undo();
