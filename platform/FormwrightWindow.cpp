@@ -46,56 +46,18 @@ TForm1::TForm1(const QString& workFileName, QWidget* parent) : QMainWindow(paren
 
 void TForm1::BuildMenu()
 {
-    auto bind = [this](QMenu* menu, std::initializer_list<const char*> names) {
-        for (const char* n : names) {
-            if (!*n) {
-                menu->addSeparator();
-                continue;
-            }
-            if (QAction* a = frxDesigner1->ActionNamed(QString::fromLatin1(n))) menu->addAction(a);
-        }
-    };
-    QMenu* file = menuBar()->addMenu(Text("File"));
-    file->setObjectName(QStringLiteral("FileMI"));
-    bind(file, {"NewItemCmd", "NewReportCmd", "NewPageCmd", "NewDialogCmd", "", "OpenCmd", "SaveCmd", "SaveAsCmd"});
-    ReDrawFileName1 = file->addAction(Text("ReDrawFileName"));
+    QMenu* file = frxDesigner1->AddMenus(menuBar());
+    QAction* preview = frxDesigner1->ActionNamed(QStringLiteral("PreviewCmd"));
+    ReDrawFileName1 = new QAction(Text("ReDrawFileName"), this);
     ReDrawFileName1->setObjectName(QStringLiteral("ReDrawFileName1"));
     connect(ReDrawFileName1, &QAction::triggered, this, &TForm1::ReDrawFileName);
-    file->addSeparator();
-    QAction* preview = frxDesigner1->ActionNamed(QStringLiteral("PreviewCmd"));
+    file->insertAction(preview, ReDrawFileName1);
+    file->insertSeparator(preview);
     connect(preview, &QAction::triggered, this, [this] { PageControl1->setCurrentWidget(PreviewSheet); });
-    bind(file, {"PreviewCmd", "PageSettingsCmd", "", "EncryptCmd", "DotMatrixCmd", ""});
+    file->addSeparator();
     ExitMI = file->addAction(Text("Exit"));
     ExitMI->setObjectName(QStringLiteral("ExitMI"));
     connect(ExitMI, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* edit = menuBar()->addMenu(Text("Edit"));
-    edit->setObjectName(QStringLiteral("EditMI"));
-    bind(edit, {"UndoCmd", "RedoCmd", "", "CutCmd", "CopyCmd", "PasteCmd", "", "DeleteCmd", "DeletePageCmd", "SelectAllCmd",
-                "GroupCmd", "UngroupCmd", "EditCmd", "", "FindCmd", "ReplaceCmd", "FindNextCmd", "", "BringToFrontCmd",
-                "SendToBackCmd", "AlignLeftCmd", "AlignRightCmd", "AlignTopCmd", "AlignBottomCmd", "SameWidthCmd", "SameHeightCmd"});
-
-    QMenu* insert = menuBar()->addMenu(Text("Insert"));
-    insert->setObjectName(QStringLiteral("InsertMI"));
-    bind(insert, {"InsertMemoCmd", "InsertPictureCmd", "InsertBarcodeCmd", "InsertLineCmd", "InsertRectCmd", "InsertEllipseCmd",
-                  "InsertRichCmd", "", "InsertBandCmd", "DeleteBandCmd", "", "InsertOleCmd", "InsertCrossCmd", "InsertChartCmd",
-                  "DatabaseCmd"});
-
-    QMenu* report = menuBar()->addMenu(Text("Report"));
-    report->setObjectName(QStringLiteral("ReportMI"));
-    bind(report, {"ReportDataCmd", "VariablesCmd", "ReportStylesCmd", "ReportOptionsCmd"});
-
-    QMenu* view = menuBar()->addMenu(Text("View"));
-    view->setObjectName(QStringLiteral("ViewMI"));
-    QMenu* bars = view->addMenu(Text("Toolbars"));
-    bars->setObjectName(QStringLiteral("ToolbarsMI"));
-    bind(bars, {"StandardTBCmd", "TextTBCmd", "FrameTBCmd", "AlignTBCmd", "InspectorTBCmd", "DataTreeTBCmd", "ReportTreeTBCmd"});
-    view->addSeparator();
-    bind(view, {"ShowRulersCmd", "ShowGuidesCmd", "DeleteGuidesCmd", "", "SnapGridCmd", "ZoomInCmd", "ZoomOutCmd", "OptionsCmd"});
-
-    QMenu* help = menuBar()->addMenu(Text("Help"));
-    help->setObjectName(QStringLiteral("HelpMI"));
-    bind(help, {"HelpContentsCmd", "AboutCmd"});
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "platform/ReportDesignerCanvas.h"
 #include "platform/ReportDesignerTexts.h"
+#include "platform/ReportPreview.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -345,6 +348,51 @@ void TReportDesigner::BuildControls()
         if (m_report.FindObject(name)) SetSelection({name});
         else if (m_report.FindBand(name)) SelectBand(name);
     });
+}
+
+QMenu* TReportDesigner::AddMenus(QMenuBar* menuBar)
+{
+    auto bind = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            if (!*n) {
+                menu->addSeparator();
+                continue;
+            }
+            if (QAction* a = m_actions.value(QString::fromLatin1(n))) menu->addAction(a);
+        }
+    };
+    QMenu* file = menuBar->addMenu(Text("File"));
+    file->setObjectName(QStringLiteral("FileMI"));
+    bind(file, {"NewItemCmd", "NewReportCmd", "NewPageCmd", "NewDialogCmd", "", "OpenCmd", "SaveCmd", "SaveAsCmd", "",
+                "PreviewCmd", "PageSettingsCmd", "", "EncryptCmd", "DotMatrixCmd"});
+    QMenu* edit = menuBar->addMenu(Text("Edit"));
+    edit->setObjectName(QStringLiteral("EditMI"));
+    bind(edit, {"UndoCmd", "RedoCmd", "", "CutCmd", "CopyCmd", "PasteCmd", "", "DeleteCmd", "DeletePageCmd", "SelectAllCmd",
+                "GroupCmd", "UngroupCmd", "EditCmd", "", "FindCmd", "ReplaceCmd", "FindNextCmd", "", "BringToFrontCmd",
+                "SendToBackCmd", "AlignLeftCmd", "AlignRightCmd", "AlignTopCmd", "AlignBottomCmd", "SameWidthCmd", "SameHeightCmd"});
+
+    QMenu* insert = menuBar->addMenu(Text("Insert"));
+    insert->setObjectName(QStringLiteral("InsertMI"));
+    bind(insert, {"InsertMemoCmd", "InsertPictureCmd", "InsertBarcodeCmd", "InsertLineCmd", "InsertRectCmd", "InsertEllipseCmd",
+                  "InsertRichCmd", "", "InsertBandCmd", "DeleteBandCmd", "", "InsertOleCmd", "InsertCrossCmd", "InsertChartCmd",
+                  "DatabaseCmd"});
+
+    QMenu* report = menuBar->addMenu(Text("Report"));
+    report->setObjectName(QStringLiteral("ReportMI"));
+    bind(report, {"ReportDataCmd", "VariablesCmd", "ReportStylesCmd", "ReportOptionsCmd"});
+
+    QMenu* view = menuBar->addMenu(Text("View"));
+    view->setObjectName(QStringLiteral("ViewMI"));
+    QMenu* bars = view->addMenu(Text("Toolbars"));
+    bars->setObjectName(QStringLiteral("ToolbarsMI"));
+    bind(bars, {"StandardTBCmd", "TextTBCmd", "FrameTBCmd", "AlignTBCmd", "InspectorTBCmd", "DataTreeTBCmd", "ReportTreeTBCmd"});
+    view->addSeparator();
+    bind(view, {"ShowRulersCmd", "ShowGuidesCmd", "DeleteGuidesCmd", "", "SnapGridCmd", "ZoomInCmd", "ZoomOutCmd", "OptionsCmd"});
+
+    QMenu* help = menuBar->addMenu(Text("Help"));
+    help->setObjectName(QStringLiteral("HelpMI"));
+    bind(help, {"HelpContentsCmd", "AboutCmd"});
+    return file;
 }
 
 // ---- Changes and undo --------------------------------------------------------
@@ -1459,7 +1507,18 @@ TReportDesignerDialog::TReportDesignerDialog(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     Designer = new TReportDesigner(this);
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    Designer->AddMenus(bar);
+    lay->setMenuBar(bar);
     lay->addWidget(Designer, 1);
+    connect(Designer->ActionNamed(QStringLiteral("PreviewCmd")), &QAction::triggered, this, [this] {
+        TPreparedReport report;
+        if (!Designer->PrepareSample(&report)) return;
+        TReportPreviewDialog preview(this);
+        preview.Preview->SetReport(report);
+        preview.exec();
+    });
     auto* box = new QDialogButtonBox(this);
     QPushButton* close = box->addButton(Text("Close"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("BtnClose"));

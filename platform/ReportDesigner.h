@@ -10,6 +10,8 @@
 #include <functional>
 
 class QAction;
+class QMenu;
+class QMenuBar;
 class QScrollArea;
 class QSplitter;
 class QTableWidget;
@@ -111,6 +113,8 @@ public:
     // The action of a command name ("SaveCmd", "UndoCmd", ...).
     QAction* ActionNamed(const QString& name) const { return m_actions.value(name); }
     QStringList ActionNames() const { return m_actionOrder; }
+    // Fills a menu bar with the designer's actions; returns the File menu.
+    QMenu* AddMenus(QMenuBar* menuBar);
 
     // Seams a program (or a test) points at its own message and file dialogs.
     static inline std::function<void(QWidget* parent, const QString& text)> ShowErrorMessage;

@@ -314,6 +314,14 @@ private slots:
         QVERIFY(dlg->isVisible());
         QCOMPARE(dlg->Designer->FileName(), QFileInfo(path).absoluteFilePath());
         QVERIFY(dlg->Designer->Template().FindObject(QStringLiteral("MemoMyCoName")));
+        // Its menu holds the designer's commands, as Formwright's does.
+        auto* bar = dlg->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+        QVERIFY(bar);
+        bool hasPageSettings = false;
+        for (QAction* top : bar->actions())
+            if (top->menu() && top->menu()->actions().contains(dlg->Designer->ActionNamed(QStringLiteral("PageSettingsCmd"))))
+                hasPageSettings = true;
+        QVERIFY(hasPageSettings);
         QPointer<TReportDesignerDialog> guard(dlg);
         dlg->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
