@@ -1531,12 +1531,9 @@ TReportDesignerDialog::TReportDesignerDialog(QWidget* parent) : QDialog(parent)
     resize(1000, 700);
 }
 
-void TReportDesignerDialog::closeEvent(QCloseEvent* event)
+// Closing by the close box, the Close button or Escape all come here, so
+// unsaved changes are asked about on every way out.
+void TReportDesignerDialog::reject()
 {
-    if (!Designer->ConfirmClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-    reject();
+    if (Designer->ConfirmClose()) QDialog::reject();
 }

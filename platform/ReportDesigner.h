@@ -207,6 +207,5 @@ public:
     explicit TReportDesignerDialog(QWidget* parent = nullptr);
     TReportDesigner* Designer = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 };

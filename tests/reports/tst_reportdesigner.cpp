@@ -323,6 +323,12 @@ private slots:
                 hasPageSettings = true;
         QVERIFY(hasPageSettings);
         QPointer<TReportDesignerDialog> guard(dlg);
+        // Unsaved changes: cancelling the question keeps the window open.
+        dlg->Designer->InsertObject(TRptObjectKind::Memo, QStringLiteral("ReportTitle1"), QRectF(0, 0, 10, 5));
+        TReportDesigner::AskSaveChanges = [](QWidget*) { return 2; };
+        dlg->close();
+        QVERIFY(dlg->isVisible());
+        TReportDesigner::AskSaveChanges = [](QWidget*) { return 1; };
         dlg->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
