@@ -5,6 +5,8 @@
 #include "core/UnitFDINI.h"
 #include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
+#include "platform/ReportDesigner.h"
+#include "platform/ReportDesignerTexts.h"
 #include "platform/ReportExport.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportTemplate.h"
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -246,18 +247,23 @@ bool Output(const TPreparedReport& report, int device, QWidget* parent)
     return ok;
 }
 
-void Design(const QString& templatePath, QWidget* parent)
+TReportDesignerDialog* Design(const QString& templatePath, QWidget* parent, bool modal)
 {
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Formwright"));
-    if (!QFileInfo(program).isExecutable()) {
-        TMessages::Show(QStringLiteral("The report designer (Formwright) is not installed beside the program."),
-                        TMsgKind::Warning, parent);
-        return;
+    // The designer speaks the program's language.
+    if (My && My->useLanguage >= 0 && My->useLanguage <= 3)
+        TDesignerTexts::SetLanguage(static_cast<TDesignerTexts::TLang>(My->useLanguage));
+    auto* dlg = new TReportDesignerDialog(parent);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    const QString folder = templatePath.isEmpty() ? TReportData::ReportFolder() : QFileInfo(templatePath).absolutePath();
+    dlg->Designer->SetInitialFolder(folder);
+    // A missing or broken file is reported by the designer, which then starts on a new report.
+    if (!templatePath.isEmpty()) dlg->Designer->LoadFile(templatePath);
+    if (modal) {
+        dlg->exec();
+        return nullptr;
     }
-    QStringList args;
-    if (!templatePath.isEmpty()) args << templatePath;
-    const QString folder = templatePath.isEmpty() ? TReportData::ReportFolder() : QFileInfo(templatePath).path();
-    QProcess::startDetached(program, args, folder);
+    dlg->show();
+    return dlg;
 }
 
 bool PrintHistoryCard(const QString& installCode, QWidget* parent)
@@ -293,6 +299,9 @@ void Register()
         if (My) My->ApplyLocalLanguage(preview, preview->msgs);
     };
     TReportPreview::AskMail = AskMail;
+    TReportDesigner::ShowErrorMessage = [](QWidget* parent, const QString& text) {
+        TMessages::Show(text, TMsgKind::Warning, parent);
+    };
 }
 
 }

@@ -5,6 +5,7 @@
 class QWidget;
 class TPreparedReport;
 class TReportTemplate;
+class TReportDesignerDialog;
 
 // How the program's windows print through the report layer: templates loaded
 // with the program's message, prepared reports shown in the preview window,
@@ -32,8 +33,11 @@ void Preview(const TPreparedReport& report, QWidget* parent);
 // 3 Excel workbook, 4 JPEG images, 5 e-mail of its PDF; files and addresses
 // are asked for. False when it failed or was cancelled.
 bool Output(const TPreparedReport& report, int device, QWidget* parent);
-// Starts the report designer program on a template (or on the folder).
-void Design(const QString& templatePath, QWidget* parent);
+// Opens the report designer in a window on a template (empty: a new report),
+// its file dialogs starting in the template's folder (or the "Report"
+// folder). Modal: returns when the designer is closed (nullptr); otherwise
+// the window stays open beside the caller and is returned.
+TReportDesignerDialog* Design(const QString& templatePath, QWidget* parent, bool modal = true);
 // The history card of one installation, previewed.
 bool PrintHistoryCard(const QString& installCode, QWidget* parent);
 // Points the report preview's messages, translations, dialogs and mail

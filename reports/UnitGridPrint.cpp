@@ -1,4 +1,5 @@
 #include "reports/UnitGridPrint.h"
+#include "platform/ReportDesigner.h"
 
 #include "core/Messages.h"
 #include "core/Prompts.h"
@@ -204,17 +205,17 @@ void TFormGridPrint::BtnOpenFileClick()
 void TFormGridPrint::BtnDesignReportClick()
 {
     if (!EditFilePath->text().isEmpty()) {
-        TReportShow::Design(EditFilePath->text(), this);
+        TReportShow::Design(EditFilePath->text(), this, false);
         return;
     }
-    // Without a file the designer starts on the built-in stock list.
-    const QString path = QDir(QDir::tempPath()).filePath(ReportName() + QStringLiteral(".fr3"));
-    QString error;
-    if (!frxReport1.SaveToFile(path, &error)) {
-        TMessages::Show(error, TMsgKind::Warning, this);
-        return;
+    // Without a file the designer starts on the built-in stock list; saving
+    // asks for a file name, in the program's "Report" folder.
+    if (TReportDesignerDialog* dlg = TReportShow::Design(QString(), this, false)) {
+        TReportTemplate design = frxReport1;
+        design.fileName.clear();
+        dlg->Designer->Template() = design;
+        dlg->Designer->SetCurrentPage(0);
     }
-    TReportShow::Design(path, this);
 }
 
 TReportTemplate TFormGridPrint::StockListDesign()
