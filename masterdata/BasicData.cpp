@@ -33,7 +33,7 @@ QString SelectText(const std::vector<TColumn>& cols, QStringList& aliases)
 const std::vector<TColumn>& CustomerColumns()
 {
     static const std::vector<TColumn> cols = {
-        {"SEL", "CAST('' AS VARCHAR(1))"},
+        {"SEL", "''"},
         {"CUSTOMERCODE", "C.CODE"},
         {"GROUP1", "C.GROUP1"},
         {"GROUP2", "C.GROUP2"},
@@ -61,7 +61,7 @@ const std::vector<TColumn>& CustomerColumns()
 const std::vector<TColumn>& EquipmentColumns()
 {
     static const std::vector<TColumn> cols = {
-        {"SEL", "CAST('' AS VARCHAR(1))"},
+        {"SEL", "''"},
         {"EQUIPMENTCODE", "I.CODE"},
         {"CATEGORY", "I.CATEGORY"},
         {"EQUIPMENTNAME", "I.NAME"},
@@ -97,7 +97,7 @@ const std::vector<TColumn>& EquipmentColumns()
 const std::vector<TColumn>& ItemColumns()
 {
     static const std::vector<TColumn> cols = {
-        {"SEL", "CAST('' AS VARCHAR(1))"},
+        {"SEL", "''"},
         {"IINDEX", "COALESCE(S.IINDEX, -1)"},
         {"ITEMCODE", "I.CODE"},
         {"CATEGORY", "I.CATEGORY"},

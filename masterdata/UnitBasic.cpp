@@ -469,6 +469,7 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
     QTabBar* tabs = TabsOf(page);
     TMyGridTitles& fields = FieldsOf(page);
     if (!My->beAuthorizeRead(RightsCell(page))) {
+        grid->SetRowCount(grid->FixedRows() + 1);
         TMyGrid::GridClearRows(grid, grid->FixedRows());
         TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
         return;

@@ -6,6 +6,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
+#include "masterdata/UnitBasic.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
 #include "work/UnitReception.h"
@@ -131,6 +132,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 TFormMain::~TFormMain()
 {
     if (FormMain == this) FormMain = nullptr;
+    // The browser opened from here lives as long as this window.
+    delete FormBasic;
 }
 
 void TFormMain::FormCreate()
@@ -265,7 +268,7 @@ void TFormMain::ApplyOption()
     const qint32 features = My->usesOption;
     auto feature = [features](int bit) { return TMyRights::GetAuthorize(bit, features); };
     const bool basicSetup = AnyBit(2, {3, 12, 2, 4, 26});
-    const bool baseData = My->beAuthorizeRead(11) || My->beAuthorizeRead(12);
+    const bool baseData = My->beAuthorizeRead(11) || My->beAuthorizeRead(41) || My->beAuthorizeRead(13);
     const bool wHouse = feature(256) && My->beAuthorizeRead(42);
     const bool install = feature(512) && My->beAuthorizeRead(43);
     const bool reception = feature(2048) && My->beAuthorizeRead(45);
