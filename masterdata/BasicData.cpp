@@ -198,6 +198,8 @@ TBasicQuery BasicQuery(const TBasicFilter& filter)
         case TStockFilter::LessBase: conditions << QStringLiteral("S.QTY < I.SAFETYSTOCK"); break;
         case TStockFilter::MoreBase: conditions << QStringLiteral("S.QTY >= I.SAFETYSTOCK"); break;
         }
+        // The item's stock row is one at most: without a stock filter the count needs no join.
+        if (filter.stock == TStockFilter::All) q.countFrom = QStringLiteral(" FROM ITEM I");
         q.keyField = QStringLiteral("ITEMCODE");
         q.labelTables = {QStringLiteral("ITEM"), QStringLiteral("STOCK")};
         q.hidden = {QStringLiteral("IINDEX"), QStringLiteral("QTY")};
@@ -243,7 +245,8 @@ bool CountBasic(const TBasicQuery& q, qint64& count, QString* error)
     TDatabase* db = Db(error);
     if (!db) return false;
     QString e;
-    const QVariant v = db->Scalar(QStringLiteral("SELECT COUNT(*)") + q.from + q.where, q.params, &e, QVariant());
+    const QVariant v = db->Scalar(QStringLiteral("SELECT COUNT(*)") + (q.countFrom.isEmpty() ? q.from : q.countFrom) + q.where,
+                                  q.params, &e, QVariant());
     if (!e.isEmpty()) return TDatabase::Fail(error, e);
     count = TDatabase::Int64(v);
     return true;

@@ -34,6 +34,7 @@ struct TBasicQuery
 {
     QString select;     // select list (aliases are the grid's field names)
     QString from;       // " FROM ..."
+    QString countFrom;  // the count's from-clause when it can do with less (else from)
     QString where;      // " WHERE ..."
     TParams params;
     QStringList aliases;        // the select list's field names, in order

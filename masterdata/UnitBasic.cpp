@@ -506,15 +506,10 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
             break;
         }
         if (NewQry) {
-            // The count decides the page tabs; the first page starts again.
-            if (!(ok = CountBasic(q, RecCNT, &error))) break;
-            const int pages = BasicPageCount(RecCNT, size);
+            // A new list starts again on its first page.
             const bool blocked = tabs->blockSignals(true);
-            while (tabs->count() > pages) tabs->removeTab(tabs->count() - 1);
-            while (tabs->count() < pages) tabs->addTab(QString::number(tabs->count() + 1));
             tabs->setCurrentIndex(0);
             tabs->blockSignals(blocked);
-            tabs->setVisible(pages > 1);
             if (page == TBasicPage::Item) BtnItemSave->setEnabled(false);
         }
         // The header's sort mark names a column of this grid's own list.
@@ -533,7 +528,22 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
         My->GridFieldsInit(grid, fields);
         My->DrawGridNewTitle(this, grid, rows, fields, q.labelTables, q.hidden, q.keys, &error);
         error.clear();
-        My->ApplyGridData(grid, fields, rows, true, true);
+        // One page is at most a few thousand rows: filled without the please-wait window.
+        My->ApplyGridData(grid, fields, rows, true, false);
+        if (NewQry) {
+            // The count decides the page tabs. A first page that is not full
+            // holds the whole list, so its rows are the count.
+            const int shown = TMyGrid::GridHasRowData(grid);
+            if (shown < size) RecCNT = shown;
+            else if (!(ok = CountBasic(q, RecCNT, &error))) break;
+            const int pages = BasicPageCount(RecCNT, size);
+            const bool blocked = tabs->blockSignals(true);
+            while (tabs->count() > pages) tabs->removeTab(tabs->count() - 1);
+            while (tabs->count() < pages) tabs->addTab(QString::number(tabs->count() + 1));
+            tabs->setCurrentIndex(0);
+            tabs->blockSignals(blocked);
+            tabs->setVisible(pages > 1);
+        }
         TMyTables::SelFilter(EditSelFilter, fields, {QStringLiteral("SEL")}, AllText());
         const int markedCol = sortField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, sortField);
         if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
