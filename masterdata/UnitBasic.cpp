@@ -172,7 +172,10 @@ TFormBasic::TFormBasic(QWidget* parent) : QWidget(parent, Qt::Window)
         const QString table = page == TBasicPage::Customer    ? QStringLiteral("CUSTOMER")
                               : page == TBasicPage::Equipment ? QStringLiteral("EQUIPMENT")
                                                               : QStringLiteral("ITEM");
-        if (My && My->OpenGridSet(objectName(), GridOf(page), FieldsOf(page), {table}, false, 1)) DrawGrid();
+        if (My && My->OpenGridSet(objectName(), GridOf(page), FieldsOf(page), {table}, false, 1)) {
+            m_laidOut[int(page)] = false;
+            DrawGrid();
+        }
     });
     connect(BtnViewResImage, &QPushButton::clicked, this, [this] {
         bool marked = false;
@@ -524,10 +527,19 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
         }
         QSqlQuery rows;
         if (!(ok = SelectBasicPage(rows, q, size, std::max(0, tabs->currentIndex()), sortField, desc, &error))) break;
-        fields.assign(size_t(rows.record().count()), TMyGridTitle());
-        My->GridFieldsInit(grid, fields);
-        My->DrawGridNewTitle(this, grid, rows, fields, q.labelTables, q.hidden, q.keys, &error);
-        error.clear();
+        // The page's columns never change between fillings: the layout (stored
+        // setup, labels, widths) is read once and again only after the column setup.
+        const bool layOut = !m_laidOut[int(page)] || int(fields.size()) != rows.record().count();
+        if (layOut) {
+            fields.assign(size_t(rows.record().count()), TMyGridTitle());
+            My->GridFieldsInit(grid, fields);
+            My->DrawGridNewTitle(this, grid, rows, fields, q.labelTables, q.hidden, q.keys, &error);
+            error.clear();
+            m_laidOut[int(page)] = true;
+        } else {
+            My->GridClearRows(grid, grid->FixedRows());
+            grid->SetRowCount(grid->FixedRows() + 1);
+        }
         // One page is at most a few thousand rows: filled without the please-wait window.
         My->ApplyGridData(grid, fields, rows, true, false);
         if (NewQry) {
@@ -546,7 +558,7 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
         }
         TMyTables::SelFilter(EditSelFilter, fields, {QStringLiteral("SEL")}, AllText());
         const int markedCol = sortField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, sortField);
-        if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
+        if (layOut && markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
         if (page == TBasicPage::Item) Col_Stock = TMyGridConf::GetSeqColOfGrid(fields, QStringLiteral("STOCK"));
     } while (false);
     isDrawingState = false;
@@ -631,14 +643,19 @@ void TFormBasic::DrawGridCustomerSub(int ARow)
     QSqlQuery rows;
     QString error;
     if (!SelectCustomerContacts(rows, code, &error)) return;
-    GridSubFields.assign(size_t(rows.record().count()), TMyGridTitle());
-    My->GridFieldsInit(GridCustomerStaff, GridSubFields);
-    // The contact grid's setup is kept under the main window's name.
-    QWidget owner;
-    owner.setObjectName(QStringLiteral("FormMain"));
-    My->DrawGridNewTitle(&owner, GridCustomerStaff, rows, GridSubFields,
-                         {QStringLiteral("CUSTOMER"), QStringLiteral("CUSTOMERSTAFF")}, {QStringLiteral("IINDEX")},
-                         {QStringLiteral("IINDEX")}, &error);
+    if (GridSubFields.empty()) {
+        GridSubFields.assign(size_t(rows.record().count()), TMyGridTitle());
+        My->GridFieldsInit(GridCustomerStaff, GridSubFields);
+        // The contact grid's setup is kept under the main window's name.
+        QWidget owner;
+        owner.setObjectName(QStringLiteral("FormMain"));
+        My->DrawGridNewTitle(&owner, GridCustomerStaff, rows, GridSubFields,
+                             {QStringLiteral("CUSTOMER"), QStringLiteral("CUSTOMERSTAFF")}, {QStringLiteral("IINDEX")},
+                             {QStringLiteral("IINDEX")}, &error);
+    } else {
+        My->GridClearRows(GridCustomerStaff, GridCustomerStaff->FixedRows());
+        GridCustomerStaff->SetRowCount(GridCustomerStaff->FixedRows() + 1);
+    }
     My->ApplyGridData(GridCustomerStaff, GridSubFields, rows, true, false);
 }
 

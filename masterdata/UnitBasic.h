@@ -152,6 +152,7 @@ private:
     // The rights cell of a page (read, write, delete and output).
     static int RightsCell(TBasicPage page);
     bool m_afterSelect = false;
+    bool m_laidOut[3] = {false, false, false};
 };
 
 extern TFormBasic* FormBasic;
