@@ -38,6 +38,7 @@ private slots:
     void pagingThroughTheWindow();
     void customerListLeavesOutOthers();
     void groupAndWordFilters();
+    void editorSaveRedrawsItsRow();
     void sortOnlyByOwnColumns();
     void itemStockFilters_data();
     void itemStockFilters();
@@ -232,6 +233,27 @@ void TstBasic::groupAndWordFilters()
     emit FormBasic->EditGroup1->activated(FormBasic->EditGroup1->currentIndex());
     QCOMPARE(FormBasic->RecCNT, qint64(20));
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join("; ")));
+}
+
+void TstBasic::editorSaveRedrawsItsRow()
+{
+    Customers(3);
+    FormBasic = new TFormBasic;
+    FormBasic->show();
+    TStringGrid* g = FormBasic->GridCustomer;
+    const int name = Col(FormBasic->GridFields, "COMPNAME");
+    Sql("UPDATE CUSTOMER SET NAME = 'Renamed' WHERE CODE = 'C00002'");
+    TFormCustomer::ApplyChangedGrid("C00002");
+    QCOMPARE(g->Cells(name, 2), QStringLiteral("Renamed"));
+    QCOMPARE(TMyGrid::GridHasRowData(g), 3);
+    // A new customer saved from the browser's editor joins the list.
+    TWorkSeed s(Db());
+    QVERIFY(s.Begin());
+    QVERIFY(s.Customer("N1", "New one"));
+    QVERIFY(s.Commit());
+    TFormCustomer::ApplyChangedGrid("N1");
+    QCOMPARE(TMyGrid::GridHasRowData(g), 4);
+    QCOMPARE(g->Cells(name, 4), QStringLiteral("New one"));
 }
 
 void TstBasic::sortOnlyByOwnColumns()
