@@ -19,6 +19,7 @@
 #include "platform/StringGrid.h"
 
 #include <QApplication>
+#include <array>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -199,7 +200,9 @@ TFormBasic::TFormBasic(QWidget* parent) : QWidget(parent, Qt::Window)
         if (DM) DM->ReportSendToExcel(g, 0, g->RowCount() - 1, 0, g->ColCount() - 1, true, QString(), true);
     });
 
-    if (My) My->ApplyLocalLanguage(this);
+    std::array<QString, 1> texts = {QStringLiteral("BasicTitle")};
+    if (My) My->ApplyLocalLanguage(this, texts);
+    if (texts[0] != QLatin1String("BasicTitle")) setWindowTitle(texts[0]);
     if (My) {
         QStringList hints;
         for (const char* f : {"CUSTOMERNAME", "CEO", "PHONE", "ADDRESS"})

@@ -76,6 +76,7 @@ TFormUndelete::TFormUndelete(QWidget* parent) : QDialog(parent)
     if (msgs[0] == QLatin1String("Permanently"))
         msgs[0] = QStringLiteral("The chosen records and everything under their codes are removed for good. Continue?");
     if (msgs[2] == QLatin1String("FailDelete")) msgs[2] = QStringLiteral("Fail delete!!!");
+    if (msgs[1] != QLatin1String("UndeleteTitle")) setWindowTitle(msgs[1]);
     BtnPermanently->setEnabled((My && My->isAdminUser) || (DM && DM->isAdminUser));
     if (FDINI) FDINI->GetForm(this);
 }
