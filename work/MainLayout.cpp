@@ -11,6 +11,7 @@
 #include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "masterdata/UnitBasic.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
 
@@ -155,7 +156,7 @@ void TFormMain::CreateActions()
     ActionExeBarcode = NewAction(QStringLiteral("ActionExeBarcode"), QStringLiteral("바코드"));
     // The windows these open are not part of the program yet; the commands
     // stay visible and disabled until they are.
-    for (QAction* a : {ActionBasic, ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew,
+    for (QAction* a : {ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew,
                        ActionEdit, ActionReport, ActionPrintEHC, ActionBackup, ActionDataClear, ActionRestore,
                        ActionExeBarcode}) {
         // The report chooser and the history card are ready once the reports area registered them.
@@ -609,6 +610,19 @@ void TFormMain::ConnectHandlers()
         connect(a, &QAction::triggered, this, [this, a] { MenuChangePWClick(a); });
     connect(ToolBtnClose, &QToolButton::clicked, this, [this] { MenuChangePWClick(MenuClose); });
     connect(ActionPreference, &QAction::triggered, this, &TFormMain::SubMenuPreferencesClick);
+    // The master-data browser: one window, created on first use and shown again.
+    connect(ActionBasic, &QAction::triggered, this, [] {
+        if (!FormBasic) FormBasic = new TFormBasic;
+        if (FormBasic->isMinimized()) {
+            FormBasic->showNormal();
+        } else if (FormBasic->isVisible()) {
+            FormBasic->raise();
+            FormBasic->activateWindow();
+            FormBasic->DrawGrid();
+        } else {
+            FormBasic->show();
+        }
+    });
     connect(ActionReception, &QAction::triggered, this, [this] { ShowReceptionList(true); });
     connect(ToolBtnReception, &QToolButton::clicked, this, [this] { ShowReceptionList(false); });
     connect(ToolBtnWHouse, &QToolButton::clicked, this, [this] { ShowReceipt(); });

@@ -7,6 +7,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
+#include "masterdata/UnitBasic.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
 #include "work/UnitReception.h"
@@ -118,6 +119,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 TFormMain::~TFormMain()
 {
     if (FormMain == this) FormMain = nullptr;
+    // The browser opened from here lives as long as this window.
+    delete FormBasic;
 }
 
 void TFormMain::FormCreate()
@@ -271,7 +274,8 @@ void TFormMain::ApplyOption()
     const bool basicSetup = TMyRights::HasAnyRight(TAuthBit::Write, {TAuthCell::Locations, TAuthCell::Modules,
                                                                        TAuthCell::NewRecords, TAuthCell::Users,
                                                                        TAuthCell::Collections});
-    const bool baseData = My->beAuthorizeRead(TAuthCell::Customers) || My->beAuthorizeRead(TAuthCell::Modules);
+    const bool baseData = My->beAuthorizeRead(TAuthCell::Customers) || My->beAuthorizeRead(TAuthCell::Equipment)
+                          || My->beAuthorizeRead(TAuthCell::Items);
     const bool wHouse = feature(256) && My->beAuthorizeRead(TAuthCell::Receipts);
     const bool install = feature(512) && My->beAuthorizeRead(TAuthCell::Installations);
     const bool reception = feature(2048) && My->beAuthorizeRead(TAuthCell::Requests);
