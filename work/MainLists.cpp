@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -280,8 +281,12 @@ void TFormMain::AddCheckedIn(TMainListQuery& q, const QString& expr,
     QStringList numbers;
     for (const auto& b : boxes)
         if (b.first->isChecked()) numbers << QString::number(b.second);
-    // With no box checked every status shows.
+    // With no box checked every status shows. With every box checked too,
+    // for a status of the list's own rows (always one of the boxes' values):
+    // the engine then need not test each row. A status read from a joined
+    // row keeps its condition, which also leaves out rows without that row.
     if (numbers.isEmpty()) return;
+    if (numbers.size() == int(boxes.size()) && !expr.startsWith(QLatin1String("W."))) return;
     TMyTables::SetQryWhere(q.where, expr + QStringLiteral(" IN (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')'),
                            QStringLiteral(" AND "));
 }
@@ -559,24 +564,65 @@ bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMa
 
 bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size)
 {
+    const int serial = ++m_querySerial;
     // A first page that is not full holds the whole list: its rows are the
     // count, and the list is read once (a search seldom fills a page).
     const int rows = TMyGrid::GridHasRowData(grid);
     if (rows < size) {
+        m_pendingCounts.erase(grid);
         RecCNT = rows;
-    } else {
-        QString error;
-        const QVariant count = TMyTables::MainDb()->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + q.countFrom + q.where,
-                                                           q.params, &error, QVariant());
-        if (!error.isEmpty()) {
-            ReportError(error);
-            return false;
-        }
-        RecCNT = TDatabase::Int(count);
+        m_listCount[grid] = RecCNT;
+        RebuildTabs(tabs, int(RecCNT / size) + 1);
+        return true;
     }
-    m_listCount[grid] = RecCNT;
-    RebuildTabs(tabs, int(RecCNT / size) + 1);
+    // The page shows first; the count of a large list follows once the page
+    // is painted. Until then the list has its first page only, and no tabs
+    // of an older query to turn to.
+    m_pendingCounts[grid] = TPendingCount{tabs, q, size, serial};
+    RecCNT = rows;
+    m_listCount[grid] = rows;
+    RebuildTabs(tabs, 1);
+    QTimer::singleShot(0, this, [this, grid, serial] { RunCount(grid, serial); });
     return true;
+}
+
+void TFormMain::RunCount(TStringGrid* grid, int serial)
+{
+    auto it = m_pendingCounts.find(grid);
+    // A newer query of the list asked for its own count, or had none to wait for.
+    if (it == m_pendingCounts.end() || it->second.serial != serial) return;
+    const TPendingCount pending = it->second;
+    m_pendingCounts.erase(it);
+    TDatabase* db = My ? TMyTables::MainDb() : nullptr;
+    if (!db) return;
+    QString error;
+    const QVariant count = db->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + pending.q.countFrom + pending.q.where,
+                                      pending.q.params, &error, QVariant());
+    if (!error.isEmpty()) {
+        ReportError(error);
+        return;
+    }
+    const int n = TDatabase::Int(count);
+    m_listCount[grid] = n;
+    RebuildTabs(pending.tabs, int(n / pending.size) + 1);
+    // RecCNT and the status bar are those of the list on show.
+    if (ActiveGrid() == grid) {
+        RecCNT = n;
+        ShowPosition(grid, grid->Row());
+    }
+}
+
+bool TFormMain::CountPending(TStringGrid* grid) const
+{
+    return grid ? m_pendingCounts.count(grid) > 0 : !m_pendingCounts.empty();
+}
+
+void TFormMain::FinishCounts()
+{
+    while (!m_pendingCounts.empty()) {
+        const auto it = m_pendingCounts.begin();
+        RunCount(it->first, it->second.serial);
+    }
 }
 
 bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
@@ -796,6 +842,8 @@ void TFormMain::ShowPosition(TStringGrid* grid, int row)
     if (!tabs) return;
     const qint64 position = qint64(PageSize()) * std::max(0, tabs->currentIndex()) + row;
     QString text = QStringLiteral("%1 / %2").arg(position).arg(RecCNT);
+    // The count is on its way: the rows so far are at least that many.
+    if (CountPending(grid)) text += QChar(0x2026);
     if (grid == GridInstallInf)
         text += QStringLiteral(", %1 / %2").arg(GridMaintenance->Row()).arg(TMyGrid::GridHasRowData(GridMaintenance));
     StatusPanel2->setText(text);

@@ -187,6 +187,11 @@ public:
     // The page size in EditTabSet; an empty, zero or unreadable text is
     // replaced by the default, which is written back into the box.
     int PageSize();
+    // True while the count of a list's newest query is still to arrive: its
+    // first page shows before the count, which runs once the page is painted.
+    bool CountPending(TStringGrid* grid = nullptr) const;
+    // Runs the counts still to arrive now (the event loop runs them otherwise).
+    void FinishCounts();
     // The cell of a named column in a row of one of the window's grids ("" when missing).
     QString CellOf(TStringGrid* grid, const QString& field, int row = -1);
 
@@ -429,8 +434,11 @@ private:
     // Count, page tabs, page query and grid fill of one list; false on an error (already shown).
     bool DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
                   const TMainListQuery& q, bool NewQry);
-    // RecCNT and the page tabs after the first page of a new query was filled.
+    // RecCNT and the page tabs after the first page of a new query was filled:
+    // at once when that page holds the whole list, after the paint otherwise.
     bool CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
+    // The count of a list's query, unless a newer query of that list came since.
+    void RunCount(TStringGrid* grid, int serial);
     bool FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
                       const QStringList& excludedFromSearch);
     // Rows of one record refreshed in place: every row whose keyCol cell equals
@@ -456,6 +464,17 @@ private:
     std::map<TStringGrid*, std::vector<int>> m_storedWidths;
     // The count of each list's last new query (RecCNT is that of the list drawn last).
     std::map<TStringGrid*, int> m_listCount;
+    // A count still to run: the query it counts and the number of the query
+    // that asked for it; a newer query of the same list replaces it.
+    struct TPendingCount
+    {
+        QTabBar* tabs = nullptr;
+        TMainListQuery q;
+        qint64 size = 0;
+        int serial = 0;
+    };
+    std::map<TStringGrid*, TPendingCount> m_pendingCounts;
+    int m_querySerial = 0;
     // The settings store stays open while one drawing runs.
     bool m_regOpened = false;
     int m_regHolds = 0;

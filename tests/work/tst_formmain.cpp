@@ -97,7 +97,12 @@ private:
     {
         ClickTab(Form().PageControl->tabBar(), Form().PageControl->indexOf(page));
         QCOMPARE(Form().PageControl->currentWidget(), page);
+        WaitForCount();
     }
+
+    // A list's first page shows before its count: the count arrives once the
+    // event loop runs.
+    void WaitForCount() { QTRY_VERIFY(!Form().CountPending()); }
 
     QStringList Column(TStringGrid* grid, const QString& field)
     {
@@ -113,9 +118,14 @@ private:
         FormMain = m_form.get();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        WaitForCount();
     }
 
-    void Refresh() { QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton); }
+    void Refresh()
+    {
+        QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton);
+        WaitForCount();
+    }
 
     // Types a search, refreshes, and compares the rows found and their count.
     void SearchAndCompare(const QString& filter, TStringGrid* grid, const QString& field, const QStringList& expected)
