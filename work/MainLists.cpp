@@ -184,6 +184,7 @@ const TMainListDef& TFormMain::WarehouseList()
         d.hidden = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE"};
         d.keys = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE", "SERIALNO", "WAREHOUSECODE", "EQUIPMENTCODE"};
         d.excluded = QStringList{"INSTYPE", "CODE", "CUSTOMERCODE", "ITEMCODE", "WHTYPE"};
+        d.prefixColumns = QStringList{"D.SERIALNO", "W.CODE", "W.ITEMCODE", "I.NAME", "W.CUSTOMERCODE", "C.NAME"};
         return d;
     }();
     return def;
@@ -221,6 +222,7 @@ const TMainListDef& TFormMain::InstallInfList()
         d.hidden = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE"};
         d.keys = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE", "SERIALNO", "CURSTATUS"};
         d.excluded = QStringList{"CURSTATUS"};
+        d.prefixColumns = QStringList{"I.CODE", "I.CUSTOMERCODE", "C.NAME", "I.ITEMCODE", "E.NAME", "I.SERIALNO"};
         return d;
     }();
     return def;
@@ -268,6 +270,7 @@ const TMainListDef& TFormMain::CurASList()
         d.keys = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE", "PRICE", "EQUIPMENTCODE"};
         d.excluded = QStringList{"MAINTENANCECODE", "INSTALLCODE", "CUSTOMERCODE", "ITEMCODE", "IINDEX",
                                  "ASSTATUS",        "MTSTATUS",    "IMPTDEGREE"};
+        d.prefixColumns = QStringList{"M.JOBTYPE", "C.NAME", "E.NAME"};
         return d;
     }();
     return def;
@@ -614,11 +617,16 @@ void TFormMain::RunCount(TStringGrid* grid, int serial)
 
 bool TFormMain::CountPending(TStringGrid* grid) const
 {
-    return grid ? m_pendingCounts.count(grid) > 0 : !m_pendingCounts.empty();
+    if (grid) return m_pendingCounts.count(grid) > 0 || m_pendingSearches.count(grid) > 0;
+    return !m_pendingCounts.empty() || !m_pendingSearches.empty();
 }
 
 void TFormMain::FinishCounts()
 {
+    while (!m_pendingSearches.empty()) {
+        const auto it = m_pendingSearches.begin();
+        RunFullSearch(it->first, it->second.first);
+    }
     while (!m_pendingCounts.empty()) {
         const auto it = m_pendingCounts.begin();
         RunCount(it->first, it->second.serial);
@@ -626,8 +634,10 @@ void TFormMain::FinishCounts()
 }
 
 bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
-                         const TMainListQuery& q, bool NewQry)
+                         const TMainListQuery& q, bool NewQry, bool withCount)
 {
+    // A new query answers instead of the complete search still to come.
+    if (NewQry) m_pendingSearches.erase(grid);
     TDatabase* db = My ? TMyTables::MainDb() : nullptr;
     if (!db) {
         ReportError(My && My->DBTov ? My->DBTov->LastError() : QStringLiteral("the main database is not set"));
@@ -668,7 +678,14 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         return false;
     }
     if (!FillListGrid(grid, fields, def, query, def.excluded)) return false;
-    if (NewQry && !CountList(grid, tabs, q, size)) return false;
+    if (NewQry && withCount && !CountList(grid, tabs, q, size)) return false;
+    if (NewQry && !withCount) {
+        // The count comes with the complete answer.
+        m_pendingCounts.erase(grid);
+        RecCNT = TMyGrid::GridHasRowData(grid);
+        m_listCount[grid] = RecCNT;
+        RebuildTabs(tabs, 1);
+    }
     if (fromEnd) {
         const int rows = TMyGrid::GridHasRowData(grid);
         std::vector<int> reversed;
@@ -679,6 +696,51 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
     const int markedCol = markedField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, markedField);
     if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
     return true;
+}
+
+TMainListQuery TFormMain::FirstAnswerQuery(TMainListQuery (TFormMain::*build)(), bool* any)
+{
+    m_firstAnswer = true;
+    m_firstAnswerAny = false;
+    TMainListQuery q = (this->*build)();
+    m_firstAnswer = false;
+    if (any) *any = m_firstAnswerAny;
+    return q;
+}
+
+bool TFormMain::DrawSearchedList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
+                                 TMainListQuery (TFormMain::*build)(), bool NewQry)
+{
+    if (!NewQry || m_fullSearchNow || EditFilter->text().trimmed().isEmpty()) return DrawList(grid, tabs, fields, def, (this->*build)(), NewQry);
+    // The rows whose codes, serial numbers or names start with a word are
+    // found through their indexes and show at once; the search in every
+    // part of every column completes the list after the paint.
+    bool any = false;
+    const TMainListQuery first = FirstAnswerQuery(build, &any);
+    if (!any) return DrawList(grid, tabs, fields, def, (this->*build)(), NewQry);
+    if (!DrawList(grid, tabs, fields, def, first, NewQry, false)) return false;
+    const int serial = ++m_querySerial;
+    m_pendingSearches[grid] = {serial, EditFilter->text()};
+    QTimer::singleShot(0, this, [this, grid, serial] { RunFullSearch(grid, serial); });
+    return true;
+}
+
+void TFormMain::RunFullSearch(TStringGrid* grid, int serial)
+{
+    auto it = m_pendingSearches.find(grid);
+    if (it == m_pendingSearches.end() || it->second.first != serial) return;
+    // The words of the first answer, even when the search box changed since.
+    m_searchText = it->second.second;
+    m_searchTextSet = true;
+    m_fullSearchNow = true;
+    m_pendingSearches.erase(it);
+    if (grid == GridWarehouse) DrawGridWarehouse(true);
+    else if (grid == GridInstallInf) DrawGridInstallInf(true);
+    else if (grid == GridCurAS) DrawGridCurAS(true);
+    m_fullSearchNow = false;
+    m_searchTextSet = false;
+    m_searchText.clear();
+    if (ActiveGrid() == grid) ShowPosition(grid, grid->Row());
 }
 
 bool TFormMain::DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, const QString& KeyCol,
@@ -730,7 +792,8 @@ void TFormMain::DrawGridWarehouse(bool NewQry, const QString& KeyValue)
         DrawGridOneLine(GridWarehouse, WarehouseList(), QStringLiteral("SERIALNO"), QStringLiteral("W.CODE"), KeyValue);
         return;
     }
-    DrawList(GridWarehouse, TabSetStockList, GridWarehouseFields, WarehouseList(), WarehouseQuery(), NewQry);
+    DrawSearchedList(GridWarehouse, TabSetStockList, GridWarehouseFields, WarehouseList(), &TFormMain::WarehouseQuery,
+                     NewQry);
 }
 
 void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
@@ -746,7 +809,8 @@ void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
             if (CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")) == KeyValue) ApplyInstallStatus(GridInstallInf->Row());
             return;
         }
-        if (!DrawList(GridInstallInf, TabSetInstallInf, GridInstallInfFields, InstallInfList(), InstallInfQuery(), NewQry))
+        if (!DrawSearchedList(GridInstallInf, TabSetInstallInf, GridInstallInfFields, InstallInfList(),
+                              &TFormMain::InstallInfQuery, NewQry))
             return;
     }
     m_lastInstallRow = GridInstallInf->Row();
@@ -766,7 +830,7 @@ void TFormMain::DrawGridCurAS(bool NewQry, const QString& KeyValue)
         DrawGridOneLine(GridCurAS, CurASList(), QStringLiteral("MAINTENANCECODE"), QStringLiteral("M.CODE"), KeyValue);
         return;
     }
-    if (!DrawList(GridCurAS, TabSetCurAS, GridCurASFields, CurASList(), CurASQuery(), NewQry)) return;
+    if (!DrawSearchedList(GridCurAS, TabSetCurAS, GridCurASFields, CurASList(), &TFormMain::CurASQuery, NewQry)) return;
     bool ok = false;
     const int index = CellOf(GridCurAS, QStringLiteral("IINDEX")).toInt(&ok);
     SetCommandEnabled(BtnEditRecept, ok && index >= 0);
