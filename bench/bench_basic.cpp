@@ -3,7 +3,7 @@
 // For the customer and the item page: the first page when the window opens,
 // a page further on, and a filtered page (a group and a search word).
 // Run: build/benchbin/bench_basic [customers [items]] (offscreen is fine).
-#include "core/DbSecrets.h"
+#include "core/db/DbSecrets.h"
 #include "core/MySchema.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"

@@ -1,8 +1,9 @@
 // Times the main window's lists on a large embedded database: for each size
 // (installations; as many serial numbers in stock; three maintenance records
-// an installation) the window's first list page after the login, the turn to
-// the last page and filtered searches, on the installation, stock and A/S
-// pages. Run: build/benchbin/bench_formmain [installations ...]
+// an installation) a new database, the start to the main window, and for the
+// installation, stock and A/S lists: first page painted and count arrived,
+// the turn to the last page, a search's first answer and complete answer;
+// then the engine's own times for the same statements. Run: build/benchbin/bench_formmain [installations ...]
 // (default 10000 100000; offscreen is fine). Seeding 100,000 installations
 // takes about half a minute; TOV_BENCH_KEEP=file keeps the seeded database,
 // TOV_BENCH_DB=file starts from such a copy instead of seeding.
@@ -97,59 +98,60 @@ bool SeedDatabase(TDatabase& db, int installs, QString* error)
     return s.Commit() || TDatabase::Fail(error, s.Error());
 }
 
-// Clicks the page tab of a list page and waits for its first page.
-double OpenPage(TFormMain& form, QWidget* page)
-{
-    QElapsedTimer t;
-    t.start();
-    form.PageControl->setCurrentWidget(page);
-    QCoreApplication::processEvents();
-    return Ms(t);
-}
-
-double Refresh(TFormMain& form)
-{
-    QElapsedTimer t;
-    t.start();
-    form.BtnRefresh->click();
-    QCoreApplication::processEvents();
-    return Ms(t);
-}
-
-double LastPage(TFormMain& form, QTabBar* tabs)
-{
-    QElapsedTimer t;
-    t.start();
-    // The last page that holds rows (a count that is a multiple of the page size ends in an empty one).
-    const int size = form.EditTabSet->text().toInt();
-    tabs->setCurrentIndex(size > 0 && form.RecCNT > 0 ? (form.RecCNT - 1) / size : 0);
-    QCoreApplication::processEvents();
-    return Ms(t);
-}
-
 QString Rows(TFormMain& form, TStringGrid* grid)
 {
     return QStringLiteral("(%1 of %2 rows)").arg(TMyGrid::GridHasRowData(grid)).arg(form.RecCNT);
 }
 
-// Runs one step five times (TOV_BENCH_REPEAT), then reports the median time
-// with the rows it left in the grid: the machine's other work moves single runs.
-// prepare runs untimed before each run (back to the first page, say).
-template <class TStep>
-void Timed(const char* what, TStep step, TFormMain& form, TStringGrid* grid, const std::function<void()>& prepare = {})
+// One action on a list: the time until its page is painted, and until its
+// count (or a search's complete answer) has arrived.
+struct TTwo
 {
-    const int repeat = std::max(1, qEnvironmentVariableIsSet("TOV_BENCH_REPEAT")
-                                       ? qEnvironmentVariableIntValue("TOV_BENCH_REPEAT") : 5);
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
+    double page = 0, done = 0;
+};
+
+template <class TAction>
+TTwo PageThenCount(TFormMain& form, TStringGrid* grid, TAction action)
+{
+    QElapsedTimer t;
+    t.start();
+    action();
+    grid->repaint();
+    TTwo r;
+    r.page = Ms(t);
+    QCoreApplication::processEvents();
+    while (form.CountPending()) QCoreApplication::processEvents();
+    r.done = Ms(t);
+    return r;
+}
+
+int Repeats()
+{
+    return std::max(1, qEnvironmentVariableIsSet("TOV_BENCH_REPEAT") ? qEnvironmentVariableIntValue("TOV_BENCH_REPEAT")
+                                                                       : 5);
+}
+
+// The medians of both times over the repeats; prepare runs untimed before each.
+template <class TAction>
+void Timed2(const char* what, const char* first, const char* second, TFormMain& form, TStringGrid* grid,
+            TAction action, const std::function<void()>& prepare = {})
+{
+    std::vector<double> pages, dones;
+    for (int i = 0; i < Repeats(); ++i) {
         if (prepare) {
             prepare();
             QCoreApplication::processEvents();
+            while (form.CountPending()) QCoreApplication::processEvents();
         }
-        times.push_back(step());
+        const TTwo r = PageThenCount(form, grid, action);
+        pages.push_back(r.page);
+        dones.push_back(r.done);
     }
-    std::sort(times.begin(), times.end());
-    Report(what, times[times.size() / 2], Rows(form, grid));
+    std::sort(pages.begin(), pages.end());
+    std::sort(dones.begin(), dones.end());
+    std::printf("  %-44s %s %7.1f ms, %s %7.1f ms %s\n", what, first, pages[pages.size() / 2], second,
+                dones[dones.size() / 2], qPrintable(Rows(form, grid)));
+    std::fflush(stdout);
 }
 
 // The statements alone, without the grid: the count, and a page fetched to
@@ -200,9 +202,26 @@ bool RunSize(int installs)
     DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
     // TOV_BENCH_DB names a database seeded before (kept with TOV_BENCH_KEEP): it is copied instead.
     const QString seeded = qEnvironmentVariable("TOV_BENCH_DB");
-    ok = ok && (seeded.isEmpty() ? TDatabase::CreateDatabaseFile(file, My->secrets.mainUser, My->secrets.mainPassword, &error)
-                                 : QFile::copy(seeded, file))
-         && DM->DBERP.Connect(&error) && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
+    QElapsedTimer t;
+    if (ok && seeded.isEmpty()) {
+        // A new database as the program makes it (forced writes off while the
+        // schema is made), beside the same made with forced writes on.
+        const QString slow = QDir(home.path()).filePath(QStringLiteral("forced.fdb"));
+        t.start();
+        ok = TDatabase::CreateDatabaseFile(slow, My->secrets.mainUser, My->secrets.mainPassword, &error);
+        DM->DBERP.SetParams(QString(), slow, My->secrets.mainUser, My->secrets.mainPassword);
+        ok = ok && DM->DBERP.Connect(&error) && My->DataOpenClose(&error);
+        DM->DBERP.Disconnect();
+        const double forced = Ms(t);
+        DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
+        TDMStart start;
+        t.restart();
+        ok = ok && start.MakeMainDatabase(&error);
+        Report("new database", Ms(t), QStringLiteral("(with forced writes throughout: %1 ms)").arg(forced, 0, 'f', 1));
+        QFile::remove(slow);
+    }
+    ok = ok && (seeded.isEmpty() || QFile::copy(seeded, file)) && DM->DBERP.Connect(&error)
+         && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
     My->InitVarAsLanguage(1);
     My->LoadSharedMessages();
     My->LoadStatusLists();
@@ -210,8 +229,7 @@ bool RunSize(int installs)
     My->curAuthorize[7] = 0;
     My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
 
-    QElapsedTimer t;
-    t.start();
+    t.restart();
     ok = ok && (!seeded.isEmpty() || SeedDatabase(DM->DBERP, installs, &error));
     if (!ok) {
         std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
@@ -221,10 +239,19 @@ bool RunSize(int installs)
                 installs, 3 * installs, Ms(t) / 1000);
     DM->DBERP.Disconnect();
     if (!qEnvironmentVariableIsEmpty("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
+    // The first open sets the database's page cache (once); the start below opens it as every later start does.
+    if (!TDMStart::ConnectWithPageBuffers(DM->DBERP, TDMStart::DefaultPageBuffers, &error)) {
+        std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
+        return false;
+    }
+    std::printf("  page buffers of the main database: %d\n", DM->DBERP.PageBuffers());
+    DM->DBERP.Disconnect();
     // The program opens the main database when it starts, before the login;
     // the main window then works on that connection.
+    QElapsedTimer start;
+    start.start();
     t.restart();
-    if (!DM->DBERP.Connect(&error)) {
+    if (!TDMStart::ConnectWithPageBuffers(DM->DBERP, TDMStart::DefaultPageBuffers, &error)) {
         std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
         return false;
     }
@@ -236,10 +263,13 @@ bool RunSize(int installs)
         form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
         form.resize(1280, 900);
         t.restart();
-        form.show();
-        QCoreApplication::processEvents();
-        const double first = Ms(t);
-        Report("login to first page: installed equipment", first, Rows(form, form.GridInstallInf));
+        const TTwo login = PageThenCount(form, form.GridInstallInf, [&] {
+            form.show();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 0);
+        });
+        Report("start to the main window (first page painted)", Ms(start) - login.done + login.page);
+        Report("login to first page: installed equipment", login.page,
+               QStringLiteral("(count arrived %1 ms)").arg(login.done, 0, 'f', 1));
         // TOV_BENCH_PROFILE=n turns pages n times and stops: a steady load for a profiler.
         const int profileTurns = qEnvironmentVariableIntValue("TOV_BENCH_PROFILE");
         for (int i = 0; i < profileTurns; ++i) {
@@ -247,43 +277,66 @@ bool RunSize(int installs)
             QCoreApplication::processEvents();
         }
         if (profileTurns > 0) return true;
-        Timed("  same list again (count and page)", [&] { return Refresh(form); }, form, form.GridInstallInf);
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf,
-              [&] { form.TabSetInstallInf->setCurrentIndex(0); });
-        form.EditCustomer->setText(QStringLiteral("Customer 77"));
-        Timed("  customer name filter", [&] { return Refresh(form); }, form, form.GridInstallInf);
-        form.EditCustomer->clear();
-        form.EditFilter->setText(QStringLiteral("SN00012"));
-        Timed("  free-text search in every column", [&] { return Refresh(form); }, form, form.GridInstallInf);
-        form.EditFilter->clear();
-        for (QCheckBox* b : {form.ChkNormal, form.ChkFixing}) b->setChecked(false);
-        Timed("  every status", [&] { return Refresh(form); }, form, form.GridInstallInf);
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetInstallInf); }, form, form.GridInstallInf,
-              [&] { form.TabSetInstallInf->setCurrentIndex(0); });
+        auto refresh = [&] { form.BtnRefresh->click(); };
+        auto home = [&] { form.PageControl->setCurrentWidget(form.TabSheetHome); };
+        const char* painted = "page";
+        const char* counted = "count";
+        const char* firstAnswer = "first answer";
+        const char* complete = "complete";
+        auto lastPage = [&](QTabBar* tabs) {
+            return [&form, tabs] {
+                const int size = form.EditTabSet->text().toInt();
+                tabs->setCurrentIndex(size > 0 && form.RecCNT > 0 ? (form.RecCNT - 1) / size : 0);
+            };
+        };
+        struct TList
+        {
+            const char* name;
+            QWidget* page;
+            TStringGrid* grid;
+            QTabBar* tabs;
+            const char* serial;   // a serial number's start
+            const char* code;     // a code
+        };
+        const TList lists[] = {
+            {"installed equipment", form.TabSheetInstallInf, form.GridInstallInf, form.TabSetInstallInf, "SN00012",
+             "C000077"},
+            {"stock", form.TabSheetWarehouse, form.GridWarehouse, form.TabSetStockList, "ST00012", "W000077"},
+            {"A/S", form.TabSheetCurAS, form.GridCurAS, form.TabSetCurAS, "E17", "E29"},
+        };
+        for (const TList& l : lists) {
+            std::printf("%s:\n", l.name);
+            Timed2("open the page", painted, counted, form, l.grid, [&] { form.PageControl->setCurrentWidget(l.page); },
+                   home);
+            Timed2("same list again", painted, counted, form, l.grid, refresh);
+            Timed2("turn to the last page", painted, counted, form, l.grid, lastPage(l.tabs),
+                   [&] { l.tabs->setCurrentIndex(0); });
+            form.EditFilter->setText(QString::fromLatin1(l.serial));
+            Timed2(l.grid == form.GridCurAS ? "search a job type" : "search a serial number", firstAnswer, complete, form,
+                   l.grid, refresh);
+            form.EditFilter->setText(QString::fromLatin1(l.code));
+            Timed2(l.grid == form.GridCurAS ? "search an error code" : "search a code", firstAnswer, complete, form,
+                   l.grid, refresh);
+            form.EditFilter->clear();
+            form.EditCustomer->setText(QStringLiteral("Customer 77"));
+            Timed2("customer name filter", painted, counted, form, l.grid, refresh);
+            form.EditCustomer->clear();
+            if (l.grid == form.GridInstallInf) {
+                for (QCheckBox* b : {form.ChkNormal, form.ChkFixing}) b->setChecked(false);
+                Timed2("every status", painted, counted, form, l.grid, refresh);
+                for (QCheckBox* b : {form.ChkNormal, form.ChkFixing}) b->setChecked(true);
+            }
+            if (l.grid == form.GridCurAS) {
+                form.ChkCompleteRepair->setChecked(true);
+                Timed2("with finished repairs", painted, counted, form, l.grid, refresh);
+                Timed2("turn to the last page", painted, counted, form, l.grid, lastPage(l.tabs),
+                       [&] { l.tabs->setCurrentIndex(0); });
+                form.ChkCompleteRepair->setChecked(false);
+            }
+            Timed2("back to the list", painted, counted, form, l.grid, refresh);
+        }
 
-        Timed("stock page: first page", [&] { return OpenPage(form, form.TabSheetWarehouse); }, form, form.GridWarehouse,
-              [&] { form.PageControl->setCurrentWidget(form.TabSheetHome); });
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetStockList); }, form, form.GridWarehouse,
-              [&] { form.TabSetStockList->setCurrentIndex(0); });
-        form.EditFilter->setText(QStringLiteral("ST00012"));
-        Timed("  free-text search in every column", [&] { return Refresh(form); }, form, form.GridWarehouse);
-        form.EditFilter->clear();
-
-        Timed("A/S page: first page", [&] { return OpenPage(form, form.TabSheetCurAS); }, form, form.GridCurAS,
-              [&] { form.PageControl->setCurrentWidget(form.TabSheetHome); });
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetCurAS); }, form, form.GridCurAS,
-              [&] { form.TabSetCurAS->setCurrentIndex(0); });
-        form.ChkCompleteRepair->setChecked(true);
-        Timed("  with finished repairs", [&] { return Refresh(form); }, form, form.GridCurAS);
-        Timed("  turn to the last page", [&] { return LastPage(form, form.TabSetCurAS); }, form, form.GridCurAS,
-              [&] { form.TabSetCurAS->setCurrentIndex(0); });
-        form.EditCustomer->setText(QStringLiteral("Customer 77"));
-        Timed("  customer name filter", [&] { return Refresh(form); }, form, form.GridCurAS);
-        form.EditCustomer->clear();
-        form.ChkCompleteRepair->setChecked(false);
         std::printf("the statements alone:\n");
-        form.ChkNormal->setChecked(true);
-        form.ChkFixing->setChecked(true);
         SqlAlone("installations, first page", form.InstallInfQuery(), TFormMain::InstallInfList(), false);
         SqlAlone("installations, last page", form.InstallInfQuery(), TFormMain::InstallInfList(), true);
         SqlAlone("stock, first page", form.WarehouseQuery(), TFormMain::WarehouseList(), false);
@@ -291,9 +344,24 @@ bool RunSize(int installs)
         SqlAlone("A/S, first page", form.CurASQuery(), TFormMain::CurASList(), false);
         SqlAlone("A/S, last page", form.CurASQuery(), TFormMain::CurASList(), true);
         form.ChkCompleteRepair->setChecked(true);
+        SqlAlone("A/S with finished repairs", form.CurASQuery(), TFormMain::CurASList(), false);
         form.EditCustomer->setText(QStringLiteral("Customer 77"));
         SqlAlone("A/S, customer name filter", form.CurASQuery(), TFormMain::CurASList(), false);
         form.EditCustomer->clear();
+        form.ChkCompleteRepair->setChecked(false);
+        bool any = false;
+        form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
+        form.EditFilter->setText(QStringLiteral("SN00012"));
+        SqlAlone("installations, serial search (first answer)",
+                 form.FirstAnswerQuery(&TFormMain::InstallInfQuery, &any), TFormMain::InstallInfList(), false);
+        SqlAlone("installations, serial search (complete)", form.InstallInfQuery(), TFormMain::InstallInfList(), false);
+        form.PageControl->setCurrentWidget(form.TabSheetWarehouse);
+        form.EditFilter->setText(QStringLiteral("ST00012"));
+        SqlAlone("stock, serial search (first answer)", form.FirstAnswerQuery(&TFormMain::WarehouseQuery, &any),
+                 TFormMain::WarehouseList(), false);
+        SqlAlone("stock, serial search (complete)", form.WarehouseQuery(), TFormMain::WarehouseList(), false);
+        form.EditFilter->clear();
+        while (form.CountPending()) QCoreApplication::processEvents();
         form.hide();
     }
     delete DM;

@@ -11,6 +11,7 @@
 #include "core/UnitMy.h"
 #include "core/UnitPassword.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -334,6 +335,8 @@ void TDMStart::ReadStartSettings(int systemLanguage, bool newSettingsStore)
     DM->usesTransPrice = ini.ReadIniInteger(Config, QStringLiteral("usesTransPrice"), 1, false);
     DM->usesAddToTrans = ini.ReadIniBool(Config, QStringLiteral("usesAddToTrans"), false, false);
     DM->ExcelOrCSV = ini.ReadIniInteger(Config, QStringLiteral("ExcelOrCSV"), 0, false);
+    pageBuffers = std::clamp(ini.ReadIniInteger(Config, QStringLiteral("PageBuffers"), DefaultPageBuffers, false), 50,
+                             131072);
     My->usesLinkHub = ini.ReadIniBool(QStringLiteral("LINKHUB"), QStringLiteral("UsesLinkHub"), false, false) ? 1 : 0;
 }
 
@@ -356,11 +359,17 @@ bool TDMStart::MakeMainDatabase(QString* error)
     db.Disconnect();
     bool ok = TDatabase::CreateDatabaseFile(part, My->secrets.mainUser, My->secrets.mainPassword, error);
     TStartSteps::Reached("database file");
+    // The tables and their default rows are written without waiting for the
+    // disk at every page; the complete database is flushed and kept with
+    // forced writes from then on. A start ended half-way leaves only the part file.
+    ok = ok && TDatabase::SetForcedWrites(part, My->secrets.mainUser, My->secrets.mainPassword, false, error)
+         && TDatabase::SetPageBuffers(part, My->secrets.mainUser, My->secrets.mainPassword, pageBuffers, error);
     if (ok) {
         db.SetParams(QString(), part, user, password);
         ok = db.Connect(error) && My->DataOpenClose(error);
     }
     db.Disconnect();
+    ok = ok && TDatabase::SetForcedWrites(part, My->secrets.mainUser, My->secrets.mainPassword, true, error);
     db.SetParams(host, name, user, password);
     TStartSteps::Reached("database complete");
     // The database holds the users' password digests: its owner's only.
@@ -375,8 +384,22 @@ bool TDMStart::OpenMainDatabase(bool mayCreate, QString* error)
 {
     TDatabase& db = DM->DBERP;
     if (mayCreate && db.Host().isEmpty() && !MakeMainDatabase(error)) return false;
-    if (!db.Connected() && !db.Connect(error)) return false;
+    if (!db.Connected() && !ConnectWithPageBuffers(db, pageBuffers, error)) return false;
     return My->DataOpenClose(error);
+}
+
+bool TDMStart::ConnectWithPageBuffers(TDatabase& db, int buffers, QString* error)
+{
+    if (!db.Connect(error)) return false;
+    // A server keeps its own cache; a cache that cannot be read is left as it is.
+    if (!db.Host().isEmpty()) return true;
+    const int now = db.PageBuffers();
+    if (now <= 0 || now == buffers) return true;
+    db.Disconnect();
+    QString ignored;
+    // Another program holding the database keeps the cache it opened with; the next start sets it.
+    TDatabase::SetPageBuffers(db.DatabaseName(), db.User(), db.Password(), buffers, &ignored);
+    return db.Connect(error);
 }
 
 QString TDMStart::OpenFailureReason(const QString& engineText)

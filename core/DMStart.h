@@ -18,6 +18,8 @@ bool LoginAtStart();
 // The database start, the login and the re-confirmation of a password.
 // A part of the data module TDM (see UnitDM.h); its routines reach the data
 // module through the global DM.
+class TDatabase;
+
 class TDMStart
 {
 public:
@@ -67,6 +69,14 @@ public:
     bool OpenMainDatabase(bool mayCreate, QString* error = nullptr);
     // A new local main database, made whole under another name first.
     bool MakeMainDatabase(QString* error = nullptr);
+
+    // Pages of the main database the engine keeps in memory: enough for the
+    // lists of a large database (the setting "PageBuffers" of "Config").
+    static constexpr int DefaultPageBuffers = 4096;
+    int pageBuffers = DefaultPageBuffers;
+    // Connects db and, for a local database whose cache is not of that many
+    // pages, stores the number in its header and connects again (once per database).
+    static bool ConnectWithPageBuffers(TDatabase& db, int buffers, QString* error = nullptr);
 
     // Why a database could not be used, in the program's language, from the
     // engine's text: in use by another program, damaged, no permission, a

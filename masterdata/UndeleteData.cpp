@@ -1,6 +1,6 @@
 #include "masterdata/UndeleteData.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -32,7 +32,7 @@ QString Msg(int key)
 
 bool IsAdmin()
 {
-    return (My && My->isAdminUser) || (DM && DM->isAdminUser);
+    return TMyRights::IsAdmin();
 }
 
 } // namespace

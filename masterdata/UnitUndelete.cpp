@@ -77,7 +77,7 @@ TFormUndelete::TFormUndelete(QWidget* parent) : QDialog(parent)
         msgs[0] = QStringLiteral("The chosen records and everything under their codes are removed for good. Continue?");
     if (msgs[2] == QLatin1String("FailDelete")) msgs[2] = QStringLiteral("Fail delete!!!");
     if (msgs[1] != QLatin1String("UndeleteTitle")) setWindowTitle(msgs[1]);
-    BtnPermanently->setEnabled((My && My->isAdminUser) || (DM && DM->isAdminUser));
+    BtnPermanently->setEnabled(TMyRights::IsAdmin());
     if (FDINI) FDINI->GetForm(this);
 }
 
@@ -95,7 +95,7 @@ void TFormUndelete::showEvent(QShowEvent* event)
 void TFormUndelete::OpenKind(int workType)
 {
     WorkType = workType;
-    BtnPermanently->setEnabled((My && My->isAdminUser) || (DM && DM->isAdminUser));
+    BtnPermanently->setEnabled(TMyRights::IsAdmin());
     DrawGridWork();
 }
 
@@ -159,7 +159,7 @@ void TFormUndelete::BtnUndeleteClick()
 void TFormUndelete::BtnPermanentlyClick()
 {
     // The button is disabled for others; the handler checks again.
-    if (!((My && My->isAdminUser) || (DM && DM->isAdminUser))) {
+    if (!(TMyRights::IsAdmin())) {
         TMessages::Show((My ? My->curUserID : QString()) + QStringLiteral(" : ")
                             + (My ? My->msgs[TSharedMsg::NoAuthDelete] : QString()),
                         TMsgKind::Warning, this);

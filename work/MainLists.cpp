@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -190,6 +191,7 @@ const TMainListDef& TFormMain::WarehouseList()
         d.hidden = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE"};
         d.keys = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE", "SERIALNO", "WAREHOUSECODE", "EQUIPMENTCODE"};
         d.excluded = QStringList{"INSTYPE", "CODE", "CUSTOMERCODE", "ITEMCODE", "WHTYPE"};
+        d.prefixColumns = QStringList{"D.SERIALNO", "W.CODE", "W.ITEMCODE", "I.NAME", "W.CUSTOMERCODE", "C.NAME"};
         return d;
     }();
     return def;
@@ -227,6 +229,7 @@ const TMainListDef& TFormMain::InstallInfList()
         d.hidden = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE"};
         d.keys = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE", "SERIALNO", "CURSTATUS"};
         d.excluded = QStringList{"CURSTATUS"};
+        d.prefixColumns = QStringList{"I.CODE", "I.CUSTOMERCODE", "C.NAME", "I.ITEMCODE", "E.NAME", "I.SERIALNO"};
         return d;
     }();
     return def;
@@ -274,6 +277,7 @@ const TMainListDef& TFormMain::CurASList()
         d.keys = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE", "PRICE", "EQUIPMENTCODE"};
         d.excluded = QStringList{"MAINTENANCECODE", "INSTALLCODE", "CUSTOMERCODE", "ITEMCODE", "IINDEX",
                                  "ASSTATUS",        "MTSTATUS",    "IMPTDEGREE"};
+        d.prefixColumns = QStringList{"M.JOBTYPE", "C.NAME", "E.NAME"};
         return d;
     }();
     return def;
@@ -287,8 +291,12 @@ void TFormMain::AddCheckedIn(TMainListQuery& q, const QString& expr,
     QStringList numbers;
     for (const auto& b : boxes)
         if (b.first->isChecked()) numbers << QString::number(b.second);
-    // With no box checked every status shows.
+    // With no box checked every status shows. With every box checked too,
+    // for a status of the list's own rows (always one of the boxes' values):
+    // the engine then need not test each row. A status read from a joined
+    // row keeps its condition, which also leaves out rows without that row.
     if (numbers.isEmpty()) return;
+    if (numbers.size() == int(boxes.size()) && !expr.startsWith(QLatin1String("W."))) return;
     TMyTables::SetQryWhere(q.where, expr + QStringLiteral(" IN (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')'),
                            QStringLiteral(" AND "));
 }
@@ -573,33 +581,81 @@ bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMa
 
 bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size)
 {
+    const int serial = ++m_querySerial;
     // A first page that is not full holds the whole list: its rows are the
     // count, and the list is read once (a search seldom fills a page).
     const int rows = TMyGrid::GridHasRowData(grid);
     if (rows < size) {
+        m_pendingCounts.erase(grid);
         RecCNT = rows;
-    } else {
-        QString error;
-        const QVariant count = TMyTables::MainDb()->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + q.countFrom + q.where,
-                                                           q.params, &error, QVariant());
-        if (!error.isEmpty()) {
-            ReportError(error);
-            return false;
-        }
-        RecCNT = TDatabase::Int(count);
+        m_listCount[grid] = RecCNT;
+        RebuildTabs(tabs, int(std::max<qint64>(1, (RecCNT + size - 1) / size)));
+        return true;
     }
-    m_listCount[grid] = RecCNT;
-    // A count that fills its last page exactly has no page after it; an empty
-    // list keeps its one (hidden) page.
-    RebuildTabs(tabs, int(std::max<qint64>(1, (RecCNT + size - 1) / size)));
+    // The page shows first; the count of a large list follows once the page
+    // is painted. Until then the list has its first page only, and no tabs
+    // of an older query to turn to.
+    m_pendingCounts[grid] = TPendingCount{tabs, q, size, serial};
+    RecCNT = rows;
+    m_listCount[grid] = rows;
+    RebuildTabs(tabs, 1);
+    QTimer::singleShot(0, this, [this, grid, serial] { RunCount(grid, serial); });
     return true;
 }
 
-bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
-                         const TMainListQuery& q, bool NewQry)
+void TFormMain::RunCount(TStringGrid* grid, int serial)
 {
+    auto it = m_pendingCounts.find(grid);
+    // A newer query of the list asked for its own count, or had none to wait for.
+    if (it == m_pendingCounts.end() || it->second.serial != serial) return;
+    const TPendingCount pending = it->second;
+    m_pendingCounts.erase(it);
+    TDatabase* db = My ? TMyTables::MainDb() : nullptr;
+    if (!db) return;
+    QString error;
+    const QVariant count = db->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + pending.q.countFrom + pending.q.where,
+                                      pending.q.params, &error, QVariant());
+    if (!error.isEmpty()) {
+        ReportError(error);
+        return;
+    }
+    const int n = TDatabase::Int(count);
+    m_listCount[grid] = n;
+    // A count that fills its last page exactly has no page after it; an empty
+    // list keeps its one (hidden) page.
+    RebuildTabs(pending.tabs, int(std::max<qint64>(1, (n + pending.size - 1) / pending.size)));
+    // RecCNT and the status bar are those of the list on show.
+    if (ActiveGrid() == grid) {
+        RecCNT = n;
+        ShowPosition(grid, grid->Row());
+    }
+}
+
+bool TFormMain::CountPending(TStringGrid* grid) const
+{
+    if (grid) return m_pendingCounts.count(grid) > 0 || m_pendingSearches.count(grid) > 0;
+    return !m_pendingCounts.empty() || !m_pendingSearches.empty();
+}
+
+void TFormMain::FinishCounts()
+{
+    while (!m_pendingSearches.empty()) {
+        const auto it = m_pendingSearches.begin();
+        RunFullSearch(it->first, it->second.first);
+    }
+    while (!m_pendingCounts.empty()) {
+        const auto it = m_pendingCounts.begin();
+        RunCount(it->first, it->second.serial);
+    }
+}
+
+bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
+                         const TMainListQuery& q, bool NewQry, bool withCount)
+{
+    // A new query answers instead of the complete search still to come.
+    if (NewQry) m_pendingSearches.erase(grid);
     QString why;
-    TDatabase* db = TMyTables::MainDb(&why);
+    TDatabase* db = My ? TMyTables::MainDb(&why) : nullptr;
     if (!db) {
         ReportError(why);
         return false;
@@ -639,7 +695,14 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         return false;
     }
     if (!FillListGrid(grid, fields, def, query, def.excluded)) return false;
-    if (NewQry && !CountList(grid, tabs, q, size)) return false;
+    if (NewQry && withCount && !CountList(grid, tabs, q, size)) return false;
+    if (NewQry && !withCount) {
+        // The count comes with the complete answer.
+        m_pendingCounts.erase(grid);
+        RecCNT = TMyGrid::GridHasRowData(grid);
+        m_listCount[grid] = RecCNT;
+        RebuildTabs(tabs, 1);
+    }
     if (fromEnd) {
         const int rows = TMyGrid::GridHasRowData(grid);
         std::vector<int> reversed;
@@ -650,6 +713,51 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
     const int markedCol = markedField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, markedField);
     if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
     return true;
+}
+
+TMainListQuery TFormMain::FirstAnswerQuery(TMainListQuery (TFormMain::*build)(), bool* any)
+{
+    m_firstAnswer = true;
+    m_firstAnswerAny = false;
+    TMainListQuery q = (this->*build)();
+    m_firstAnswer = false;
+    if (any) *any = m_firstAnswerAny;
+    return q;
+}
+
+bool TFormMain::DrawSearchedList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
+                                 TMainListQuery (TFormMain::*build)(), bool NewQry)
+{
+    if (!NewQry || m_fullSearchNow || EditFilter->text().trimmed().isEmpty()) return DrawList(grid, tabs, fields, def, (this->*build)(), NewQry);
+    // The rows whose codes, serial numbers or names start with a word are
+    // found through their indexes and show at once; the search in every
+    // part of every column completes the list after the paint.
+    bool any = false;
+    const TMainListQuery first = FirstAnswerQuery(build, &any);
+    if (!any) return DrawList(grid, tabs, fields, def, (this->*build)(), NewQry);
+    if (!DrawList(grid, tabs, fields, def, first, NewQry, false)) return false;
+    const int serial = ++m_querySerial;
+    m_pendingSearches[grid] = {serial, EditFilter->text()};
+    QTimer::singleShot(0, this, [this, grid, serial] { RunFullSearch(grid, serial); });
+    return true;
+}
+
+void TFormMain::RunFullSearch(TStringGrid* grid, int serial)
+{
+    auto it = m_pendingSearches.find(grid);
+    if (it == m_pendingSearches.end() || it->second.first != serial) return;
+    // The words of the first answer, even when the search box changed since.
+    m_searchText = it->second.second;
+    m_searchTextSet = true;
+    m_fullSearchNow = true;
+    m_pendingSearches.erase(it);
+    if (grid == GridWarehouse) DrawGridWarehouse(true);
+    else if (grid == GridInstallInf) DrawGridInstallInf(true);
+    else if (grid == GridCurAS) DrawGridCurAS(true);
+    m_fullSearchNow = false;
+    m_searchTextSet = false;
+    m_searchText.clear();
+    if (ActiveGrid() == grid) ShowPosition(grid, grid->Row());
 }
 
 bool TFormMain::DrawGridOneLine(TStringGrid* sGrid, const TMainListDef& def, const QString& KeyCol,
@@ -701,7 +809,8 @@ void TFormMain::DrawGridWarehouse(bool NewQry, const QString& KeyValue)
         DrawGridOneLine(GridWarehouse, WarehouseList(), QStringLiteral("SERIALNO"), QStringLiteral("W.CODE"), KeyValue);
         return;
     }
-    DrawList(GridWarehouse, TabSetStockList, GridWarehouseFields, WarehouseList(), WarehouseQuery(), NewQry);
+    DrawSearchedList(GridWarehouse, TabSetStockList, GridWarehouseFields, WarehouseList(), &TFormMain::WarehouseQuery,
+                     NewQry);
 }
 
 void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
@@ -717,7 +826,8 @@ void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
             if (CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")) == KeyValue) ApplyInstallStatus(GridInstallInf->Row());
             return;
         }
-        if (!DrawList(GridInstallInf, TabSetInstallInf, GridInstallInfFields, InstallInfList(), InstallInfQuery(), NewQry))
+        if (!DrawSearchedList(GridInstallInf, TabSetInstallInf, GridInstallInfFields, InstallInfList(),
+                              &TFormMain::InstallInfQuery, NewQry))
             return;
     }
     m_lastInstallRow = GridInstallInf->Row();
@@ -737,7 +847,7 @@ void TFormMain::DrawGridCurAS(bool NewQry, const QString& KeyValue)
         DrawGridOneLine(GridCurAS, CurASList(), QStringLiteral("MAINTENANCECODE"), QStringLiteral("M.CODE"), KeyValue);
         return;
     }
-    if (!DrawList(GridCurAS, TabSetCurAS, GridCurASFields, CurASList(), CurASQuery(), NewQry)) return;
+    if (!DrawSearchedList(GridCurAS, TabSetCurAS, GridCurASFields, CurASList(), &TFormMain::CurASQuery, NewQry)) return;
     bool ok = false;
     const int index = CellOf(GridCurAS, QStringLiteral("IINDEX")).toInt(&ok);
     SetCommandEnabled(BtnEditRecept, ok && index >= 0);
@@ -815,6 +925,8 @@ void TFormMain::ShowPosition(TStringGrid* grid, int row)
     const bool empty = TMyGrid::GridHasRowData(grid) == 0;
     const qint64 position = empty ? 0 : qint64(PageSize()) * std::max(0, tabs->currentIndex()) + row;
     QString text = QStringLiteral("%1 / %2").arg(position).arg(empty ? 0 : RecCNT);
+    // The count is on its way: the rows so far are at least that many.
+    if (CountPending(grid)) text += QChar(0x2026);
     if (grid == GridInstallInf) {
         const int history = TMyGrid::GridHasRowData(GridMaintenance);
         text += QStringLiteral(", %1 / %2").arg(history == 0 ? 0 : GridMaintenance->Row()).arg(history);

@@ -54,6 +54,7 @@ struct TSearch
     int n = 0;        // words bound so far
     int lists = 0;    // key lists bound so far
     bool perRow = false;   // a condition reads more than the driving table's indexed keys
+    bool prefix = false;   // the first answer: starts of codes and names through their indexes
     QString ListPrefix() { return QStringLiteral("FTK%1X").arg(lists++); }
 };
 
@@ -87,12 +88,15 @@ QString JoinedCondition(TSearch& s, const TMainListJoin& j, const QStringList& c
 {
     TParams params;
     QStringList own;
-    for (const QString& c : columns) own << TSearchCondition::AnyWord(c, words, params, s.n);
+    for (const QString& c : columns)
+        own << (s.prefix ? TSearchCondition::AnyWordStarting(c, words, params, s.n) : TSearchCondition::AnyWord(c, words, params, s.n));
     QStringList keys;
     if (TMainListSql::ReadKeys(j.table, j.key, own.join(QStringLiteral(" OR ")), params, &keys)) {
         if (keys.isEmpty()) return QString();
         if (const std::optional<QString> byKeys = KeysCondition(s, j, keys)) return *byKeys;
     }
+    // The first answer reads no row by row: the complete answer brings these.
+    if (s.prefix) return QString();
     s.perRow = true;
     QStringList perRow;
     for (const QString& c : columns) perRow << TSearchCondition::AnyWord(j.alias + QLatin1Char('.') + c, words, s.q.params, s.n);
@@ -102,7 +106,7 @@ QString JoinedCondition(TSearch& s, const TMainListJoin& j, const QStringList& c
 
 void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
 {
-    const QString text = EditFilter->text();
+    const QString text = m_searchTextSet ? m_searchText : EditFilter->text();
     if (text.trimmed().isEmpty()) return;
     // The column chosen in EditSelFilter, or every listed column for "All".
     QStringList names;
@@ -131,6 +135,7 @@ void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
     }
 
     TSearch s{q, def, DrivingAlias(def)};
+    s.prefix = m_firstAnswer;
     QStringList clauses;
     // Joined tables in the list's order, each with the columns searched in it.
     std::vector<std::pair<const TMainListJoin*, QStringList>> joined;
@@ -139,12 +144,15 @@ void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
         const TMainListColumn* c = def.Find(name);
         // Only plain columns of this list are searched; status numbers have no text to search.
         if (!c || c->names != TMainListColumn::None || def.excluded.contains(c->alias, Qt::CaseInsensitive)) continue;
+        if (s.prefix && !def.prefixColumns.contains(c->expr, Qt::CaseInsensitive)) continue;
         searched = true;
         QString alias, column;
         const TMainListJoin* j = SplitColumn(c->expr, alias, column) && alias != s.driving ? JoinOf(def, alias) : nullptr;
         if (!j) {
-            s.perRow = true;
-            clauses << TSearchCondition::AnyWord(c->expr, words, q.params, s.n);
+            // The driving table's columns of a first answer have indexes.
+            s.perRow = s.perRow || !s.prefix;
+            clauses << (s.prefix ? TSearchCondition::AnyWordStarting(c->expr, words, q.params, s.n)
+                                 : TSearchCondition::AnyWord(c->expr, words, q.params, s.n));
             continue;
         }
         auto it = std::find_if(joined.begin(), joined.end(), [j](const auto& e) { return e.first == j; });
@@ -157,6 +165,7 @@ void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
     }
     // Columns were searched and none of them can match: no row shows.
     if (searched && clauses.isEmpty()) clauses << QStringLiteral("1 = 0");
+    if (s.prefix) m_firstAnswerAny = searched;
     if (clauses.isEmpty()) return;
     TMyTables::SetQryWhere(q.where, clauses.join(QStringLiteral(" OR ")), QStringLiteral(" AND "));
     q.keyed = !s.perRow;

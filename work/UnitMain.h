@@ -73,6 +73,11 @@ struct TMainListDef
     // are the same rows); empty when the list is read from its start only.
     QString reverseOrder;
     QStringList srcTables, hidden, keys, excluded;
+    // The columns (as their expressions) a search's first answer compares
+    // with STARTING WITH: the driving table's indexed codes and serial
+    // numbers, and the joined tables' codes and names (found in those tables
+    // first). The complete answer compares every searched column.
+    QStringList prefixColumns;
     // The FROM clause with every join; inner: the aliases whose joins must
     // match (a condition on them can only hold for a row that has them).
     QString From(const QStringList& inner = {}) const;
@@ -187,6 +192,15 @@ public:
     // The page size in EditTabSet; an empty, zero or unreadable text is
     // replaced by the default, which is written back into the box.
     int PageSize();
+    // True while the count of a list's newest query is still to arrive: its
+    // first page shows before the count, which runs once the page is painted.
+    bool CountPending(TStringGrid* grid = nullptr) const;
+    // Runs the counts still to arrive now (the event loop runs them otherwise).
+    void FinishCounts();
+    // The statement of a search's first answer, through the indexes only
+    // (build is one of the three list statements); *any is false when none of
+    // the searched columns can answer so (the complete search then runs alone).
+    TMainListQuery FirstAnswerQuery(TMainListQuery (TFormMain::*build)(), bool* any);
     // The cell of a named column in a row of one of the window's grids ("" when missing).
     QString CellOf(TStringGrid* grid, const QString& field, int row = -1);
 
@@ -424,10 +438,29 @@ private:
     QString m_cutSearchText;
     void AddCheckedIn(TMainListQuery& q, const QString& expr, const std::vector<std::pair<QCheckBox*, int>>& boxes);
     // Count, page tabs, page query and grid fill of one list; false on an error (already shown).
+    // Without count the page is a search's first answer: the complete one follows.
     bool DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
-                  const TMainListQuery& q, bool NewQry);
-    // RecCNT and the page tabs after the first page of a new query was filled.
+                  const TMainListQuery& q, bool NewQry, bool withCount = true);
+    // A new query of a list with a search: the first answer through the
+    // indexes, the complete answer after the paint; otherwise DrawList.
+    bool DrawSearchedList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
+                          TMainListQuery (TFormMain::*build)(), bool NewQry);
+    // The complete answer of the search whose first answer list shows, unless a newer query came.
+    void RunFullSearch(TStringGrid* grid, int serial);
+    // While a first answer is built only the indexed columns are searched.
+    bool m_firstAnswer = false;
+    bool m_firstAnswerAny = false;
+    // The complete answer is being drawn: no first answer before it.
+    bool m_fullSearchNow = false;
+    // The search text of each list's first answer: its complete answer searches the same.
+    std::map<TStringGrid*, std::pair<int, QString>> m_pendingSearches;
+    QString m_searchText;
+    bool m_searchTextSet = false;
+    // RecCNT and the page tabs after the first page of a new query was filled:
+    // at once when that page holds the whole list, after the paint otherwise.
     bool CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
+    // The count of a list's query, unless a newer query of that list came since.
+    void RunCount(TStringGrid* grid, int serial);
     bool FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
                       const QStringList& excludedFromSearch);
     // Rows of one record refreshed in place: every row whose keyCol cell equals
@@ -453,6 +486,17 @@ private:
     std::map<TStringGrid*, std::vector<int>> m_storedWidths;
     // The count of each list's last new query (RecCNT is that of the list drawn last).
     std::map<TStringGrid*, int> m_listCount;
+    // A count still to run: the query it counts and the number of the query
+    // that asked for it; a newer query of the same list replaces it.
+    struct TPendingCount
+    {
+        QTabBar* tabs = nullptr;
+        TMainListQuery q;
+        qint64 size = 0;
+        int serial = 0;
+    };
+    std::map<TStringGrid*, TPendingCount> m_pendingCounts;
+    int m_querySerial = 0;
     // The settings store stays open while one drawing runs.
     // Where the mouse last went down on each grid (a double click acts on that cell).
     std::map<TStringGrid*, QPoint> m_mouseDown;

@@ -135,6 +135,33 @@ bool TDatabase::SetPageBuffers(const QString& connectString, const QString& user
     return true;
 }
 
+bool TDatabase::SetForcedWrites(const QString& connectString, const QString& user, const QString& password, bool on,
+                                QString* error)
+{
+    const QByteArray name = connectString.toUtf8();
+    const QByteArray u = user.toUtf8();
+    const QByteArray p = password.toUtf8();
+    if (u.size() > 255 || p.size() > 255) return Fail(error, QStringLiteral("The user name or password is too long."));
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
+    dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
+    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(on ? 1 : 0));
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData()))
+        return Fail(error, QStringLiteral("Cannot set the writes of %1:\n%2").arg(connectString, StatusText(status)));
+    if (isc_detach_database(status, &db))
+        return Fail(error, QStringLiteral("Cannot close %1:\n%2").arg(connectString, StatusText(status)));
+    return true;
+}
+
+int TDatabase::PageBuffers()
+{
+    if (!Connected()) return 0;
+    return Int(Scalar(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"), {}, nullptr, 0));
+}
+
 QSqlDatabase TDatabase::Db() const
 {
     return QSqlDatabase::database(m_name, false);

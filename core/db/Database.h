@@ -52,6 +52,13 @@ public:
     static bool SetPageBuffers(const QString& connectString, const QString& user, const QString& password,
                                int buffers, QString* error);
 
+    // Turns the engine's forced (synchronous) writes of the database on or
+    // off; a new database is filled with them off and closed with them on.
+    static bool SetForcedWrites(const QString& connectString, const QString& user, const QString& password, bool on,
+                                QString* error);
+    // The page buffers the engine keeps for the open database (0 when unknown).
+    int PageBuffers();
+
     QSqlDatabase Db() const;
     // A forward-only query that reads DECIMAL values as exact text.
     QSqlQuery NewQuery() const;

@@ -47,6 +47,17 @@ QString AnyWord(const QString& expr, const QStringList& words, TParams& params, 
     return parts.join(QStringLiteral(" OR "));
 }
 
+QString AnyWordStarting(const QString& expr, const QStringList& words, TParams& params, int& n, const QString& prefix)
+{
+    QStringList parts;
+    for (const QString& w : words) {
+        const QString p = prefix + QString::number(n++);
+        parts << QStringLiteral("%1 STARTING WITH %2").arg(expr, p);
+        params.push_back({p, w});
+    }
+    return parts.join(QStringLiteral(" OR "));
+}
+
 QString Containing(const QString& expr, const QString& param, const QString& text, TParams& params)
 {
     params.push_back({param, text.isNull() ? QString(QLatin1String("")) : text});

@@ -19,6 +19,10 @@ QString AnyColumnLike(const QStringList& columns, const QString& param, bool upp
 // without folding the case of every value read), CONTAINING otherwise.
 QString AnyWord(const QString& expr, const QStringList& words, TParams& params, int& n,
                 const QString& prefix = QStringLiteral(":FLT"));
+// "expr starts with one of the words", each word bound as above: an index on
+// expr answers it.
+QString AnyWordStarting(const QString& expr, const QStringList& words, TParams& params, int& n,
+                        const QString& prefix = QStringLiteral(":FLT"));
 // "expr CONTAINING :param" with the text bound (an empty text stays a text).
 QString Containing(const QString& expr, const QString& param, const QString& text, TParams& params);
 }

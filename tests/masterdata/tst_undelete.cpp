@@ -199,7 +199,6 @@ void TstUndelete::purgeRefusedWithoutPasswordOrAdmin()
     QCOMPARE(Count("PICTURE"), 3);
     // Not the administrator: the routine refuses as well as the button.
     My->isAdminUser = false;
-    if (DM) DM->isAdminUser = false;
     QString e;
     QVERIFY(!PurgeDeleted(0, {"OLDTEST"}, &e));
     QCOMPARE(Count("CUSTOMER", "CODE = 'OLDTEST'"), 1);

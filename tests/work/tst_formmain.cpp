@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QMenu>
 
+#include <QSqlQuery>
+
 #include <memory>
 
 namespace {
@@ -99,7 +101,12 @@ private:
     {
         ClickTab(Form().PageControl->tabBar(), Form().PageControl->indexOf(page));
         QCOMPARE(Form().PageControl->currentWidget(), page);
+        WaitForCount();
     }
+
+    // A list's first page shows before its count: the count arrives once the
+    // event loop runs.
+    void WaitForCount() { QTRY_VERIFY(!Form().CountPending()); }
 
     QStringList Column(TStringGrid* grid, const QString& field)
     {
@@ -115,9 +122,14 @@ private:
         FormMain = m_form.get();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        WaitForCount();
     }
 
-    void Refresh() { QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton); }
+    void Refresh()
+    {
+        QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton);
+        WaitForCount();
+    }
 
     // Types a search, refreshes, and compares the rows found and their count.
     void SearchAndCompare(const QString& filter, TStringGrid* grid, const QString& field, const QStringList& expected)
@@ -282,6 +294,7 @@ private slots:
         // Enter in the page-size box applies the new size at once.
         SetPageSize("2");
         QTest::keyClick(Form().EditTabSet, Qt::Key_Return);
+        WaitForCount();
         QCOMPARE(Form().TabSetInstallInf->count(), 4);
         ClickTab(Form().TabSetInstallInf, 3);
         QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), QStringList{"I07"});
@@ -911,6 +924,98 @@ private slots:
         QCOMPARE(TDatabase::Int(DM->DBERP.Scalar("SELECT COUNT(*) FROM INSTALLINF WHERE CODE = 'I03'")), 0);
         QCOMPARE(TMyGrid::GridHasRowData(Form().GridInstallInf), rows - 1);
         QVERIFY(!Column(Form().GridInstallInf, "INSTALLCODE").contains("I03"));
+    }
+
+    void newerQueryWhileAnOlderCountWaitsLeavesTheNewerFigures_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("uncheck");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("the newer list fits on its first page") << "beta" << "" << 2 << 1;
+        QTest::newRow("the newer list waits for its own count") << "" << "ChkFixing" << 5 << 2;
+    }
+
+    void newerQueryWhileAnOlderCountWaitsLeavesTheNewerFigures()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, uncheck);
+        QFETCH(int, count);
+        QFETCH(int, tabs);
+        OpenPage(Form().TabSheetInstallInf);
+        SetPageSize("3");
+        // The first page of seven rows shows; its count is still to come.
+        QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton);
+        QVERIFY(Form().CountPending(Form().GridInstallInf));
+        QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE"), (QStringList{"I01", "I02", "I03"}));
+        QTest::keyClicks(Form().EditCustomer, customer);
+        if (!uncheck.isEmpty()) Form().findChild<QCheckBox*>(uncheck)->setChecked(false);
+        QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton);
+        WaitForCount();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Form().RecCNT, count);
+        QCOMPARE(Form().TabSetInstallInf->count(), tabs);
+        QVERIFY(Form().StatusPanel2->text().contains(QStringLiteral(" / %1").arg(count)));
+        QVERIFY(!Form().StatusPanel2->text().contains(QChar(0x2026)));
+    }
+
+    void searchFirstAnswerAndCompleteAnswer_data()
+    {
+        QTest::addColumn<int>("list");   // 0 installations, 1 stock, 2 A/S
+        QTest::newRow("installations") << 0;
+        QTest::newRow("stock") << 1;
+        QTest::newRow("A/S") << 2;
+    }
+
+    // For a table of words (codes, serial prefixes, names, Hangul, digits,
+    // wildcards): the first answer of a search holds only rows of today's
+    // statement; the complete answer then shows exactly those rows, with their count.
+    void searchFirstAnswerAndCompleteAnswer()
+    {
+        QFETCH(int, list);
+        TWorkSeed s(DM->DBERP);
+        QVERIFY(s.Customer("C3", "한국전자", "North") && s.Install("I11", "C3", "E1", 1, "SN11"));
+        QWidget* pages[] = {Form().TabSheetInstallInf, Form().TabSheetWarehouse, Form().TabSheetCurAS};
+        TStringGrid* grids[] = {Form().GridInstallInf, Form().GridWarehouse, Form().GridCurAS};
+        TMainListQuery (TFormMain::*builds[])() = {&TFormMain::InstallInfQuery, &TFormMain::WarehouseQuery,
+                                                   &TFormMain::CurASQuery};
+        const char* keyExpr[] = {"I.CODE", "D.SERIALNO", "M.CODE"};
+        const char* keyField[] = {"INSTALLCODE", "SERIALNO", "MAINTENANCECODE"};
+        const char* order[] = {"I.CODE", "J.BCCODE, J.SERIALNO", "M.OCCURDATE, M.OCCURTIME, M.CODE"};
+        OpenPage(pages[list]);
+        auto rowsOf = [&](const TMainListQuery& q) {
+            QStringList out;
+            QSqlQuery query = DM->DBERP.NewQuery();
+            const QString sql = QStringLiteral("SELECT %1").arg(keyExpr[list]) + q.from + q.where
+                                + QStringLiteral(" ORDER BY ") + order[list];
+            if (!DM->DBERP.Exec(query, sql, q.params)) return QStringList{QStringLiteral("error")};
+            while (query.next()) out << query.value(0).toString().trimmed();
+            return out;
+        };
+        const char* words[] = {"I0", "i0", "C2", "SN1", "SN", "Alpha", "alpha", "Cop", "한국", "국전", "07", "1",
+                               "%", "_", "S1 R2", "Vendor", "Printer", "Kim", "Check", "nothing"};
+        int withFirstAnswer = 0;
+        for (const char* w : words) {
+            const QString word = QString::fromUtf8(w);
+            Form().EditFilter->setText(word);
+            const QStringList today = rowsOf((Form().*builds[list])());
+            QVERIFY2(!today.contains(QStringLiteral("error")), qPrintable(word));
+            bool any = false;
+            const QStringList first = rowsOf(Form().FirstAnswerQuery(builds[list], &any));
+            if (any && !first.isEmpty()) ++withFirstAnswer;
+            for (const QString& r : first) QVERIFY2(today.contains(r), qPrintable(word + ": " + r));
+
+            // As the user sees it: the first answer at once, the complete one after the paint.
+            QTest::mouseClick(Form().BtnRefresh, Qt::LeftButton);
+            for (const QString& r : Column(grids[list], keyField[list]))
+                QVERIFY2(today.contains(r), qPrintable(word + ": " + r));
+            WaitForCount();
+            QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+            QCOMPARE(Column(grids[list], keyField[list]), today);
+            QCOMPARE(Form().RecCNT, int(today.size()));
+        }
+        // Codes and names were found through their indexes first.
+        QVERIFY(withFirstAnswer > 0);
     }
 };
 
