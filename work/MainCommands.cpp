@@ -11,6 +11,7 @@
 #include "core/UnitMy.h"
 #include "masterdata/UnitImportData.h"
 #include "platform/StringGrid.h"
+#include "reports/UnitNewPrint.h"
 #include "work/MainCommandsData.h"
 #include "work/UnitAddReception.h"
 #include "work/UnitInstallInf.h"
@@ -45,6 +46,7 @@ void TFormMain::ConnectRecordCommands()
     connect(BtnGridMaintenanceToExcel, &QPushButton::clicked, this,
             [this] { BtnGridInstallInfToExcelClick(BtnGridMaintenanceToExcel); });
     connect(BtnFromExcel, &QPushButton::clicked, this, &TFormMain::BtnFromExcelClick);
+    connect(BtnReportPrint, &QPushButton::clicked, this, &TFormMain::BtnReportPrintClick);
     connect(ActionNew, &QAction::triggered, this, [this] { WorkActionExecute(ActionNew); });
     connect(ActionEdit, &QAction::triggered, this, [this] { WorkActionExecute(ActionEdit); });
     connect(BtnNew, &QPushButton::clicked, ActionNew, &QAction::trigger);
@@ -57,6 +59,7 @@ void TFormMain::ConnectRecordCommands()
     for (QObject* c : std::initializer_list<QObject*>{
              BtnDelete, BtnDeleteMaintenance, BtnViewResImage, BtnMaintenanceImage, BtnPrintGridInstallInf,
              BtnPrintGridMaintenance, BtnGridInstallInfToExcel, BtnGridMaintenanceToExcel, BtnFromExcel, BtnNew, BtnEdit,
+             BtnReportPrint,
              ActionNew, ActionEdit, ActionMaintenance, ActionEditMaintenance, BtnEditMaintenance, BtnEditRecept,
              ToolBtnMaintenance}) {
         m_notReady.remove(c);
@@ -243,4 +246,23 @@ void TFormMain::WorkActionExecute(QObject* sender)
         TServices::OpenMaintenance(CellOf(grid, QStringLiteral("MAINTENANCECODE")), CellOf(grid, QStringLiteral("INSTALLCODE")),
                                    0, -1, objectName(), true, this);
     }
+}
+
+void TFormMain::BtnReportPrintClick()
+{
+    if (!My || !My->beAuthorizeOutput(44, true)) return;
+    // The marked repair records of the history, else its current one.
+    QStringList codes;
+    const int sel = TMyGridConf::GetSeqColOfGrid(GridMaintenanceFields, QStringLiteral("SEL"));
+    for (int r = GridMaintenance->FixedRows(); sel >= 0 && r < GridMaintenance->RowCount(); ++r)
+        if (GridMaintenance->Cells(sel, r) == QLatin1String("V")) {
+            const QString code = CellOf(GridMaintenance, QStringLiteral("MAINTENANCECODE"), r);
+            if (!code.isEmpty()) codes << code;
+        }
+    if (codes.isEmpty()) {
+        const QString code = CellOf(GridMaintenance, QStringLiteral("MAINTENANCECODE"));
+        if (!code.isEmpty()) codes << code;
+    }
+    TFormNewPrint print(this);
+    print.ReadyForPrints(33, codes);
 }

@@ -254,6 +254,8 @@ public:
     void BtnPrintGridInstallInfClick(QPushButton* sender);
     void BtnGridInstallInfToExcelClick(QPushButton* sender);
     void BtnFromExcelClick();
+    // The document print of the marked repair records of the history.
+    void BtnReportPrintClick();
     // New and edit by page, new and edited repair records, the request of an A/S row.
     void WorkActionExecute(QObject* sender);
 

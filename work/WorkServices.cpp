@@ -1,6 +1,8 @@
 #include "work/WorkServices.h"
 
+#include "accounting/AccountKinds.h"
 #include "core/Services.h"
+#include "reports/UnitNewPrint.h"
 #include "core/UnitMy.h"
 #include "work/UnitMain.h"
 #include "work/UnitAddReception.h"
@@ -48,6 +50,11 @@ void RegisterWorkServices()
     };
     TServices::OpenInstallInf = [](const QString& code, const QString& callForm, QWidget* parent) {
         TFormInstallInf::ShowInstallInf(code, 0, QString(), callForm, FormMain ? static_cast<QWidget*>(FormMain) : parent);
+    };
+    // The collections view prints the source documents of its charges.
+    TAccountHooks::ReportPrintHook = [](int printType, const QStringList& codes, QWidget* parent) {
+        TFormNewPrint print(parent);
+        print.ReadyForPrints(unsigned(printType), codes);
     };
     TServices::OpenReception = [](int receptionNo, const QString&, QWidget* parent) {
         // Requests are the A/S request cell's to write.

@@ -350,10 +350,7 @@ private slots:
                                Form().BtnPrintGridMaintenance, Form().BtnGridMaintenanceToExcel,
                                Form().BtnMaintenanceImage})
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
-        // The document print of marked records is not built yet: its command stays disabled.
-        for (QPushButton* b : {Form().BtnReportPrint})
-            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-        for (QPushButton* b : {Form().BtnNew, Form().BtnEdit, Form().BtnFromExcel})
+        for (QPushButton* b : {Form().BtnNew, Form().BtnEdit, Form().BtnFromExcel, Form().BtnReportPrint})
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
         // A new maintenance record opens for the selected installation, with a new code.
         QString install, code;
