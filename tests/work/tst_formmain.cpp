@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTextEdit>
@@ -1013,6 +1015,46 @@ private slots:
         }
         // Codes and names were found through their indexes first.
         QVERIFY(withFirstAnswer > 0);
+    }
+    // Each command checks its own rights cell: without the right the user is
+    // told and nothing changes or opens.
+    void commandsRefusedWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("bits");   // what is left of the cell
+        QTest::newRow("pause needs the installations' write right") << "BtnStop" << 43 << 1;
+        QTest::newRow("delete needs the installations' delete right") << "BtnDelete" << 43 << 1 + 2;
+        QTest::newRow("move needs the installations' write right") << "BtnMoveInstall" << 43 << 1;
+        QTest::newRow("a new repair needs the repairs' write right") << "ActionMaintenance" << 44 << 1;
+        QTest::newRow("a receipt needs the receipts' write right") << "ToolBtnWHouse" << 42 << 1;
+        QTest::newRow("an installation needs the installations' write right") << "ToolBtnInstallInf" << 43 << 1;
+        QTest::newRow("the request list needs the requests' write right") << "ToolBtnReception" << 45 << 1;
+    }
+    void commandsRefusedWithoutTheirRight()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, cell);
+        QFETCH(int, bits);
+        OpenPage(Form().TabSheetInstallInf);
+        const int row = int(Column(Form().GridInstallInf, "INSTALLCODE").indexOf("I02")) + 1;
+        Form().GridInstallInf->SetRow(row);
+        My->curAuthorize[size_t(cell)] = bits;
+        int opened = 0;
+        const auto keep = TServices::OpenMaintenance;
+        TServices::OpenMaintenance = [&](const QString&, const QString&, int, int, const QString&, bool, QWidget*) { ++opened; };
+        m_messages->texts.clear();
+        m_messages->Answer(QMessageBox::Yes);
+        if (QAction* a = Form().findChild<QAction*>(command)) a->trigger();
+        else if (auto* b = Form().findChild<QAbstractButton*>(command)) b->click();
+        else QFAIL(qPrintable(command));
+        TServices::OpenMaintenance = keep;
+        QCOMPARE(opened, 0);
+        QCOMPARE(m_messages->texts.size(), 1);   // the refusal, and no question after it
+        QCOMPARE(TDatabase::Int(DM->DBERP.Scalar("SELECT CURSTATUS FROM INSTALLINF WHERE CODE = 'I02'")), 1);
+        QCOMPARE(TDatabase::Int(DM->DBERP.Scalar("SELECT COUNT(*) FROM INSTALLINF")), 10);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible() || w == m_form.get() || !w->objectName().startsWith("Form"), qPrintable(w->objectName()));
     }
 };
 
