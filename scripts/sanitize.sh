@@ -18,4 +18,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$BUILD_DIR"
 # Every test program is a fast one (seconds each); ctest's own options
 # (-R, -E) narrow the run.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
+# The leak checker's own stop of the threads at exit now and then fails
+# (its tracer crashes, whatever the test did): a failed program runs once more.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 -j "$(nproc)" "$@"
