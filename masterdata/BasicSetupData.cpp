@@ -46,6 +46,31 @@ bool LocationInUse(TDatabase& db, const QString& code, QString& table, QString* 
 
 } // namespace
 
+
+QString LocationListSql()
+{
+    return QStringLiteral("SELECT CODE, LOCATIONTYPE, NAME, REMARK FROM LOCATION WHERE LOCATIONTYPE >= 0 ORDER BY CODE");
+}
+
+QString LocationStaffSql()
+{
+    return QStringLiteral("SELECT L.IINDEX, L.STAFFCODE, S.NAME AS STAFFNAME, L.REMARK FROM LOCATIONSTAFF L "
+                          "LEFT JOIN STAFF S ON S.CODE = L.STAFFCODE WHERE L.LOCATIONCODE = :CODE ORDER BY L.STAFFCODE");
+}
+
+QString StaffListSql()
+{
+    return QStringLiteral("SELECT CAST('' AS VARCHAR(1)) AS PASSWORD, S.REGUSER, CAST('' AS VARCHAR(1)) AS PERMISSION, "
+                          "S.CODE AS STAFFCODE, S.NAME AS STAFFNAME, CAST('' AS VARCHAR(1)) AS MARKPW, S.CUSTOMERCODE, "
+                          "C.NAME AS COMPNAME, S.PARTNAME, S.STATUS, S.REMARK FROM STAFF S "
+                          "JOIN CUSTOMER C ON C.CODE = S.CUSTOMERCODE ORDER BY S.CODE");
+}
+
+QString JobTypeListSql()
+{
+    return QStringLiteral("SELECT IINDEX, TYPENAME FROM FIELDITEMS WHERE WHATKINDOF = :KIND ORDER BY IINDEX");
+}
+
 bool SaveLocationData(TDatabase& db, const TLocationSave& save, TLocationSaveResult* result, QString* error)
 {
     TLocationSaveResult out;

@@ -52,6 +52,13 @@ struct TLocationSaveResult
 // The default location, which is never removed.
 inline const QString kDefaultLocation = QStringLiteral("0");
 
+// The statements that fill the window's lists (the password digest never
+// enters the users' list).
+QString LocationListSql();
+QString LocationStaffSql();   // :CODE the location
+QString StaffListSql();
+QString JobTypeListSql();     // :KIND the kind of job types
+
 bool SaveLocationData(TDatabase& db, const TLocationSave& save, TLocationSaveResult* result, QString* error);
 
 // ---- job types (FIELDITEMS of one list kind)

@@ -624,8 +624,7 @@ void TFormBasicSetup::DrawGridLocation()
     TStringGrid::TWaitCursor wait;
     m_locationType.clear();
     const bool ok = LoadGrid(GridLocation, GridFields,
-                             QStringLiteral("SELECT CODE, LOCATIONTYPE, NAME, REMARK FROM LOCATION "
-                                            "WHERE LOCATIONTYPE >= 0 ORDER BY CODE"),
+                             LocationListSql(),
                              {}, {QStringLiteral("LOCATION")}, {}, {QStringLiteral("CODE")});
     if (ok) {
         const QStringList types = LocationTypeTexts(msgs[2]);
@@ -656,8 +655,7 @@ void TFormBasicSetup::DrawGridLocationStaff(int ARow)
     DeleteSubiIndexNo.clear();
     const QString code = Cell(GridLocation, GridFields, "CODE", ARow);
     LoadGrid(GridLocationStaff, GridSubFields,
-             QStringLiteral("SELECT L.IINDEX, L.STAFFCODE, S.NAME AS STAFFNAME, L.REMARK FROM LOCATIONSTAFF L "
-                            "LEFT JOIN STAFF S ON S.CODE = L.STAFFCODE WHERE L.LOCATIONCODE = :CODE ORDER BY L.STAFFCODE"),
+             LocationStaffSql(),
              {{QStringLiteral(":CODE"), TMyTables::TextParam(code)}}, {QStringLiteral("LOCATION"), QStringLiteral("STAFF")},
              {QStringLiteral("IINDEX")}, {QStringLiteral("IINDEX")});
     isDrawingState = wasDrawing;
@@ -815,10 +813,7 @@ void TFormBasicSetup::DrawGridStaff()
     // printed, exported nor copied.
     const bool ok = LoadGrid(
         GridStaff, GridFields,
-        QStringLiteral("SELECT CAST('' AS VARCHAR(1)) AS PASSWORD, S.REGUSER, CAST('' AS VARCHAR(1)) AS PERMISSION, "
-                       "S.CODE AS STAFFCODE, S.NAME AS STAFFNAME, CAST('' AS VARCHAR(1)) AS MARKPW, S.CUSTOMERCODE, "
-                       "C.NAME AS COMPNAME, S.PARTNAME, S.STATUS, S.REMARK FROM STAFF S "
-                       "JOIN CUSTOMER C ON C.CODE = S.CUSTOMERCODE ORDER BY S.CODE"),
+        StaffListSql(),
         {}, {QStringLiteral("STAFF"), QStringLiteral("CUSTOMER")}, {QStringLiteral("PASSWORD"), QStringLiteral("CUSTOMERCODE")},
         {QStringLiteral("NAME"), QStringLiteral("PASSWORD"), QStringLiteral("CUSTOMERCODE")});
     GridStaff->SetFixedCols(std::min(2, GridStaff->ColCount() - 1));
@@ -1068,7 +1063,7 @@ void TFormBasicSetup::DrawGridJobType()
 {
     isDrawingState = true;
     LoadGrid(GridJobType, GridFields,
-             QStringLiteral("SELECT IINDEX, TYPENAME FROM FIELDITEMS WHERE WHATKINDOF = :KIND ORDER BY IINDEX"),
+             JobTypeListSql(),
              {{QStringLiteral(":KIND"), WorkType}}, {QStringLiteral("FIELDITEMS")}, {QStringLiteral("IINDEX")},
              {QStringLiteral("IINDEX")});
     isDrawingState = false;

@@ -17,6 +17,19 @@
 
 namespace TNewPrintData {
 
+bool ExtraFieldNames(TDatabase& db, int workType, QList<QPair<QString, QString>>* fields, QString* error)
+{
+    fields->clear();
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT SUBJECT, PRINTNAME FROM MOREITEMS WHERE WORKTYPE = :WT ORDER BY IINDEX"),
+                 {{QStringLiteral(":WT"), workType}}, error))
+        return false;
+    while (q.next())
+        fields->append({TDatabase::Text(q.value(0)).trimmed(), TDatabase::Text(q.value(1)).trimmed()});
+    return true;
+}
+
+
 namespace {
 
 constexpr int kInChunk = 1500;

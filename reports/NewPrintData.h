@@ -18,6 +18,9 @@ class TReportTemplate;
 // receivables, the detail lines, the remarks and the issue marks. Every code is
 // bound; table and column names come only from the fixed lists here. No window.
 namespace TNewPrintData {
+// The extra fields of a record kind (subject, print name), as templates name them.
+bool ExtraFieldNames(TDatabase& db, int workType, QList<QPair<QString, QString>>* fields, QString* error);
+
 
 // The tables one print type reads: [0] sub-detail, [1] document, [2] detail.
 struct TPrintTables

@@ -4,6 +4,7 @@
 #include "core/MyTables.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
+#include "reports/NewPrintData.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -158,11 +159,11 @@ void TFormNaming4Rpt::AddTable(const QString& table, const QString& P)
     }
     const int wt = TableToWorkType(up);
     if (wt >= 0) {
-        QSqlQuery q = db->NewQuery();
-        if (db->Exec(q, QStringLiteral("SELECT SUBJECT, PRINTNAME FROM MOREITEMS WHERE WORKTYPE = :WT ORDER BY IINDEX"),
-                     {{QStringLiteral(":WT"), wt}}, nullptr))
-            while (q.next()) {
-                const QString s = TDatabase::Text(q.value(0)).trimmed(), n = TDatabase::Text(q.value(1)).trimmed();
+        QList<QPair<QString, QString>> fields;
+        if (TNewPrintData::ExtraFieldNames(*db, wt, &fields, nullptr))
+            for (const auto& f : fields) {
+                const QString& s = f.first;
+                const QString& n = f.second;
                 AddRow({s, QStringLiteral("MemoMore") + n + QStringLiteral(" / MemoMoreCp") + n,
                         QStringLiteral("[More") + n + QLatin1Char(']'),
                         QStringLiteral("BarcodeMore") + n + QStringLiteral(" / BarCodeMoreCp") + n});
