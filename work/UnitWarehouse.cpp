@@ -38,11 +38,9 @@
 TFormWarehouse* FormWarehouse = nullptr;
 
 namespace {
-QString Msg(int index) { return My ? My->msgs[size_t(index)] : QString(); }
-
-QString Money(TMoney m) { return My ? My->MyCurrToStr(m, 10) : m.ToText(0); }
-
-TMoney MoneyOf(const QLineEdit* e) { return TMyGrid::StrToCurrLocal(e->text(), TMoney()); }
+QString Msg(int index) { return TWorkTax::SharedMsg(index); }
+QString Money(TMoney m) { return TWorkTax::MoneyText(m); }
+using TWorkTax::MoneyOf;
 }
 
 TFormWarehouse::TFormWarehouse(QWidget* parent) : QWidget(parent, Qt::Window)

@@ -24,19 +24,24 @@ inline TMoney AddedTax(TMoney amount)
     const TMoney tenth = TMoney::FromUnits(units >= 0 ? (units + 9) / 10 : -((-units) / 10));
     return TMoney::FromUnits(tenth.Ceil() * TMoney::Scale);
 }
+// An amount as the work windows' boxes show it, and the amount a box holds.
+inline QString MoneyText(TMoney m) { return My ? My->MyCurrToStr(m, 10) : m.ToText(0); }
+inline TMoney MoneyOf(const QLineEdit* e) { return TMyGrid::StrToCurrLocal(e->text(), TMoney()); }
+// A shared message of the program (its key until the texts are loaded).
+inline QString SharedMsg(int index) { return My ? My->msgs[size_t(index)] : QString(); }
+
 // The two tax buttons on a window's price and tax boxes: split the price
 // that includes tax, or add the tax to a price without it.
 inline void ApplyTaxButton(bool split, QLineEdit* price, QLineEdit* tax)
 {
-    const TMoney amount = TMyGrid::StrToCurrLocal(price->text(), TMoney());
-    auto text = [](TMoney m) { return My ? My->MyCurrToStr(m, 10) : m.ToText(0); };
+    const TMoney amount = MoneyOf(price);
     if (split) {
         TMoney supply, t;
         SplitIncluded(amount, &supply, &t);
-        price->setText(text(supply));
-        tax->setText(text(t));
+        price->setText(MoneyText(supply));
+        tax->setText(MoneyText(t));
     } else {
-        tax->setText(text(AddedTax(amount)));
+        tax->setText(MoneyText(AddedTax(amount)));
     }
 }
 }
