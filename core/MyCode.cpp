@@ -1,4 +1,5 @@
 #include "core/MyCode.h"
+#include <QWidget>
 #include "core/Prompts.h"
 
 #include "core/db/Database.h"
@@ -456,4 +457,32 @@ bool TMyCode::InsertWithNewCode(int CodeType, const QDate& WorkDay, const TInser
         candidate = SerialOf(fromTable, p, s) > SerialOf(fromFailed, p, s) ? fromTable : fromFailed;
     }
     return TDatabase::Fail(error, e);
+}
+
+bool TMyCode::CheckNewCode(int CodeType, const QString& table, const QString& code, QWidget* codeEdit, QWidget* next,
+                           QWidget* parent)
+{
+    auto focus = [](QWidget* w) {
+        if (w) w->setFocus();
+    };
+    if (code.isEmpty()) {
+        TMessages::Show(My->msgs[TSharedMsg::InRequiredItem], TMsgKind::Warning, parent);
+        focus(codeEdit);
+        return false;
+    }
+    if (!CheckCorrectCode(CodeType, code, Now().date())) return false;
+    QString error;
+    const bool same = isSameCode(table, code, QStringLiteral("CODE"), &error);
+    if (!error.isEmpty()) {
+        TMessages::Show(error, TMsgKind::Error, parent);
+        return false;
+    }
+    if (same) {
+        TMessages::Show(My->msgs[TSharedMsg::DuplicateCode], TMsgKind::Warning, parent);
+        focus(codeEdit);
+        return false;
+    }
+    TMessages::Show(My->msgs[TSharedMsg::CorrectCode], TMsgKind::Information, parent);
+    focus(next);
+    return true;
 }

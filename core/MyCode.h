@@ -104,6 +104,12 @@ public:
     bool CheckCorrectCode(int CodeType, const QString& SetCode, const QDate& WorkDay, QString* error = nullptr);
 
     // True when at least one row of TableName has CodeStr in CFldName.
+    // The check button beside a new record's code: an empty code, one the rule
+    // refuses (the rule check says why) or one in use in table's CODE is
+    // reported and codeEdit gets the focus; a free one is confirmed and the
+    // focus moves on to next. True when the code is free.
+    bool CheckNewCode(int CodeType, const QString& table, const QString& code, QWidget* codeEdit, QWidget* next,
+                      QWidget* parent);
     bool isSameCode(const QString& TableName, const QString& CodeStr, const QString& CFldName,
                     QString* error = nullptr);
 

@@ -701,26 +701,7 @@ void TFormCustomer::SetCustomerCode()
 void TFormCustomer::CheckDuplicate()
 {
     if (!My || isbeEditMode) return;
-    const QString code = NormalCustomerCode(EditCode->text());
-    if (code.isEmpty()) {
-        TMessages::Show(My->msgs[TSharedMsg::InRequiredItem], TMsgKind::Warning, this);
-        EditCode->setFocus();
-        return;
-    }
-    if (!My->CheckCorrectCode(CodeRule(), code, TMyCode::Now().date())) return;
-    QString e;
-    const bool same = My->isSameCode(QStringLiteral("CUSTOMER"), code, QStringLiteral("CODE"), &e);
-    if (!e.isEmpty()) {
-        ShowEditorFail(TEditorFail::Database, e, this);
-        return;
-    }
-    if (same) {
-        TMessages::Show(My->msgs[TSharedMsg::DuplicateCode], TMsgKind::Warning, this);
-        EditCode->setFocus();
-    } else {
-        TMessages::Show(My->msgs[TSharedMsg::CorrectCode], TMsgKind::Information, this);
-        EditGroup1->setFocus();
-    }
+    My->CheckNewCode(CodeRule(), QStringLiteral("CUSTOMER"), NormalCustomerCode(EditCode->text()), EditCode, EditGroup1, this);
 }
 
 void TFormCustomer::BtnNewStaffClick()

@@ -721,26 +721,7 @@ void TFormItem::SetItemCode()
 void TFormItem::CheckDuplicate()
 {
     if (!My || isbeEditMode) return;
-    const QString code = NormalItemCode(EditCode->text());
-    if (code.isEmpty()) {
-        TMessages::Show(My->msgs[TSharedMsg::InRequiredItem], TMsgKind::Warning, this);
-        EditCode->setFocus();
-        return;
-    }
-    if (!My->CheckCorrectCode(CodeRule(), code, TMyCode::Now().date())) return;
-    QString e;
-    const bool same = My->isSameCode(QStringLiteral("ITEM"), code, QStringLiteral("CODE"), &e);
-    if (!e.isEmpty()) {
-        ShowEditorFail(TEditorFail::Database, e, this);
-        return;
-    }
-    if (same) {
-        TMessages::Show(My->msgs[TSharedMsg::DuplicateCode], TMsgKind::Warning, this);
-        EditCode->setFocus();
-    } else {
-        TMessages::Show(My->msgs[TSharedMsg::CorrectCode], TMsgKind::Information, this);
-        EditCategory->setFocus();
-    }
+    My->CheckNewCode(CodeRule(), QStringLiteral("ITEM"), NormalItemCode(EditCode->text()), EditCode, EditCategory, this);
 }
 
 void TFormItem::BtnSearchEquipmentClick()

@@ -302,16 +302,8 @@ void TFormInstallInf::BuildControls()
     connect(m_typeGroup, &QButtonGroup::idClicked, this, [this](int) { ChkWHTypeClick(); });
     connect(ChkEnabledChange, &QCheckBox::toggled, EditCurStatus, &QComboBox::setEnabled);
     connect(BtnChkDuplicate, &QToolButton::clicked, this, [this] {
-        QString error;
-        if (!My->CheckCorrectCode(TMyCode::Code_Installation, EditCode->text().trimmed(), TMyCode::Now().date(), &error))
-            return;
-        if (My->isSameCode(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(), QStringLiteral("CODE"), &error)) {
-            TMessages::Show(Msg(TSharedMsg::DuplicateCode), TMsgKind::Warning, this);
-            EditCode->setFocus();
-        } else {
-            TMessages::Show(Msg(TSharedMsg::CorrectCode), TMsgKind::Information, this);
-            EditDDay->setFocus();
-        }
+        My->CheckNewCode(TMyCode::Code_Installation, QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(),
+                         EditCode, EditDDay, this);
     });
     connect(BtnSetInstallInfCode, &QToolButton::clicked, this, [this] {
         QString code;

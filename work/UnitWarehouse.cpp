@@ -683,14 +683,8 @@ void TFormWarehouse::BtnChkDuplicteClick(QToolButton* sender)
     if (!My) return;
     QString error;
     if (sender == BtnChkDuplicte) {
-        if (!My->CheckCorrectCode(TMyCode::Code_Warehouse, EditCode->text().trimmed(), TMyCode::Now().date(), &error)) return;
-        if (My->isSameCode(QStringLiteral("WAREHOUSE"), EditCode->text().trimmed(), QStringLiteral("CODE"), &error)) {
-            TMessages::Show(Msg(TSharedMsg::DuplicateCode), TMsgKind::Warning, this);
-            EditCode->setFocus();
-        } else {
-            TMessages::Show(Msg(TSharedMsg::CorrectCode), TMsgKind::Information, this);
-            EditEquipment->setFocus();
-        }
+        My->CheckNewCode(TMyCode::Code_Warehouse, QStringLiteral("WAREHOUSE"), EditCode->text().trimmed(), EditCode,
+                         EditEquipment, this);
         return;
     }
     if (My->isSameCode(QStringLiteral("SERIALINFO"), TDMSerial::NormalSerialNo(EditSerialNo->text()), QStringLiteral("SERIALNO"),
