@@ -305,10 +305,7 @@ TFormAccount* TFormAccount::ShowAccount(QWidget* parent)
 {
     if (My && !My->beAuthorizeWrite(kRight, true)) return nullptr;
     if (!FormAccount) FormAccount = new TFormAccount(parent);
-    if (FormAccount->isMinimized()) FormAccount->showNormal();
-    else FormAccount->show();
-    FormAccount->raise();
-    FormAccount->activateWindow();
+    ShowKeptWindow(FormAccount);
     return FormAccount;
 }
 

@@ -105,3 +105,14 @@ signals:
 private:
     QAction* m_button = nullptr;
 };
+
+// A window kept between openings comes forward: restored when minimised,
+// shown otherwise, raised and made active.
+inline void ShowKeptWindow(QWidget* w)
+{
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    else w->show();
+    w->raise();
+    w->activateWindow();
+}

@@ -109,10 +109,7 @@ TFormAnalysis* TFormAnalysis::ShowAnalysis(QWidget* parent)
         // The kept window goes with the program.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, FormAnalysis, [] { delete FormAnalysis; });
     }
-    if (FormAnalysis->isMinimized()) FormAnalysis->showNormal();
-    else FormAnalysis->show();
-    FormAnalysis->raise();
-    FormAnalysis->activateWindow();
+    ShowKeptWindow(FormAnalysis);
     return FormAnalysis;
 }
 

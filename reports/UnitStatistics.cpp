@@ -80,10 +80,7 @@ TFormStatistics* TFormStatistics::ShowStatistics(QWidget* parent)
         // The kept window goes with the program.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, FormStatistics, [] { delete FormStatistics; });
     }
-    if (FormStatistics->isMinimized()) FormStatistics->showNormal();
-    else FormStatistics->show();
-    FormStatistics->raise();
-    FormStatistics->activateWindow();
+    ShowKeptWindow(FormStatistics);
     return FormStatistics;
 }
 

@@ -1,5 +1,6 @@
 #include "work/WorkServices.h"
 
+#include "platform/Controls.h"
 #include "accounting/AccountKinds.h"
 #include "core/Services.h"
 #include "reports/UnitNewPrint.h"
@@ -35,10 +36,7 @@ void OpenMaintenance(const QString& code, const QString& installCode, int editMo
         return;
     }
     form->setModal(false);
-    if (form->isMinimized()) form->showNormal();
-    else form->show();
-    form->raise();
-    form->activateWindow();
+    ShowKeptWindow(form);
 }
 }
 
