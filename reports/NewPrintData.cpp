@@ -6,12 +6,14 @@
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/ReportTemplate.h"
+#include "platform/RtfCodec.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -117,6 +119,68 @@ bool ReadLines(TDatabase& db, const QString& sql, const TParams& params, TLines*
     return true;
 }
 
+// The columns of the document rows a print type reads (its table, or the select over it).
+QStringList DocColumns(TDatabase& db, const TPrintTables& t)
+{
+    if (t.docFrom.isEmpty()) return Columns(db, t.doc);
+    QStringList cols;
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT S.* FROM %1 S WHERE 1 = 0").arg(t.docFrom), {}, nullptr)) return cols;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) cols << r.fieldName(i).toUpper();
+    return cols;
+}
+
+// A repair record as a document: its customer, date and contact come from
+// its installation and its own columns, the repaired equipment beside them.
+// The date is the one its charge carries: the end of a finished repair, else its start.
+const char* const kMaintenanceRows =
+    "(SELECT M.*, I.CUSTOMERCODE, COALESCE(M.ENDDATE, M.OCCURDATE) AS DDAY, M.WORKERNAME AS STAFFNAME, "
+    "CAST(NULL AS VARCHAR(30)) AS PROJECTCODE, I.ITEMCODE AS EQUIPMENTCODE, E.NAME AS EQUIPMENTNAME, "
+    "E.DESCRIPTION AS EQUIPMENTDESCRIPTION, I.SERIALNO, I.CLIENTSN, I.INAME, I.SETUPLC, I.SETUPLC2, I.INSTALLDATE "
+    "FROM MAINTENANCE M LEFT OUTER JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE "
+    "LEFT OUTER JOIN ITEM E ON E.CODE = I.ITEMCODE)";
+
+// The text of a rich-text memo; other values as they are.
+QString MemoText(const QVariant& v)
+{
+    const QByteArray bytes = v.toByteArray();
+    if (!TRtfCodec::IsRtf(bytes)) return ValueText(v);
+    QTextDocument doc;
+    return TRtfCodec::Read(bytes, doc) ? doc.toPlainText() : ValueText(v);
+}
+
+// Adds up charges (those that joins and where pick, alias A) and their
+// payments (alias D), each converted to the default currency from its own.
+bool SumCharges(TDatabase& db, const QString& joins, const QString& where, const TParams& params, TReceivable* sums,
+                QString* error)
+{
+    *sums = TReceivable();
+    const QString sql = QStringLiteral(
+        "SELECT A.IINDEX, A.PRICE, A.TAX, A.CURRENCY, D.CURRENCY, SUM(D.DEPOSIT), SUM(D.TAX) FROM ACCOUNT A %1"
+        "LEFT OUTER JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX WHERE %2 "
+        "GROUP BY A.IINDEX, A.PRICE, A.TAX, A.CURRENCY, D.CURRENCY").arg(joins, where);
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, sql, params, error)) return false;
+    // A charge paid in two currencies comes in two groups: its own amount counts once.
+    QSet<int> seen;
+    const auto toDefault = [](TMoney m, const QString& curr) { return DM ? DM->GetToDefaultCurr(m, curr) : m; };
+    while (q.next()) {
+        const int key = TDatabase::Int(q.value(0));
+        const QString chargeCurr = TDatabase::Text(q.value(3)).trimmed();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            sums->price += toDefault(TMoney::FromVariant(q.value(1)), chargeCurr);
+            sums->tax += toDefault(TMoney::FromVariant(q.value(2)), chargeCurr);
+        }
+        if (q.value(5).isNull() && q.value(6).isNull()) continue;
+        const QString payCurr = TDatabase::Text(q.value(4)).trimmed();
+        sums->deposit += toDefault(TMoney::FromVariant(q.value(5)), payCurr);
+        sums->depositTax += toDefault(TMoney::FromVariant(q.value(6)), payCurr);
+    }
+    return true;
+}
+
 } // namespace
 
 TPrintTables TablesOf(int printType)
@@ -154,6 +218,18 @@ TPrintTables TablesOf(int printType)
     case 6: set("WORKORDER", "WODETAIL", "WOCODE", 10); break;
     case 7: set("PURCHASEREQUEST", "PRDETAIL", "PRCODE", 2); break;
     case 8: set("WORK", "PRODUCTS", "WORKCODE", 11); break;
+    case 33:
+        // Repair records (the main window's installation list): the parts used are the
+        // lines, the repair charge and its payments the amounts.
+        set("MAINTENANCE", "MTUSESMODULE", "MTCODE", -1);
+        t.docFrom = QString::fromLatin1(kMaintenanceRows);
+        t.chargeType = 103;
+        t.receivableType = 103;
+        t.amountsFromCharge = true;
+        t.memoAsText = true;
+        t.defaultTemplate = QStringLiteral("RptMaintenance.fr3");
+        t.labelKey = QStringLiteral("MAINTENANCE");
+        break;
     default: break;
     }
     return t;
@@ -191,10 +267,11 @@ bool DocumentList(const TPrintTables& t, const QStringList& codes, bool byCustom
     TParams params;
     const QString in = InList(QStringLiteral("CODE"), codes, QStringLiteral("C"), &params);
     const QString sql = byCustomer
-                            ? QStringLiteral("SELECT MIN(CODE) || ' (' || COUNT(CODE) || ')', CUSTOMERCODE FROM %1 "
+                            ? QStringLiteral("SELECT MIN(CODE) || ' (' || COUNT(CODE) || ')', CUSTOMERCODE FROM %1 S "
                                              "WHERE %2 GROUP BY CUSTOMERCODE ORDER BY 1")
-                                  .arg(t.doc, in)
-                            : QStringLiteral("SELECT CODE, CUSTOMERCODE FROM %1 WHERE %2 ORDER BY CODE").arg(t.doc, in);
+                                  .arg(t.DocSource(), in)
+                            : QStringLiteral("SELECT CODE, CUSTOMERCODE FROM %1 S WHERE %2 ORDER BY CODE")
+                                  .arg(t.DocSource(), in);
     QSqlQuery q = db->NewQuery();
     if (!db->Exec(q, sql, params, error)) return false;
     while (q.next()) rows->append({TDatabase::Text(q.value(0)).trimmed(), TDatabase::Text(q.value(1)).trimmed()});
@@ -268,8 +345,8 @@ QString CustomerName(const QString& code, QString* error)
 QString DocumentField(const TPrintTables& t, const QString& code, const QString& field, QString* error)
 {
     TDatabase* db = Db(error);
-    if (!db || !t.HasTables() || !Columns(*db, t.doc).contains(field)) return QString();
-    return TDatabase::Text(db->Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE CODE = :CODE").arg(field, t.doc),
+    if (!db || !t.HasTables() || !DocColumns(*db, t).contains(field)) return QString();
+    return TDatabase::Text(db->Scalar(QStringLiteral("SELECT S.%1 FROM %2 S WHERE S.CODE = :CODE").arg(field, t.DocSource()),
                                       {{QStringLiteral(":CODE"), code}}, error))
         .trimmed();
 }
@@ -281,31 +358,22 @@ bool ReceivableSums(const QString& customerCode, int chargeType, const QStringLi
     TDatabase* db = Db(error);
     if (!db) return false;
     TParams params{{QStringLiteral(":CUSTOMER"), customerCode}, {QStringLiteral(":PSTYPE"), chargeType}};
-    QString sql = QStringLiteral(
-        "SELECT A.IINDEX, A.PRICE, A.TAX, A.CURRENCY, D.CURRENCY, SUM(D.DEPOSIT), SUM(D.TAX) FROM ACCOUNT A "
-        "JOIN CUSTOMER C ON A.CUSTOMERCODE = C.CODE LEFT OUTER JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX "
-        "WHERE A.CLOSING <> 0 AND A.PSTYPE = :PSTYPE AND C.CODE = :CUSTOMER");
-    if (codes) sql += QStringLiteral(" AND ") + InList(QStringLiteral("A.SOURCECODE"), *codes, QStringLiteral("S"), &params);
-    sql += QStringLiteral(" GROUP BY A.IINDEX, A.PRICE, A.TAX, A.CURRENCY, D.CURRENCY");
-    QSqlQuery q = db->NewQuery();
-    if (!db->Exec(q, sql, params, error)) return false;
-    // A charge paid in two currencies comes in two groups: its own amount counts once.
-    QSet<int> seen;
-    const auto toDefault = [](TMoney m, const QString& curr) { return DM ? DM->GetToDefaultCurr(m, curr) : m; };
-    while (q.next()) {
-        const int key = TDatabase::Int(q.value(0));
-        const QString chargeCurr = TDatabase::Text(q.value(3)).trimmed();
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            sums->price += toDefault(TMoney::FromVariant(q.value(1)), chargeCurr);
-            sums->tax += toDefault(TMoney::FromVariant(q.value(2)), chargeCurr);
-        }
-        if (q.value(5).isNull() && q.value(6).isNull()) continue;
-        const QString payCurr = TDatabase::Text(q.value(4)).trimmed();
-        sums->deposit += toDefault(TMoney::FromVariant(q.value(5)), payCurr);
-        sums->depositTax += toDefault(TMoney::FromVariant(q.value(6)), payCurr);
-    }
-    return true;
+    QString where = QStringLiteral("A.CLOSING <> 0 AND A.PSTYPE = :PSTYPE AND C.CODE = :CUSTOMER");
+    if (codes) where += QStringLiteral(" AND ") + InList(QStringLiteral("A.SOURCECODE"), *codes, QStringLiteral("S"), &params);
+    return SumCharges(*db, QStringLiteral("JOIN CUSTOMER C ON A.CUSTOMERCODE = C.CODE "), where, params, sums, error);
+}
+
+bool ChargeSums(const TPrintTables& t, bool byDoc, const QString& code, const QStringList& printList,
+                TReceivable* sums, QString* error)
+{
+    *sums = TReceivable();
+    if (!t.HasTables() || t.chargeType < 0) return true;
+    TDatabase* db = Db(error);
+    if (!db) return false;
+    TParams params{{QStringLiteral(":PSTYPE"), t.chargeType}};
+    const QString where = QStringLiteral("A.PSTYPE = :PSTYPE AND A.SOURCECODE IN (SELECT S.CODE FROM %1 S WHERE %2)")
+                              .arg(t.DocSource(), DocWhere(t, byDoc, code, printList, QStringLiteral("S.CODE"), &params));
+    return SumCharges(*db, QString(), where, params, sums, error);
 }
 
 bool DocumentValues(const TDocRequest& r, TValues* values, QString* error)
@@ -324,14 +392,14 @@ bool DocumentValues(const TDocRequest& r, TValues* values, QString* error)
     }
     TDatabase* db = Db(error);
     if (!db) return false;
-    const QStringList docCols = Columns(*db, t.doc);
+    const QStringList docCols = DocColumns(*db, t);
     const QStringList detCols = Columns(*db, t.detail);
     QString currency;
     // Header.
     {
         TParams params;
         QString sql = QStringLiteral("SELECT S.*");
-        QString from = QStringLiteral(" FROM %1 S").arg(t.doc);
+        QString from = QStringLiteral(" FROM %1 S").arg(t.DocSource());
         if (docCols.contains(QStringLiteral("LOCATIONCODE"))) {
             sql += QStringLiteral(", L.NAME AS LOCATION, L.NAME AS LOCATIONNAME");
             from += QStringLiteral(" LEFT OUTER JOIN LOCATION L ON S.LOCATIONCODE = L.CODE");
@@ -345,7 +413,7 @@ bool DocumentValues(const TDocRequest& r, TValues* values, QString* error)
         if (q.next()) {
             for (int i = 0; i < rec.count(); ++i) {
                 const QString f = rec.fieldName(i).toUpper();
-                const QString v = ValueText(q.value(i));
+                const QString v = t.memoAsText && f == QLatin1String("MEMO") ? MemoText(q.value(i)) : ValueText(q.value(i));
                 if (f == QLatin1String("CURRENCY")) {
                     currency = v;
                 } else if (f == QLatin1String("DDAY")) {
@@ -379,7 +447,7 @@ bool DocumentValues(const TDocRequest& r, TValues* values, QString* error)
                        .trimmed();
     }
     // Extra fields of the document.
-    {
+    if (t.workType >= 0) {
         QSqlQuery q = db->NewQuery();
         if (!db->Exec(q, QStringLiteral("SELECT M.PRINTNAME, V.ITEMVALUE FROM MOREITEMS M JOIN ITEMVALUE V ON "
                                         "V.ITEMINDEX = M.IINDEX WHERE M.WORKTYPE = :WT AND V.WORKCODE = :CODE"),
@@ -398,7 +466,7 @@ bool DocumentValues(const TDocRequest& r, TValues* values, QString* error)
     // Totals, amounts in words and receivables.
     if (detCols.contains(QStringLiteral("QTY"))) {
         const QString q = Qty(QStringLiteral("D"), detCols);
-        const bool price = detCols.contains(QStringLiteral("PRICE")), tax = detCols.contains(QStringLiteral("TAX"));
+        bool price = detCols.contains(QStringLiteral("PRICE")), tax = detCols.contains(QStringLiteral("TAX"));
         const auto sumOr0 = [&detCols](const QString& col, const QString& expr) {
             return detCols.contains(col) ? QStringLiteral("SUM(%1)").arg(expr) : QStringLiteral("0");
         };
@@ -409,13 +477,21 @@ bool DocumentValues(const TDocRequest& r, TValues* values, QString* error)
                      sumOr0(QStringLiteral("WEIGHT"), QStringLiteral("D.WEIGHT")),
                      sumOr0(QStringLiteral("PRICE"), q + QStringLiteral(" * D.PRICE")),
                      sumOr0(QStringLiteral("TAX"), q + QStringLiteral(" * D.TAX")),
-                     sumOr0(QStringLiteral("COST"), QStringLiteral("D.QTY * D.COST")), t.detail, t.doc, t.key) +
+                     sumOr0(QStringLiteral("COST"), QStringLiteral("D.QTY * D.COST")), t.detail, t.DocSource(), t.key) +
             DocWhere(t, r.byDoc, r.code, r.printList, QStringLiteral("S.CODE"), &params);
         QSqlQuery qq = db->NewQuery();
         if (!db->Exec(qq, sql, params, error)) return false;
         qq.next();
-        const TMoney p = TMoney::FromDouble(TDatabase::Float(qq.value(3)));
-        const TMoney tx = TMoney::FromDouble(TDatabase::Float(qq.value(4)));
+        TMoney p = TMoney::FromDouble(TDatabase::Float(qq.value(3)));
+        TMoney tx = TMoney::FromDouble(TDatabase::Float(qq.value(4)));
+        // A repair is charged as a whole: its amount is its charge, whatever its parts.
+        TReceivable charge;
+        if (t.amountsFromCharge) {
+            if (!ChargeSums(t, r.byDoc, r.code, r.printList, &charge, error)) return false;
+            p = charge.price;
+            tx = charge.tax;
+            price = tax = true;
+        }
         put(QStringLiteral("Qty"), Number(TDatabase::Float(qq.value(0))));
         put(QStringLiteral("VolumeTotal"), Number(TDatabase::Float(qq.value(1))));
         put(QStringLiteral("WeightTotal"), Number(TDatabase::Float(qq.value(2))));
@@ -448,7 +524,7 @@ bool DocumentValues(const TDocRequest& r, TValues* values, QString* error)
             }
         }
         // Receivables of the customer: all open charges (Tot), those of the listed documents (This).
-        for (int kind : {0, 1}) {
+        for (int kind : {0, t.receivableType}) {
             TReceivable tot, ths;
             if (!ReceivableSums(r.customerCode, kind, nullptr, &tot, error)) return false;
             if (t.chargeType == kind && !ReceivableSums(r.customerCode, kind, &r.printList, &ths, error)) return false;
@@ -468,6 +544,12 @@ bool DocumentValues(const TDocRequest& r, TValues* values, QString* error)
                                        v.price + v.tax - (v.deposit + v.depositTax)};
                 for (int i = 0; i < 9; ++i) put(s.first + names.at(i), Money(vals[i]));
             }
+        }
+        // What was paid on the selection's charges, settled or not, and what stays open.
+        if (t.amountsFromCharge) {
+            const TMoney paid = charge.deposit + charge.depositTax;
+            put(QStringLiteral("ChargePaid"), Money(paid));
+            put(QStringLiteral("ChargeBalance"), Money(charge.price + charge.tax - paid));
         }
     }
     instant();
@@ -524,6 +606,8 @@ bool DetailLines(const TPrintTables& t, bool byDoc, const QString& code, const Q
         const QString p = cols.contains(QStringLiteral("PRICE")) ? QStringLiteral("D.PRICE") : QStringLiteral("I.PURCHASEPRICE");
         const bool tax = cols.contains(QStringLiteral("TAX"));
         if (!cols.contains(QStringLiteral("PRICE"))) sql += QStringLiteral(", I.PURCHASEPRICE AS PRICE");
+        // Lines that keep no unit of their own (the parts of a repair) show the item's.
+        if (!cols.contains(QStringLiteral("UNIT"))) sql += QStringLiteral(", I.UNIT");
         sql += QStringLiteral(", %1 AS RQTY, %1 * %2 AS SUMPRICE, %3 AS SUMTAX, %4 AS PRICETAX, %5 AS SUBTOTAL")
                    .arg(q, p, tax ? q + QStringLiteral(" * D.TAX") : QStringLiteral("0"),
                         tax ? p + QStringLiteral(" + D.TAX") : p,
@@ -539,7 +623,7 @@ bool DetailLines(const TPrintTables& t, bool byDoc, const QString& code, const Q
     // The project is joined outer: a line whose project row is missing still prints.
     sql += QStringLiteral(" FROM %1 D JOIN %2 S ON S.CODE = D.%3 JOIN ITEM I ON D.ITEMCODE = I.CODE "
                           "LEFT OUTER JOIN PROJECT P ON S.PROJECTCODE = P.CODE WHERE ")
-               .arg(t.detail, t.doc, t.key);
+               .arg(t.detail, t.DocSource(), t.key);
     TParams params;
     sql += DocWhere(t, byDoc, code, printList, QStringLiteral("D.") + t.key, &params);
     sql += byDoc ? (hasLine ? QStringLiteral(" ORDER BY D.LINENO, D.IINDEX") : QStringLiteral(" ORDER BY D.IINDEX"))
@@ -578,7 +662,7 @@ bool SubDetailLines(const TPrintTables& t, bool byDoc, const QString& code, cons
     }
     sql += QStringLiteral(" FROM %1 B JOIN %2 S ON S.CODE = B.TRANSCODE JOIN ITEM I ON B.ITEMCODE = I.CODE "
                           "LEFT OUTER JOIN PROJECT P ON S.PROJECTCODE = P.CODE WHERE B.TRANSTYPE = :TT AND ")
-               .arg(t.sub, t.doc);
+               .arg(t.sub, t.DocSource());
     TParams params{{QStringLiteral(":TT"), t.doc == QLatin1String("PURCHASE") ? 0 : 1}};
     sql += DocWhere(t, byDoc, code, printList, QStringLiteral("B.TRANSCODE"), &params);
     sql += QStringLiteral(" ORDER BY B.LINENO, B.IINDEX");
@@ -595,7 +679,7 @@ int CountLines(const TPrintTables& t, bool byDoc, const QString& code, const QSt
     const QString sel = merged ? QStringLiteral("COUNT(DISTINCT D.ITEMCODE)") : QStringLiteral("COUNT(*)");
     const QString sql = QStringLiteral("SELECT %1 FROM %2 D JOIN %3 S ON S.CODE = D.%4 JOIN ITEM I ON D.ITEMCODE = "
                                        "I.CODE WHERE ")
-                            .arg(sel, t.detail, t.doc, t.key) +
+                            .arg(sel, t.detail, t.DocSource(), t.key) +
                         DocWhere(t, byDoc, code, printList, QStringLiteral("D.") + t.key, &params);
     return TDatabase::Int(db->Scalar(sql, params, error));
 }
@@ -686,6 +770,9 @@ QString StatusName(int printType, int status)
     if (My && printType == 2) texts = &My->POAStatus;
     if (My && printType == 15) texts = &My->SOAStatus;
     if (texts && status >= 0 && status < texts->size()) return texts->at(status);
+    // A repair's status: under repair, completion requested, finished.
+    if (DM && printType == 33 && status >= 0 && status < int(DM->MaintenanceType.size()))
+        return DM->MaintenanceType[size_t(status)];
     return QString::number(status);
 }
 

@@ -29,14 +29,24 @@ struct TPrintTables
     QString doc;
     QString detail;
     QString key; // detail column holding the document code
-    int workType = 0; // extra fields of the document
+    // The rows the statements read as the documents (alias S): the document
+    // table itself, or a select over it that adds what the table keeps
+    // elsewhere (a repair's customer is its installation's).
+    QString docFrom;
+    int workType = 0; // extra fields of the document; -1 none
     int chargeType = -1; // ACCOUNT.PSTYPE of the currency and of the "This" sums; -1 none
+    int receivableType = 1; // ACCOUNT.PSTYPE of the Re values
+    // The amounts come from the documents' charges (and their payments), not from the lines.
+    bool amountsFromCharge = false;
+    // Rich-text memos of the document print as their plain text.
+    bool memoAsText = false;
     int srcTable = -1; // ISSUEOFBILL.SRCTABLE; -1: no issue marks
     QStringList issueTypes; // letters of the three issue boxes (empty: no box)
     QString defaultTemplate; // file in the Report folder
     QString labelKey; // REPORTNAME key of the print type's label
     bool staffFromDocument = false; // the customer contact comes from the document's CUSTOMERSTAFF
     bool HasTables() const { return !doc.isEmpty(); }
+    QString DocSource() const { return docFrom.isEmpty() ? doc : docFrom; }
 };
 TPrintTables TablesOf(int printType);
 
@@ -75,6 +85,9 @@ struct TReceivable
 };
 bool ReceivableSums(const QString& customerCode, int chargeType, const QStringList* codes, TReceivable* sums,
                     QString* error);
+// The charges of the selected documents (open or settled) and their payments.
+bool ChargeSums(const TPrintTables& t, bool byDoc, const QString& code, const QStringList& printList,
+                TReceivable* sums, QString* error);
 
 // Header, currency, totals, amounts in words and receivables of a document
 // (byDoc: code is the document; otherwise the customer's listed documents).

@@ -12,7 +12,10 @@
 #include "reports/ReportShow.h"
 #include "reports/UnitNaming4Rpt.h"
 #include "reports/UnitNewPrint.h"
+#include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
+#include "support/WorkSeed.h"
+#include "work/UnitMain.h"
 
 #include <QtTest>
 
@@ -26,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -194,6 +199,36 @@ class TstNewPrint : public QObject
         QVERIFY(ok);
     }
 
+    // Repairs of C1's copier (installation IN1): MT-1 finished, with two parts, a
+    // charge of 100,000 + 10,000 and a partial payment of 30,000 + 3,000; MT-2 under
+    // repair without parts, charged 20,000 + 2,000, nothing paid; MT-3 settled.
+    void SeedRepairs()
+    {
+        const QByteArray memo = "{\\rtf1\\ansi Fuser worn\\par}";
+        TWorkSeed w(DM->DBERP);
+        QVERIFY2(w.Begin(), qPrintable(w.Error()));
+        bool ok = w.Item("EQ1", "Copier", "CatA") && w.Install("IN1", "C1", "EQ1", 1, "SN-77")
+                  && w.Maintenance("MT-1", "IN1", 2, QDate(2026, 3, 1), QDate(2026, 3, 4), "Repair", "Kim", -1, "E1", memo)
+                  && w.Maintenance("MT-2", "IN1", 0, QDate(2026, 3, 10), QDate(), "Check")
+                  && w.Maintenance("MT-3", "IN1", 2, QDate(2026, 2, 1), QDate(2026, 2, 2), "Check");
+        QVERIFY2(ok, qPrintable(w.Error()));
+        QVERIFY2(w.Commit(), qPrintable(w.Error()));
+        ok = Exec("UPDATE MAINTENANCE SET WORKERNAME = 'Kim', JOBTITLE = 'Fuser replaced', PRICE = 100000, TAX = 10000 "
+                  "WHERE CODE = 'MT-1'")
+             && Exec("UPDATE INSTALLINF SET SETUPLC = 'Lobby' WHERE CODE = 'IN1'")
+             && Exec("INSERT INTO MTUSESMODULE (IINDEX, MTCODE, ITEMCODE, QTY) VALUES (1, 'MT-1', 'IT1', 2)")
+             && Exec("INSERT INTO MTUSESMODULE (IINDEX, MTCODE, ITEMCODE, QTY) VALUES (2, 'MT-1', 'IT3', 5)")
+             && Exec("INSERT INTO ACCOUNT (TAXNAME, IINDEX, PSTYPE, SOURCECODE, CUSTOMERCODE, PRICE, TAX, CURRENCY, CLOSING) "
+                     "VALUES ('', 10, 103, 'MT-1', 'C1', 100000, 10000, 'KRW', 1)")
+             && Exec("INSERT INTO ACCOUNT (TAXNAME, IINDEX, PSTYPE, SOURCECODE, CUSTOMERCODE, PRICE, TAX, CURRENCY, CLOSING) "
+                     "VALUES ('', 11, 103, 'MT-2', 'C1', 20000, 2000, 'KRW', 1)")
+             && Exec("INSERT INTO ACCOUNT (TAXNAME, IINDEX, PSTYPE, SOURCECODE, CUSTOMERCODE, PRICE, TAX, CURRENCY, CLOSING) "
+                     "VALUES ('', 12, 103, 'MT-3', 'C1', 5000, 500, 'KRW', 0)")
+             && Exec("INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, CURRENCY) VALUES (10, 10, 30000, 3000, 'KRW')")
+             && Exec("INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, CURRENCY) VALUES (11, 12, 5000, 500, 'KRW')");
+        QVERIFY(ok);
+    }
+
 private slots:
     void init()
     {
@@ -214,7 +249,8 @@ private slots:
         m_reports = QDir(My->currentDir).filePath("Report");
         QDir().mkpath(m_reports);
         const QDir from(QStringLiteral(TOV_BIN_DIR "/Report"));
-        for (const char* f : {"PaymentBill.fr3", "PurchaseSlip.fr3", "PaymentBill2in1.fr3"})
+        for (const char* f : {"PaymentBill.fr3", "PurchaseSlip.fr3", "PaymentBill2in1.fr3", "RptMaintenance.fr3",
+                              "RptMaintenance2in1.fr3"})
             QVERIFY(QFile::copy(from.filePath(QLatin1String(f)), QDir(m_reports).filePath(QLatin1String(f))));
         Seed();
         m_messages = std::make_unique<TMessageRecorder>();
@@ -224,6 +260,7 @@ private slots:
     {
         TFormNewPrint::AskSaveFile = nullptr;
         TFormNewPrint::AskText = nullptr;
+        TFormNewPrint::AskOpenFile = nullptr;
         TReportPreview::AskMail = nullptr;
         m_messages.reset();
         m_env.reset();
@@ -356,7 +393,7 @@ private slots:
         QCOMPARE(rows.at(0).code, QString("SL-1 (2)"));
         QCOMPARE(rows.at(0).customerCode, QString("C1"));
         // No document tables: nothing to run.
-        QVERIFY(DocumentList(TablesOf(33), {"M1"}, false, &rows, &error));
+        QVERIFY(DocumentList(TablesOf(99), {"M1"}, false, &rows, &error));
         QVERIFY(rows.isEmpty());
     }
 
@@ -368,6 +405,8 @@ private slots:
         QTest::newRow("statement") << "PaymentBill.fr3" << 0 << false;
         QTest::newRow("purchase slip") << "PurchaseSlip.fr3" << 0 << false;
         QTest::newRow("cut sheet") << "PaymentBill2in1.fr3" << 10 << true;
+        QTest::newRow("repair invoice") << "RptMaintenance.fr3" << 0 << false;
+        QTest::newRow("repair cut sheet") << "RptMaintenance2in1.fr3" << 8 << true;
     }
     void templateLinesAndPages()
     {
@@ -578,11 +617,236 @@ private slots:
         form.close();
     }
 
+    // The repair records of the main window: their list, values and lines.
+    void repairDocuments_data()
+    {
+        QTest::addColumn<bool>("byDoc");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("rowCode");
+        QTest::addColumn<QStringList>("printList");
+        QTest::addColumn<QStringList>("expected"); // name=value; @MTn: the status text n
+        QTest::newRow("a finished repair, partly paid")
+            << true << "MT-1" << "MT-1" << QStringList{"MT-1"}
+            << QStringList{"DocNo=MT-1", "CUSTOMERCODE=C1", "DDay=2026-03-04", "Dodate=2026년 3월 4일",
+                           "EQUIPMENTNAME=Copier", "SERIALNO=SN-77", "SETUPLC=Lobby", "JOBTYPE=Repair",
+                           "JOBTITLE=Fuser replaced", "STAFFNAME=Kim", "STATUS=@MT2", "StatusCode=2",
+                           "MEMO=Fuser worn", "Currency=KRW", "Qty=7", "SalesPrice=100,000", "Tax=10,000",
+                           "Total=110,000", "SumToText=일금 일십일만 KRW 정", "SumToNum=( 110,000 )",
+                           "ChargePaid=33,000", "ChargeBalance=77,000",
+                           // Receivables: the open repair charges of the customer (MT-1 and MT-2).
+                           "ThisReceivable=100,000", "ThisReDepositTax=33,000", "ThisReBalanceTax=77,000",
+                           "TotReceivable=120,000", "TotReBalanceTax=99,000", "PreReBalanceTax=22,000",
+                           "TotUnpaid=0"};
+        QTest::newRow("a settled repair still shows what was paid")
+            << true << "MT-3" << "MT-3" << QStringList{"MT-3"}
+            << QStringList{"DocNo=MT-3", "DDay=2026-02-02", "Qty=0", "Total=5,500", "ChargePaid=5,500",
+                           "ChargeBalance=0", "ThisReceivable=0", "TotReBalanceTax=99,000"};
+        QTest::newRow("a repair under way, nothing paid")
+            << true << "MT-2" << "MT-2" << QStringList{"MT-2"}
+            << QStringList{"DDay=2026-03-10", "STATUS=@MT0", "ENDDATE=", "Total=22,000", "ChargePaid=0",
+                           "ChargeBalance=22,000"};
+        QTest::newRow("a customer's repairs together")
+            << false << "C1" << "MT-1 (2)" << QStringList{"MT-1", "MT-2"}
+            << QStringList{"DocNo=MT-1 (2)", "Qty=7", "SalesPrice=120,000", "Tax=12,000", "Total=132,000",
+                           "ChargePaid=33,000", "ChargeBalance=99,000", "ThisReBalanceTax=99,000",
+                           "PreReBalanceTax=0"};
+    }
+    void repairDocuments()
+    {
+        QFETCH(bool, byDoc);
+        QFETCH(QString, code);
+        QFETCH(QString, rowCode);
+        QFETCH(QStringList, printList);
+        QFETCH(QStringList, expected);
+        SeedRepairs();
+        const TPrintTables t = TablesOf(33);
+        QCOMPARE(t.doc, QString("MAINTENANCE"));
+        QCOMPARE(t.defaultTemplate, QString("RptMaintenance.fr3"));
+        TDocRequest r;
+        r.printType = 33;
+        r.byDoc = byDoc;
+        r.code = code;
+        r.rowCode = rowCode;
+        r.printList = printList;
+        r.customerCode = "C1";
+        TValues values;
+        QString error;
+        QVERIFY2(DocumentValues(r, &values, &error), qPrintable(error));
+        for (const QString& e : expected) {
+            const int eq = e.indexOf('=');
+            QString want = e.mid(eq + 1);
+            if (want.startsWith("@MT")) want = DM->MaintenanceType[size_t(want.mid(3).toInt())];
+            QCOMPARE(ValueOf(values, e.left(eq)), want);
+        }
+    }
+
+    void repairListAndParts()
+    {
+        SeedRepairs();
+        const TPrintTables t = TablesOf(33);
+        QList<TDocRow> rows;
+        QString error;
+        QVERIFY2(DocumentList(t, {"MT-2", "NOPE", "MT-1"}, false, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).code, QString("MT-1"));
+        QCOMPARE(rows.at(0).customerCode, QString("C1"));
+        QVERIFY(DocumentList(t, {"MT-1", "MT-2"}, true, &rows, &error));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).code, QString("MT-1 (2)"));
+        // The worker is our contact on the record.
+        QCOMPARE(DocumentField(t, "MT-1", "STAFFNAME", &error), QString("Kim"));
+        // The parts used are the lines, with the item's name and unit.
+        TLines lines;
+        QVERIFY2(DetailLines(t, true, "MT-1", {"MT-1"}, 0, 0, &lines, &error), qPrintable(error));
+        QCOMPARE(lines.raw.size(), 2);
+        QCOMPARE(lines.Value("INO", 2), QString("2"));
+        QCOMPARE(lines.Value("ITEMCODE", 1), QString("IT1"));
+        QCOMPARE(lines.Value("NAME", 1), QString("Toner"));
+        QCOMPARE(lines.Value("UNIT", 2), QString("EA"));
+        QCOMPARE(lines.Value("RQTY", 2), QString("5"));
+        QCOMPARE(lines.Value("DDAY", 1), QString("2026-03-04"));
+        QCOMPARE(CountLines(t, true, "MT-1", {"MT-1"}, false, &error), 2);
+        QCOMPARE(CountLines(t, false, "C1", {"MT-1", "MT-2"}, false, &error), 2);
+        QCOMPARE(CountLines(t, true, "MT-2", {"MT-2"}, false, &error), 0);
+        // A cut-sheet page of the customer's parts.
+        QVERIFY(DetailLines(t, false, "C1", {"MT-1", "MT-2"}, 8, 0, &lines, &error));
+        QCOMPARE(lines.raw.size(), 2);
+        QVERIFY(SubDetailLines(t, true, "MT-1", {"MT-1"}, &lines, &error));
+        QVERIFY(lines.raw.isEmpty());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(StatusName(33, 1), DM->MaintenanceType[1]);
+        QCOMPARE(StatusName(33, 7), QString("7"));
+    }
+
+    // The repair invoice through the shipped templates: one a sheet, then the
+    // customer's repairs two to a sheet, and the invoice as PDF.
+    void repairInvoiceWindow()
+    {
+        SeedRepairs();
+        TFormNewPrint form;
+        QVERIFY(form.SetPrints(33, {"MT-1", "MT-2"}));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.EditFilePath->text(), QDir(m_reports).filePath("RptMaintenance.fr3"));
+        QCOMPARE(form.EditTargetTable->text(), My->GetDispFieldLabel("REPORTNAME", "MAINTENANCE"));
+        QVERIFY(form.EditTargetTable->text() != QLatin1String("MAINTENANCE"));
+        // The default template is kept as the print type's first entry.
+        QCOMPARE(FDINI->GetDispName(33, form.EditFilePath->text()), form.EditSelectReportType->currentText());
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString("MT-1"));
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 2), QString("MT-2"));
+        QCOMPARE(form.LblCustomerCode->text(), QString("C1"));
+        QCOMPARE(form.EditOurPIC->currentText(), QString("Kim"));
+        QCOMPARE(form.RecordCNT, 2);
+        QStringList texts = AllTexts(form.Prepared());
+        for (const char* t : {"수 리 청 구 서", "MT-1", "[NAME]", "Our Co", "Copier", "SN-77", "Fuser replaced",
+                              "Fuser worn", "Toner (Black)", "Screw (M3)", "EA", "일금 일십일만 KRW 정", "100,000",
+                              "110,000", "33,000", "77,000", "99,000"})
+            QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+        QVERIFY(form.ChkIssue1->isHidden());
+
+        // The repair under way: no parts, its own charge.
+        form.SelectDocRow(2);
+        texts = AllTexts(form.Prepared());
+        QCOMPARE(form.RecordCNT, 0);
+        QVERIFY(texts.contains("22,000"));
+        QVERIFY(!texts.contains("Toner (Black)"));
+
+        // The customer's repairs two to a sheet: both copies on one page.
+        TFormNewPrint::AskOpenFile = [this](QWidget*, const QString&, const QString&) {
+            return QDir(m_reports).filePath("RptMaintenance2in1.fr3");
+        };
+        form.BtnOpenFile->click();
+        TFormNewPrint::AskOpenFile = nullptr;
+        QVERIFY(form.isTwoInOneForm);
+        QCOMPARE(form.LineCnt, 8);
+        form.BtnforCustomer->click();
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString("MT-1 (2)"));
+        QCOMPARE(form.PageCount, 1);
+        QCOMPARE(form.Prepared().PageCount(), 1);
+        texts = form.Prepared().PageTexts(0);
+        QCOMPARE(texts.count("MT-1 (2)"), 2);
+        QCOMPARE(texts.count("Toner (Black)"), 2);
+        QCOMPARE(texts.count("132,000"), 2);
+
+        // The PDF of it.
+        const QString out = QDir(My->currentDir).filePath("out");
+        QDir().mkpath(out);
+        TFormNewPrint::AskSaveFile = [&](QWidget*, const QString& suggested, const QString&) {
+            return QDir(out).filePath(QFileInfo(suggested).fileName());
+        };
+        form.CBSelPrintDevice->setCurrentIndex(1);
+        form.BtnReportPrint->click();
+        QFile pdf(QDir(out).filePath(CleanFileName(form.Prepared().name) + ".pdf"));
+        QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.fileName()));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        form.close();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    }
+
+    // The main window's report print on the marked repair, as a person uses it.
+    void mainWindowPrintsARepairInvoice()
+    {
+        SeedRepairs();
+        My->curAuthorize.fill(15);
+        My->curAuthorize[7] = 0; // no backup when the window closes
+        My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
+        My->curUserID = QStringLiteral("tester");
+        auto main = std::make_unique<TFormMain>();
+        FormMain = main.get();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QTRY_VERIFY(!main->CountPending());
+        QTabBar* tabs = main->PageControl->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabRect(main->PageControl->indexOf(main->TabSheetInstallInf)).center());
+        QTRY_VERIFY(!main->CountPending());
+        QCOMPARE(main->CellOf(main->GridInstallInf, "INSTALLCODE"), QString("IN1"));
+        TStringGrid* history = main->GridMaintenance;
+        int row = -1;
+        for (int r = history->FixedRows(); r < history->RowCount(); ++r)
+            if (main->CellOf(history, "MAINTENANCECODE", r) == QLatin1String("MT-1")) row = r;
+        QVERIFY(row >= 0);
+        history->SetRow(row);
+
+        const QString out = QDir(My->currentDir).filePath("invoices");
+        QDir().mkpath(out);
+        QString pdfPath;
+        QStringList listed, texts;
+        TFormNewPrint::AskSaveFile = [&](QWidget*, const QString& suggested, const QString&) {
+            pdfPath = QDir(out).filePath(QFileInfo(suggested).fileName());
+            return pdfPath;
+        };
+        TModalAnswerer answer(QStringLiteral("FormNewPrint"));
+        answer.Add([&](QWidget* w) {
+            auto* print = qobject_cast<TFormNewPrint*>(w);
+            QVERIFY(print);
+            for (int r = 1; r < print->GridDocNo->RowCount(); ++r) listed << print->GridDocNo->Cells(print->Col_Code, r);
+            texts = AllTexts(print->Prepared());
+            print->CBSelPrintDevice->setCurrentIndex(1);
+            QTest::mouseClick(print->BtnReportPrint, Qt::LeftButton);
+            QTest::mouseClick(print->BtnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(main->BtnReportPrint, Qt::LeftButton);
+        QCOMPARE(answer.Shown(), 1);
+        QCOMPARE(listed, QStringList{"MT-1"});
+        QVERIFY(texts.contains("Copier"));
+        QVERIFY(texts.contains("77,000"));
+        QVERIFY(pdfPath.endsWith(".pdf"));
+        QVERIFY2(QFileInfo(pdfPath).fileName().contains("MT-1"), qPrintable(pdfPath));
+        QFile pdf(pdfPath);
+        QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdfPath));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        main->close();
+        main.reset();
+        FormMain = nullptr;
+    }
+
     void printTypeWithoutTables()
     {
         TFormNewPrint form;
-        QVERIFY(!form.SetPrints(33, {}));
-        QVERIFY(form.SetPrints(33, {"M1"}));
+        QVERIFY(!form.SetPrints(99, {}));
+        QVERIFY(form.SetPrints(99, {"M1"}));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.EditFilePath->text(), m_reports);
