@@ -257,24 +257,33 @@ QString FirstCode(const QString& rowCode)
     return at < 0 ? rowCode : rowCode.left(at);
 }
 
+bool DocumentListQuery(const TPrintTables& t, const QStringList& codes, bool byCustomer, QSqlQuery* q,
+                       QString* error)
+{
+    if (!t.HasTables()) return false;
+    TDatabase* db = Db(error);
+    if (!db) return false;
+    TParams params;
+    const QString in = InList(QStringLiteral("CODE"), codes, QStringLiteral("C"), &params);
+    const QString sql =
+        byCustomer
+            ? QStringLiteral("SELECT CAST('' AS VARCHAR(1)) AS SEL, MIN(CODE) || ' (' || COUNT(CODE) || ')' AS CODE, "
+                             "CUSTOMERCODE FROM %1 S WHERE %2 GROUP BY CUSTOMERCODE ORDER BY 2")
+                  .arg(t.DocSource(), in)
+            : QStringLiteral("SELECT CAST('' AS VARCHAR(1)) AS SEL, CODE, CUSTOMERCODE FROM %1 S WHERE %2 ORDER BY CODE")
+                  .arg(t.DocSource(), in);
+    *q = db->NewQuery();
+    return db->Exec(*q, sql, params, error);
+}
+
 bool DocumentList(const TPrintTables& t, const QStringList& codes, bool byCustomer, QList<TDocRow>* rows,
                   QString* error)
 {
     rows->clear();
     if (!t.HasTables()) return true;
-    TDatabase* db = Db(error);
-    if (!db) return false;
-    TParams params;
-    const QString in = InList(QStringLiteral("CODE"), codes, QStringLiteral("C"), &params);
-    const QString sql = byCustomer
-                            ? QStringLiteral("SELECT MIN(CODE) || ' (' || COUNT(CODE) || ')', CUSTOMERCODE FROM %1 S "
-                                             "WHERE %2 GROUP BY CUSTOMERCODE ORDER BY 1")
-                                  .arg(t.DocSource(), in)
-                            : QStringLiteral("SELECT CODE, CUSTOMERCODE FROM %1 S WHERE %2 ORDER BY CODE")
-                                  .arg(t.DocSource(), in);
-    QSqlQuery q = db->NewQuery();
-    if (!db->Exec(q, sql, params, error)) return false;
-    while (q.next()) rows->append({TDatabase::Text(q.value(0)).trimmed(), TDatabase::Text(q.value(1)).trimmed()});
+    QSqlQuery q;
+    if (!DocumentListQuery(t, codes, byCustomer, &q, error)) return false;
+    while (q.next()) rows->append({TDatabase::Text(q.value(1)).trimmed(), TDatabase::Text(q.value(2)).trimmed()});
     return true;
 }
 

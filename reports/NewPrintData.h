@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -61,6 +62,10 @@ struct TDocRow
 };
 bool DocumentList(const TPrintTables& t, const QStringList& codes, bool byCustomer, QList<TDocRow>* rows,
                   QString* error);
+// The same list as an executed statement of the columns SEL (empty), CODE and
+// CUSTOMERCODE, for the shared grid layout. False (nothing run) without document tables.
+bool DocumentListQuery(const TPrintTables& t, const QStringList& codes, bool byCustomer, QSqlQuery* q,
+                       QString* error);
 
 // The condition "column IN (...)" over codes, one placeholder per code, in
 // chunks of at most 1500 joined by OR; "1 = 0" for no code.

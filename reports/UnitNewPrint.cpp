@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSqlRecord>
 #include <QSplitter>
 #include <QThread>
 #include <QUrl>
@@ -507,32 +508,35 @@ void TFormNewPrint::DrawGridDocNo()
     const bool byCustomer = BtnforCustomer->isChecked();
     GridDocNo->SetRowCount(2);
     GridDocNo->ClearRow(1);
-    GridDocNo->SetCells(Col_Select, 0, QStringLiteral("SEL"));
-    const auto label = [this](const char* f) {
-        return My && PrintTable.HasTables() ? My->GetDispFieldLabel(PrintTable.doc, QLatin1String(f))
-                                            : QString::fromLatin1(f);
-    };
-    GridDocNo->SetCells(Col_Code, 0, label("CODE"));
-    GridDocNo->SetCells(Col_CustomerCode, 0, label("CUSTOMERCODE"));
-    GridDocNo->SetColWidths(Col_Select, 20);
-    if (!PrintTable.HasTables()) {
+    if (!PrintTable.HasTables() || !My) {
         // No document kind for this print type: an empty list and a plain word, no broken statement.
+        GridDocNo->SetCells(Col_Select, 0, QStringLiteral("SEL"));
+        GridDocNo->SetCells(Col_Code, 0, QStringLiteral("CODE"));
+        GridDocNo->SetCells(Col_CustomerCode, 0, QStringLiteral("CUSTOMERCODE"));
         TMessages::Show(QStringLiteral("There is no document to print for this print type."), TMsgKind::Information,
                         this);
     } else {
-        QList<TDocRow> rows;
+        // Laid out by the shared grid routines: the labels of the document table and the
+        // user's stored column setup of this list.
+        QSqlQuery q;
         QString error;
-        if (!DocumentList(PrintTable, PrintingCode, byCustomer, &rows, &error)) {
+        if (!DocumentListQuery(PrintTable, PrintingCode, byCustomer, &q, &error)) {
             TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-        }
-        GridDocNo->SetRowCount(1 + qMax(1, int(rows.size())));
-        for (int i = 0; i < rows.size(); ++i) {
-            GridDocNo->SetCells(Col_Code, i + 1, rows.at(i).code);
-            GridDocNo->SetCells(Col_CustomerCode, i + 1, rows.at(i).customerCode);
+        } else {
+            GridDocNoFields.assign(size_t(q.record().count()), TMyGridTitle());
+            My->GridFieldsInit(GridDocNo, GridDocNoFields);
+            // The codes are read from the list, so they are filled even where the setup hides them.
+            My->DrawGridNewTitle(this, GridDocNo, q, GridDocNoFields, {PrintTable.doc}, {},
+                                 {QStringLiteral("CODE"), QStringLiteral("CUSTOMERCODE")}, &error);
+            My->ApplyGridData(GridDocNo, GridDocNoFields, q, true, true);
+            Col_Select = std::max(0, TMyGridConf::GetSeqColOfGrid(GridDocNoFields, QStringLiteral("SEL")));
+            Col_Code = std::max(0, TMyGridConf::GetSeqColOfGrid(GridDocNoFields, QStringLiteral("CODE")));
+            Col_CustomerCode = std::max(0, TMyGridConf::GetSeqColOfGrid(GridDocNoFields, QStringLiteral("CUSTOMERCODE")));
+            if (!error.isEmpty()) TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
         }
     }
     TMyGrid::GridAutoColWidths(GridDocNo, {Col_Select}, 0);
-    GridDocNo->SetColWidths(Col_Select, 20);
+    if (GridDocNo->ColWidths(Col_Select) >= 0) GridDocNo->SetColWidths(Col_Select, 20);
     GridDocNo->SetCurrent(Col_Code, 1);
     isDrawingState = false;
     QApplication::restoreOverrideCursor();

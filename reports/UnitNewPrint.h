@@ -2,6 +2,7 @@
 
 #include "platform/ReportPrepare.h"
 #include "platform/ReportTemplate.h"
+#include "core/MyGridConf.h"
 #include "reports/NewPrintData.h"
 
 #include <QDialog>
@@ -77,6 +78,7 @@ public:
     TNewPrintData::TPrintTables PrintTable;
     QStringList PrintingCode; // the listed codes, in order
     int Col_Select = 0, Col_Code = 1, Col_CustomerCode = 2;
+    TMyGridTitles GridDocNoFields; // the columns of the document list
     bool isDrawingState = false;
     int RecordCNT = 0;
     int PageCount = 1, curPage = 0;

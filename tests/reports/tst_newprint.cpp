@@ -842,6 +842,45 @@ private slots:
         FormMain = nullptr;
     }
 
+    // The user's column setup of the document list: order and visibility.
+    void documentListFollowsTheColumnSetup_data()
+    {
+        QTest::addColumn<bool>("hideCustomer");
+        QTest::newRow("customer first") << false;
+        QTest::newRow("customer hidden") << true;
+    }
+    void documentListFollowsTheColumnSetup()
+    {
+        QFETCH(bool, hideCustomer);
+        QVERIFY(FDINI->DBReg.Connect());
+        QVERIFY2(FDINI->DBReg.Exec(QStringLiteral("INSERT INTO GRIDCONF (IINDEX, GRIDNAME, NAME, BVISIBLE, \"SEQUENCE\") "
+                                                  "VALUES (901, 'FormNewPrintGridDocNo', 'CUSTOMERCODE', %1, 1)")
+                                       .arg(hideCustomer ? 0 : 1)),
+                 qPrintable(FDINI->DBReg.LastError()));
+        QVERIFY(FDINI->DBReg.Exec("INSERT INTO GRIDCONF (IINDEX, GRIDNAME, NAME, BVISIBLE, \"SEQUENCE\") "
+                                  "VALUES (902, 'FormNewPrintGridDocNo', 'CODE', 1, 2)"));
+        FDINI->DBReg.Disconnect();
+        TFormNewPrint form;
+        QVERIFY(form.SetPrints(15, {"SL-3", "SL-1"}));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Col_Select, 0);
+        QCOMPARE(form.Col_Code, 2);
+        QCOMPARE(form.Col_CustomerCode, 1);
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 0), My->GetDispFieldLabel("SALES", "CODE"));
+        QCOMPARE(form.GridDocNo->ColWidths(form.Col_CustomerCode) < 0, hideCustomer);
+        // A hidden code is still there for the selection.
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString("SL-1"));
+        QCOMPARE(form.LblCustomerCode->text(), QString("C1"));
+        form.SelectDocRow(2);
+        QCOMPARE(form.LblCustomerCode->text(), QString("C2"));
+        // Ticking a row in the check column still marks it for printing.
+        emit form.GridDocNo->FixedCellClick(form.Col_Select, 2);
+        QCOMPARE(form.GridDocNo->Cells(form.Col_Select, 2), QString("V"));
+        form.close();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    }
+
     void printTypeWithoutTables()
     {
         TFormNewPrint form;
