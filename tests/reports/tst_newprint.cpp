@@ -783,7 +783,7 @@ private slots:
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     }
 
-    // The main window's report print on the marked repair, as a person uses it.
+    // The main window's report print on the chosen repair, then on two ticked ones, as a person uses it.
     void mainWindowPrintsARepairInvoice()
     {
         SeedRepairs();
@@ -836,6 +836,34 @@ private slots:
         QFile pdf(pdfPath);
         QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdfPath));
         QVERIFY(pdf.read(5) == "%PDF-");
+
+        // Two repairs ticked in the history: both come, each printed in turn.
+        const int sel = TMyGridConf::GetSeqColOfGrid(main->GridMaintenanceFields, "SEL");
+        QVERIFY(sel >= 0);
+        for (int r = history->FixedRows(); r < history->RowCount(); ++r)
+            if (main->CellOf(history, "MAINTENANCECODE", r) != QLatin1String("MT-3")) history->SetCells(sel, r, "V");
+        listed.clear();
+        QStringList printed;
+        TFormNewPrint::AskSaveFile = [&](QWidget*, const QString& suggested, const QString&) {
+            printed << QFileInfo(suggested).fileName();
+            return QDir(out).filePath(QFileInfo(suggested).fileName());
+        };
+        answer.Add([&](QWidget* w) {
+            auto* print = qobject_cast<TFormNewPrint*>(w);
+            for (int r = 1; r < print->GridDocNo->RowCount(); ++r) {
+                listed << print->GridDocNo->Cells(print->Col_Code, r);
+                print->GridDocNo->SetCells(print->Col_Select, r, "V");
+            }
+            print->CBSelPrintDevice->setCurrentIndex(1);
+            QTest::mouseClick(print->BtnReportPrint, Qt::LeftButton);
+            QTest::mouseClick(print->BtnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(main->BtnReportPrint, Qt::LeftButton);
+        QCOMPARE(answer.Shown(), 2);
+        QCOMPARE(listed, (QStringList{"MT-1", "MT-2"}));
+        QCOMPARE(printed.size(), 2);
+        QVERIFY2(printed.at(1).contains("MT-2"), qPrintable(printed.join(' ')));
+        QVERIFY(QFile::exists(QDir(out).filePath(printed.at(1))));
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
         main->close();
         main.reset();
