@@ -183,6 +183,13 @@ bool SumCharges(TDatabase& db, const QString& joins, const QString& where, const
 
 } // namespace
 
+QStringList PrintedColumns(TDatabase& db, const QString& table)
+{
+    const TPrintTables repairs = TablesOf(33);
+    if (table.compare(repairs.doc, Qt::CaseInsensitive) == 0) return DocColumns(db, repairs);
+    return Columns(db, table.toUpper());
+}
+
 TPrintTables TablesOf(int printType)
 {
     TPrintTables t;

@@ -21,6 +21,9 @@ class TReportTemplate;
 namespace TNewPrintData {
 // The extra fields of a record kind (subject, print name), as templates name them.
 bool ExtraFieldNames(TDatabase& db, int workType, QList<QPair<QString, QString>>* fields, QString* error);
+// The columns a template can name for a table: its own, or for a document
+// read through a select (a repair record) the columns of that select.
+QStringList PrintedColumns(TDatabase& db, const QString& table);
 
 
 // The tables one print type reads: [0] sub-detail, [1] document, [2] detail.

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace {
@@ -147,13 +146,15 @@ void TFormNaming4Rpt::AddTable(const QString& table, const QString& P)
     if (up.contains(QLatin1String("DETAIL"))) label += QStringLiteral(" Detail list");
     TDatabase* db = TMyTables::MainDb(nullptr);
     if (!db) return;
-    const QSqlRecord rec = db->Db().record(up);
+    const QStringList columns = TNewPrintData::PrintedColumns(*db, up);
     AddRow({QStringLiteral("*** ") + P + QLatin1Char(' ') + label + QStringLiteral("***"), QString(), QString(), QString()});
     static const QStringList skipped{"IINDEX", "COMPTYPE", "USELANGUAGE", "TRANSTYPE", "TRANSINDEX", "TRANSCODE", "TYPE"};
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString F = rec.fieldName(i).toUpper();
+    for (const QString& F : columns) {
         if (skipped.contains(F)) continue;
-        AddRow({disp(up, F), QStringLiteral("Memo") + P + F + QStringLiteral(" / Memo") + P + QStringLiteral("Cp") + F,
+        // What a repair takes from its installation is labelled as the installation labels it.
+        QString itemLabel = disp(up, F);
+        if (itemLabel == F && up == QLatin1String("MAINTENANCE")) itemLabel = disp(QStringLiteral("INSTALLINF"), F);
+        AddRow({itemLabel, QStringLiteral("Memo") + P + F + QStringLiteral(" / Memo") + P + QStringLiteral("Cp") + F,
                 QLatin1Char('[') + F + QLatin1Char(']'),
                 QStringLiteral("Barcode") + P + F + QStringLiteral(" / BarCode") + P + QStringLiteral("Cp") + F});
     }

@@ -470,6 +470,18 @@ private slots:
         int titles = 0;
         for (int r = 1; r < help.GridHelp->RowCount(); ++r) titles += help.GridHelp->Cells(0, r).contains("***");
         QCOMPARE(titles, 5);
+        // A repair invoice: the record's columns and what it takes from its installation.
+        const TPrintTables m = TablesOf(33);
+        help.FillHelp({"CUSTOMER", "STAFF", m.doc, m.detail, m.sub});
+        QStringList labels, names;
+        for (int r = 1; r < help.GridHelp->RowCount(); ++r) {
+            labels << help.GridHelp->Cells(0, r);
+            names << help.GridHelp->Cells(1, r);
+        }
+        for (const char* n : {"JOBTITLE", "WORKERNAME", "CUSTOMERCODE", "EQUIPMENTNAME", "SERIALNO", "SETUPLC", "DDAY"})
+            QVERIFY2(names.contains(QStringLiteral("Memo%1 / MemoCp%1").arg(QLatin1String(n))), n);
+        QVERIFY(names.contains("MemoMTCODE / MemoCpMTCODE"));
+        QCOMPARE(labels.at(names.indexOf("MemoSERIALNO / MemoCpSERIALNO")), My->GetDispFieldLabel("INSTALLINF", "SERIALNO"));
     }
 
     // The window as a person uses it: a statement and a cut sheet, remarks,
