@@ -791,7 +791,36 @@ private slots:
         QFile pdf(QDir(out).filePath(CleanFileName(form.Prepared().name) + ".pdf"));
         QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.fileName()));
         QVERIFY(pdf.read(5) == "%PDF-");
+
+        // Kept as a saved report and opened again in a later print.
+        form.BtnSave->click();
+        QCOMPARE(form.ListSavedReport->count(), 1);
         form.close();
+        TFormNewPrint later;
+        QVERIFY(later.SetPrints(33, {"MT-2"}));
+        later.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&later));
+        later.EditFPFilePath->setText(out);
+        QCOMPARE(later.ListSavedReport->count(), 1);
+        later.ListSavedReport->setCurrentRow(0);
+        later.BtnFileOpen->click();
+        QCOMPARE(later.Prepared().PageTexts(0).count("MT-1 (2)"), 2);
+
+        // Sent as PDF to a local mail server.
+        TSmtpThread smtp;
+        TReportPreview::AskMail = [&smtp](QWidget*, TMailSettings* s, TMailMessage* m) {
+            s->host = "127.0.0.1";
+            s->port = smtp.Port();
+            s->from = "office@example.com";
+            s->timeoutSeconds = 10;
+            m->to = {"customer@example.com"};
+            return true;
+        };
+        later.CBSelPrintDevice->setCurrentIndex(5);
+        later.BtnReportPrint->click();
+        later.close();
+        QVERIFY(smtp.commands.filter("RCPT").join(' ').contains("customer@example.com"));
+        QVERIFY(smtp.data.contains("application/pdf"));
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     }
 
