@@ -188,8 +188,12 @@ TBasicQuery BasicQuery(const TBasicFilter& filter)
         break;
     case TBasicPage::Item:
         q.select = SelectText(ItemColumns(), q.aliases);
-        q.from = QStringLiteral(" FROM ITEM I LEFT JOIN STOCK S ON S.ISINTERNAL = 0 AND S.PROJECTCODE = '0' "
-                                "AND S.LOCATIONCODE = '0' AND S.ITEMCODE = I.CODE");
+        // A stock filter matches only items with a stock row: then the join is
+        // an inner one, which lets the statement start from the stock rows.
+        q.from = (filter.stock == TStockFilter::All ? QStringLiteral(" FROM ITEM I LEFT JOIN STOCK S")
+                                                    : QStringLiteral(" FROM ITEM I JOIN STOCK S"))
+                 + QStringLiteral(" ON S.ISINTERNAL = 0 AND S.PROJECTCODE = '0' AND S.LOCATIONCODE = '0' "
+                                  "AND S.ITEMCODE = I.CODE");
         conditions << QStringLiteral("I.STATUS <> 0") << QStringLiteral("I.TYPE < 50");
         switch (filter.stock) {
         case TStockFilter::All: break;
@@ -218,10 +222,56 @@ TBasicQuery BasicQuery(const TBasicFilter& filter)
             q.params.emplace_back(QStringLiteral(":Maker"), filter.group2);
         }
     }
-    if (!filter.wordCondition.trimmed().isEmpty())
+    if (!filter.wordCondition.trimmed().isEmpty()) {
         conditions << QStringLiteral("(") + filter.wordCondition + QStringLiteral(")");
+        q.params.insert(q.params.end(), filter.wordParams.begin(), filter.wordParams.end());
+    }
     q.where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return q;
+}
+
+QString BasicFirstAnswerCondition(TBasicPage page, const QStringList& fields, const QString& text, const QString& sep,
+                                  TParams& params)
+{
+    const bool customer = page == TBasicPage::Customer;
+    const QString codeField = customer                        ? QStringLiteral("CUSTOMERCODE")
+                              : page == TBasicPage::Equipment ? QStringLiteral("EQUIPMENTCODE")
+                                                              : QStringLiteral("ITEMCODE");
+    const QString nameField = customer                        ? QStringLiteral("COMPNAME")
+                              : page == TBasicPage::Equipment ? QStringLiteral("EQUIPMENTNAME")
+                                                              : QStringLiteral("ITEMNAME");
+    const bool code = fields.contains(codeField, Qt::CaseInsensitive);
+    const bool name = fields.contains(nameField, Qt::CaseInsensitive);
+    if (!code && !name) return QString();
+    QStringList words;
+    for (const QString& piece : text.split(sep.isEmpty() ? QStringLiteral(" ") : sep)) {
+        const QString w = piece.trimmed();
+        if (w.isEmpty()) continue;
+        // The complete answer compares the upper case of the program with the
+        // database's; they agree on plain Latin letters and on letters without case.
+        for (const QChar c : w)
+            if (c.unicode() >= 128 && (c.isUpper() || c.isLower() || c.isTitleCase() || c.isSurrogate())) return QString();
+        if (!words.contains(w)) words << w;
+    }
+    if (words.isEmpty()) return QString();
+    const QString alias = customer ? QStringLiteral("C") : QStringLiteral("I");
+    QStringList parts;
+    for (const QString& w : words) {
+        const QString upper = w.toUpper();
+        auto bind = [&params](const QString& value) {
+            const QString p = QStringLiteral(":FA%1").arg(params.size());
+            params.emplace_back(p, value);
+            return p;
+        };
+        // Codes are found by the key's index as typed and in upper case, names
+        // by the index on their upper case.
+        if (code) {
+            parts << alias + QStringLiteral(".CODE STARTING WITH ") + bind(w);
+            if (upper != w) parts << alias + QStringLiteral(".CODE STARTING WITH ") + bind(upper);
+        }
+        if (name) parts << QStringLiteral("UPPER(%1.NAME) STARTING WITH ").arg(alias) + bind(upper);
+    }
+    return parts.join(QStringLiteral(" OR "));
 }
 
 int BasicPageSize(const QString& text, bool* corrected)
