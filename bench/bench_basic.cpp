@@ -6,7 +6,8 @@
 // the search's complete answer that follows it has arrived.
 // Run: build/benchbin/bench_basic [customers [items]] (offscreen is fine).
 // TOV_BENCH_PARTS=1 also times the statements alone; TOV_BENCH_REPEAT=n sets
-// the repeats of each step (median shown, default 5).
+// the repeats of each step (median shown, default 5); TOV_BENCH_KEEP=file
+// keeps a copy of the seeded database.
 #include "core/db/DbSecrets.h"
 #include "core/MySchema.h"
 #include "core/UnitDM.h"
@@ -241,6 +242,8 @@ int main(int argc, char* argv[])
     }
     std::printf("%d customers, %d items (seeded in %.1f s)\n", customers, items, Ms(t) / 1000);
     DM->DBERP.Disconnect();
+    // TOV_BENCH_KEEP=file keeps a copy of the seeded database.
+    if (qEnvironmentVariableIsSet("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
     if (!DM->DBERP.Connect(&error)) {
         std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
         return 1;

@@ -51,7 +51,9 @@ const std::vector<TColumn>& CustomerColumns()
         {"KEYWORD", "C.KEYWORD"},
         {"HOMEPAGE", "C.HIPERLINK"},
         {"INSTALLQTY",
-         "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.CUSTOMERCODE = C.CODE AND N.CURSTATUS IN (0, 1))"},
+         // The customer's index finds its installations; the status is
+         // compared on those rows (+ 0 keeps the status index out of it).
+         "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.CUSTOMERCODE = C.CODE AND N.CURSTATUS + 0 IN (0, 1))"},
         {"MEMO", "C.MEMO"},
         {"WRITER", "C.WRITER"},
     };
@@ -89,7 +91,7 @@ const std::vector<TColumn>& EquipmentColumns()
          "WHERE F.CURSTATUS = 0 AND J.BCCODE IN (SELECT 'WH_' || W.CODE FROM WAREHOUSE W WHERE W.ITEMCODE = I.CODE))"},
         {"INSTALLQTY",
          "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.ITEMCODE = I.CODE AND N.CUSTOMERCODE <> '0' "
-         "AND N.CURSTATUS IN (0, 1))"},
+         "AND N.CURSTATUS + 0 IN (0, 1))"},
     };
     return cols;
 }

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <array>
+#include <optional>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -498,6 +499,11 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
         TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
         return;
     }
+    // One connection to the settings file serves the layouts of a first filling
+    // (the page's grid and the contact grid beside it).
+    std::optional<TConnectionHold> settings;
+    if (FDINI && (!m_laidOut[int(page)] || (page == TBasicPage::Customer && GridSubFields.empty())))
+        settings.emplace(&FDINI->DBReg);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     isDrawingState = true;
     QString error;

@@ -1079,9 +1079,13 @@ const std::vector<TSchemaIndex> kIndexes = {
     {1, "CUSTOMERSTAFF_X", "CUSTOMERSTAFF", "CustomerCode", false, ""},
     {1, "ITEM_X", "ITEM", "Barcode", false, ""},
     {1, "ITEM_Y", "ITEM", "Unit", false, ""},
-    // The master-data browser finds the names that start with a search word.
+    // The master-data browser: the names that start with a search word, and
+    // the pages and counts of one group or category.
     {1, "CUSTOMER_N", "CUSTOMER", "COMPUTED BY (UPPER(NAME))", false, ""},
     {1, "ITEM_N", "ITEM", "COMPUTED BY (UPPER(NAME))", false, ""},
+    {1, "CUSTOMER_A", "CUSTOMER", "Group1", false, ""},
+    {1, "CUSTOMER_B", "CUSTOMER", "Group2", false, ""},
+    {1, "ITEM_A", "ITEM", "Category", false, ""},
     // ---- group 2 (also the indexes on STOCK, SERIALJOIN and PARTLIST)
     {2, "UNITGROUP_X", "UNITGROUP", "ITEMCODE", false, ""},
     {2, "UNITGROUP_Y", "UNITGROUP", "UNITNAME", false, ""},
