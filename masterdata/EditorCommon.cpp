@@ -4,8 +4,21 @@
 #include "core/UnitMy.h"
 #include "platform/ToolPrograms.h"
 
+#include "platform/Controls.h"
+#include "platform/Image.h"
+
+#include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 
 QString EditorFailText(TEditorFail fail)
 {
@@ -63,4 +76,116 @@ QString CharMapProgram()
 bool StartCharMap()
 {
     return TToolPrograms::Start(TToolPrograms::TTool::CharacterMap);
+}
+
+QPushButton* NewEditorButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* NewEditorLabel(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit* NewEditorEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QComboBox* NewEditorCombo(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QPushButton* NewMemoLabel(QWidget* parent, const char* name)
+{
+    QPushButton* b = NewEditorButton(parent, name, QStringLiteral("Memo"));
+    b->setFlat(true);
+    return b;
+}
+
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name)
+{
+    auto* m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setTabChangesFocus(true);
+    return m;
+}
+
+TImage* NewRecordImage(QWidget* parent, const char* name)
+{
+    auto* i = new TImage(parent);
+    i->setObjectName(QString::fromLatin1(name));
+    i->setMinimumSize(160, 120);
+    i->setFrameShape(QFrame::StyledPanel);
+    i->SetTag(-1);
+    i->setCursor(Qt::PointingHandCursor);
+    return i;
+}
+
+void RefillKeepingText(QComboBox* combo, const std::function<void()>& fill)
+{
+    const QString text = combo->currentText();
+    fill();
+    combo->setCurrentText(text);
+}
+
+TEditorFrame BeginEditorFrame(QDialog* dialog)
+{
+    TEditorFrame f;
+    f.panelTop = new TPanel(dialog);
+    f.panelTop->setObjectName(QStringLiteral("PanelTop"));
+    f.panelTop->SetAlign(TPanel::TAlign::Top);
+    f.panelTop->setMinimumHeight(30);
+    f.panelTop->setFrameShape(QFrame::StyledPanel);
+    QFont big = f.panelTop->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 2);
+    f.panelTop->CaptionLabel()->setFont(big);
+    f.pages = new QTabWidget(dialog);
+    f.pages->setObjectName(QStringLiteral("PageControl1"));
+    return f;
+}
+
+void FinishEditorFrame(QDialog* dialog, TEditorFrame& f, const std::function<bool()>& save)
+{
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 6, 6, 6);
+    f.help = NewEditorButton(dialog, "BtnHelp", QStringLiteral("Help"));
+    f.charMap = NewEditorButton(dialog, "BtnCharMap", QStringLiteral("문자표 실행"));
+    f.newCode = NewEditorButton(dialog, "BtnNewCode", QStringLiteral("New"));
+    f.save = NewEditorButton(dialog, "BtnSave", QStringLiteral("Save"));
+    f.saveClose = NewEditorButton(dialog, "BtnSaveClose", QStringLiteral("Save / Close"));
+    f.close = NewEditorButton(dialog, "BtnClose", QStringLiteral("Close"));
+    bottom->addWidget(f.help);
+    bottom->addWidget(f.charMap);
+    bottom->addStretch(1);
+    for (QPushButton* b : {f.newCode, f.save, f.saveClose, f.close}) bottom->addWidget(b);
+    // Only where a character map is installed.
+    f.charMap->setVisible(!CharMapProgram().isEmpty());
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(f.panelTop);
+    layout->addWidget(f.pages, 1);
+    layout->addLayout(bottom);
+
+    QObject::connect(f.charMap, &QPushButton::clicked, dialog, [] { StartCharMap(); });
+    QObject::connect(f.save, &QPushButton::clicked, dialog, [save] { save(); });
+    QObject::connect(f.saveClose, &QPushButton::clicked, dialog, [dialog, save] {
+        if (save()) dialog->done(1);
+    });
+    QObject::connect(f.close, &QPushButton::clicked, dialog, [dialog] { dialog->done(2); });
 }

@@ -2,8 +2,20 @@
 
 #include <QString>
 
+#include <functional>
+
+class QComboBox;
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
 class QObject;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
 class QWidget;
+class TImage;
+class TPanel;
 
 // What the customer and item editors share: why a save refused, the rights
 // cells of their records, the links stored in records and the character map.
@@ -43,3 +55,36 @@ bool OpenRecordLink(const QString& link);
 QString CharMapProgram();
 // Starts it; false when there is none or it did not start.
 bool StartCharMap();
+
+// ---- the controls and the frame both editors are built of ----------------
+// Each control takes its design name as its object name.
+QPushButton* NewEditorButton(QWidget* parent, const char* name, const QString& caption);
+QLabel* NewEditorLabel(QWidget* parent, const char* name, const QString& caption);
+QLineEdit* NewEditorEdit(QWidget* parent, const char* name);
+// An editable list that adds nothing of its own to its items.
+QComboBox* NewEditorCombo(QWidget* parent, const char* name);
+// A caption that opens the memo editor, and the memo it opens.
+QPushButton* NewMemoLabel(QWidget* parent, const char* name);
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name);
+// A record's picture; its Tag keeps the picture's key (-1: none).
+TImage* NewRecordImage(QWidget* parent, const char* name);
+// A combo's list refilled without losing what the user typed or was loaded.
+void RefillKeepingText(QComboBox* combo, const std::function<void()>& fill);
+
+// The frame of an editor: the caption panel above its pages and the command
+// buttons below them (help, character map, new code, save, save and close,
+// close). The pages are added to pages before or after.
+struct TEditorFrame
+{
+    TPanel* panelTop = nullptr;
+    QTabWidget* pages = nullptr;
+    QPushButton *help = nullptr, *charMap = nullptr, *newCode = nullptr;
+    QPushButton *save = nullptr, *saveClose = nullptr, *close = nullptr;
+};
+// The caption panel and the page control, made first.
+TEditorFrame BeginEditorFrame(QDialog* dialog);
+// Once the pages are built: the command buttons and the dialog's layout, and
+// what every editor does alike: the character map, save (save runs the
+// editor's save), save and close (modal result 1 after a save that
+// succeeded), close (2).
+void FinishEditorFrame(QDialog* dialog, TEditorFrame& frame, const std::function<bool()>& save);
