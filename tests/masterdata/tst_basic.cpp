@@ -1,3 +1,4 @@
+#include "MasterFixture.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 
@@ -26,7 +27,7 @@
 // The master-data browser: its lists, filters and paging on the program's
 // schema, the soft deletion, the code change and the stock correction, and
 // one drive of the window as a user does it.
-class TstBasic : public QObject
+class TstBasic : public QObject, protected TMasterFixture
 {
     Q_OBJECT
 private slots:
@@ -55,19 +56,6 @@ private slots:
     void rightsOfThePages();
 
 private:
-    TDatabase& Db() { return DM->DBERP; }
-    void Sql(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
-    }
-    int Count(const QString& table, const QString& where = QString(), const TParams& params = {})
-    {
-        return Db()
-            .Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where),
-                    params)
-            .toInt();
-    }
     void Customers(int n, int compType = 102)
     {
         TWorkSeed s(Db());
@@ -94,19 +82,11 @@ private:
     }
     int Col(const TMyGridTitles& f, const char* name) { return TMyGridConf::GetSeqColOfGrid(f, QLatin1String(name)); }
 
-    std::unique_ptr<TTestEnv> m_env;
 };
 
 void TstBasic::init()
 {
-    TTestEnv::TOptions options;
-    options.schema = true;
-    m_env = std::make_unique<TTestEnv>(options);
-    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    My->InitVarAsLanguage(0);
-    My->LoadSharedMessages();
-    My->curUserID = QStringLiteral("tester");
-    My->curAuthorize.fill(15);
+    StartEnv();
     My->isAdminUser = false;
     My->DefaultUnit = QStringLiteral("EA");
 }
@@ -118,7 +98,7 @@ void TstBasic::cleanup()
     delete FormBasic;
     delete FormCustomer;
     delete FormItem;
-    m_env.reset();
+    StopEnv();
 }
 
 void TstBasic::pageSizeAndCount_data()
