@@ -16,116 +16,81 @@ namespace {
 
 struct TColumn
 {
-    const char* alias;
-    const char* expr;
+    QString alias;
+    QString expr;
 };
 
 QString SelectText(const std::vector<TColumn>& cols, QStringList& aliases)
 {
     QStringList parts;
     for (const TColumn& c : cols) {
-        parts << QStringLiteral("%1 %2").arg(QLatin1String(c.expr), QLatin1String(c.alias));
-        aliases << QLatin1String(c.alias);
+        parts << c.expr + QLatin1Char(' ') + c.alias;
+        aliases << c.alias;
     }
     return parts.join(QStringLiteral(", "));
 }
 
+// Columns shown under their own names: "T.NAME NAME" for each name.
+std::vector<TColumn> Same(const char* alias, const char* names)
+{
+    std::vector<TColumn> cols;
+    for (const QString& n : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        cols.push_back({n, QLatin1String(alias) + QLatin1Char('.') + n});
+    return cols;
+}
+
+std::vector<TColumn> Join(std::initializer_list<std::vector<TColumn>> parts)
+{
+    std::vector<TColumn> cols;
+    for (const std::vector<TColumn>& p : parts) cols.insert(cols.end(), p.begin(), p.end());
+    return cols;
+}
+
 const std::vector<TColumn>& CustomerColumns()
 {
-    static const std::vector<TColumn> cols = {
-        {"SEL", "''"},
-        {"CUSTOMERCODE", "C.CODE"},
-        {"GROUP1", "C.GROUP1"},
-        {"GROUP2", "C.GROUP2"},
-        {"COMPNAME", "C.NAME"},
-        {"CEO", "C.CEO"},
-        {"BUSINESSNO", "C.BUSINESSNO"},
-        {"SUBBUSINESSNO", "C.SUBBUSINESSNO"},
-        {"BUSINESSTYPE", "C.BUSINESSTYPE"},
-        {"BUSINESSITEM", "C.BUSINESSITEM"},
-        {"PHONE", "C.PHONE"},
-        {"MOBILE", "C.MOBILE"},
-        {"FAX", "C.FAX"},
-        {"E_MAIL", "C.E_MAIL"},
-        {"ADDRESS", "C.ADDRESS"},
-        {"KEYWORD", "C.KEYWORD"},
-        {"HOMEPAGE", "C.HIPERLINK"},
-        {"INSTALLQTY",
+    static const std::vector<TColumn> cols = Join({
+        {{"SEL", "''"}, {"CUSTOMERCODE", "C.CODE"}},
+        Same("C", "GROUP1 GROUP2"),
+        {{"COMPNAME", "C.NAME"}},
+        Same("C", "CEO BUSINESSNO SUBBUSINESSNO BUSINESSTYPE BUSINESSITEM PHONE MOBILE FAX E_MAIL ADDRESS KEYWORD"),
+        {{"HOMEPAGE", "C.HIPERLINK"},
          // The customer's index finds its installations; the status is
          // compared on those rows (+ 0 keeps the status index out of it).
-         "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.CUSTOMERCODE = C.CODE AND N.CURSTATUS + 0 IN (0, 1))"},
-        {"MEMO", "C.MEMO"},
-        {"WRITER", "C.WRITER"},
-    };
+         {"INSTALLQTY",
+          "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.CUSTOMERCODE = C.CODE AND N.CURSTATUS + 0 IN (0, 1))"}},
+        Same("C", "MEMO WRITER"),
+    });
     return cols;
 }
 
 const std::vector<TColumn>& EquipmentColumns()
 {
-    static const std::vector<TColumn> cols = {
-        {"SEL", "''"},
-        {"EQUIPMENTCODE", "I.CODE"},
-        {"CATEGORY", "I.CATEGORY"},
-        {"EQUIPMENTNAME", "I.NAME"},
-        {"DESCRIPTION", "I.DESCRIPTION"},
-        {"BARCODE", "I.BARCODE"},
-        {"RNAME", "I.PREFIELD"},
-        {"MAKER", "I.MAKER"},
-        {"VENDOR", "I.VENDOR"},
-        {"PURCHASEPRICE", "I.PURCHASEPRICE"},
-        {"PURCHASECURR", "I.PURCHASECURR"},
-        {"PRICE", "I.PRICE"},
-        {"PRICECURR", "I.PRICECURR"},
-        {"LEADTIME", "I.LEADTIME"},
-        {"SAFETYSTOCK", "I.SAFETYSTOCK"},
-        {"UNIT", "I.UNIT"},
-        {"KEYWORD", "I.KEYWORD"},
-        {"VOLUME", "I.VOLUME"},
-        {"VOLUMEUNIT", "I.VOLUMEUNIT"},
-        {"WEIGHT", "I.WEIGHT"},
-        {"WEIGHTUNIT", "I.WEIGHTUNIT"},
-        {"HIPERLINK", "I.HIPERLINK"},
-        {"MEMO", "I.MEMO"},
-        {"STOCKQTY",
-         "(SELECT COUNT(*) FROM SERIALJOIN J JOIN SERIALINFO F ON F.SERIALNO = J.SERIALNO "
-         "WHERE F.CURSTATUS = 0 AND J.BCCODE IN (SELECT 'WH_' || W.CODE FROM WAREHOUSE W WHERE W.ITEMCODE = I.CODE))"},
-        {"INSTALLQTY",
-         "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.ITEMCODE = I.CODE AND N.CUSTOMERCODE <> '0' "
-         "AND N.CURSTATUS + 0 IN (0, 1))"},
-    };
+    static const std::vector<TColumn> cols = Join({
+        {{"SEL", "''"}, {"EQUIPMENTCODE", "I.CODE"}, {"CATEGORY", "I.CATEGORY"}, {"EQUIPMENTNAME", "I.NAME"}},
+        Same("I", "DESCRIPTION BARCODE"),
+        {{"RNAME", "I.PREFIELD"}},
+        Same("I", "MAKER VENDOR PURCHASEPRICE PURCHASECURR PRICE PRICECURR LEADTIME SAFETYSTOCK UNIT KEYWORD VOLUME "
+                  "VOLUMEUNIT WEIGHT WEIGHTUNIT HIPERLINK MEMO"),
+        {{"STOCKQTY",
+          "(SELECT COUNT(*) FROM SERIALJOIN J JOIN SERIALINFO F ON F.SERIALNO = J.SERIALNO "
+          "WHERE F.CURSTATUS = 0 AND J.BCCODE IN (SELECT 'WH_' || W.CODE FROM WAREHOUSE W WHERE W.ITEMCODE = I.CODE))"},
+         {"INSTALLQTY",
+          "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.ITEMCODE = I.CODE AND N.CUSTOMERCODE <> '0' "
+          "AND N.CURSTATUS + 0 IN (0, 1))"}},
+    });
     return cols;
 }
 
 const std::vector<TColumn>& ItemColumns()
 {
-    static const std::vector<TColumn> cols = {
-        {"SEL", "''"},
-        {"IINDEX", "COALESCE(S.IINDEX, -1)"},
-        {"ITEMCODE", "I.CODE"},
-        {"CATEGORY", "I.CATEGORY"},
-        {"ITEMNAME", "I.NAME"},
-        {"DESCRIPTION", "I.DESCRIPTION"},
-        {"BARCODE", "I.BARCODE"},
-        {"RNAME", "I.PREFIELD"},
-        {"SAFETYSTOCK", "I.SAFETYSTOCK"},
-        {"QTY", "S.QTY"},
-        {"STOCK", "S.QTY"},
-        {"UNIT", "I.UNIT"},
-        {"LEADTIME", "I.LEADTIME"},
-        {"MAKER", "I.MAKER"},
-        {"VENDOR", "I.VENDOR"},
-        {"PURCHASEPRICE", "I.PURCHASEPRICE"},
-        {"PURCHASECURR", "I.PURCHASECURR"},
-        {"PRICE", "I.PRICE"},
-        {"PRICECURR", "I.PRICECURR"},
-        {"KEYWORD", "I.KEYWORD"},
-        {"VOLUME", "I.VOLUME"},
-        {"VOLUMEUNIT", "I.VOLUMEUNIT"},
-        {"WEIGHT", "I.WEIGHT"},
-        {"WEIGHTUNIT", "I.WEIGHTUNIT"},
-        {"HIPERLINK", "I.HIPERLINK"},
-        {"MEMO", "I.MEMO"},
-    };
+    static const std::vector<TColumn> cols = Join({
+        {{"SEL", "''"}, {"IINDEX", "COALESCE(S.IINDEX, -1)"}, {"ITEMCODE", "I.CODE"}, {"CATEGORY", "I.CATEGORY"},
+         {"ITEMNAME", "I.NAME"}},
+        Same("I", "DESCRIPTION BARCODE"),
+        {{"RNAME", "I.PREFIELD"}, {"SAFETYSTOCK", "I.SAFETYSTOCK"}, {"QTY", "S.QTY"}, {"STOCK", "S.QTY"}},
+        Same("I", "UNIT LEADTIME MAKER VENDOR PURCHASEPRICE PURCHASECURR PRICE PRICECURR KEYWORD VOLUME VOLUMEUNIT "
+                  "WEIGHT WEIGHTUNIT HIPERLINK MEMO"),
+    });
     return cols;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/UnitMy.h"
+#include "platform/StringGrid.h"
 #include "platform/ToolPrograms.h"
 
 #include "platform/Controls.h"
@@ -12,11 +13,13 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -188,4 +191,59 @@ void FinishEditorFrame(QDialog* dialog, TEditorFrame& f, const std::function<boo
         if (save()) dialog->done(1);
     });
     QObject::connect(f.close, &QPushButton::clicked, dialog, [dialog] { dialog->done(2); });
+}
+
+TExtraFieldCells::TExtraFieldCells(QWidget* editor, TStringGrid* grid, QComboBox* valueList, QPushButton* more,
+                                   int workType, std::function<QString()> storedCode)
+    : QObject(editor), m_editor(editor), m_grid(grid), m_list(valueList), m_workType(workType),
+      m_storedCode(std::move(storedCode))
+{
+    m_list->installEventFilter(this);
+    connect(m_grid, &TStringGrid::SelectCell, this, [this](int ACol, int ARow, bool&) { SelectCell(ACol, ARow); });
+    connect(more, &QPushButton::clicked, this, [this] {
+        if (!My) return;
+        // Extra values belong to a stored record.
+        const QString code = m_storedCode();
+        if (code.isEmpty()) {
+            ShowEditorFail(TEditorFail::NotStored, QString(), m_editor);
+            return;
+        }
+        My->MoreItems(m_workType, code);
+        QString e;
+        if (!My->DrawGridMoreItem(m_grid, m_workType, code, &e)) ShowEditorFail(TEditorFail::Database, e, m_editor);
+    });
+}
+
+void TExtraFieldCells::SelectCell(int col, int row)
+{
+    if (!My || col != m_grid->ColCount() - 1) return;
+    m_row = row;
+    // After the grid has made the cell current.
+    QTimer::singleShot(0, this, [this, row] {
+        QString e;
+        My->FillMoreItems(m_grid, m_list, m_workType, row, &e);
+    });
+}
+
+void TExtraFieldCells::StoreValue()
+{
+    if (m_row >= 0 && m_row < m_grid->RowCount()) m_grid->SetCells(m_grid->ColCount() - 1, m_row, m_list->currentText());
+    m_list->hide();
+}
+
+bool TExtraFieldCells::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::FocusOut) {
+        StoreValue();
+        return false;
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            StoreValue();
+            m_grid->setFocus();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@ class QTabWidget;
 class QWidget;
 class TImage;
 class TPanel;
+class TStringGrid;
 
 // What the customer and item editors share: why a save refused, the rights
 // cells of their records, the links stored in records and the character map.
@@ -88,3 +90,30 @@ TEditorFrame BeginEditorFrame(QDialog* dialog);
 // editor's save), save and close (modal result 1 after a save that
 // succeeded), close (2).
 void FinishEditorFrame(QDialog* dialog, TEditorFrame& frame, const std::function<bool()>& save);
+
+// The extra-field grid of an editor (its value in the last column): the value
+// cell is chosen from a list laid over it, and leaving the list or Enter in it
+// stores the choice in the cell. "More..." opens the extra-field setup for the
+// stored record (storedCode: its code, empty while it is not stored) and shows
+// its fields again.
+class TExtraFieldCells : public QObject
+{
+public:
+    TExtraFieldCells(QWidget* editor, TStringGrid* grid, QComboBox* valueList, QPushButton* more, int workType,
+                     std::function<QString()> storedCode);
+    // A cell of the grid became current.
+    void SelectCell(int col, int row);
+    // The list's choice goes into its cell, and the list is hidden.
+    void StoreValue();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_editor;
+    TStringGrid* m_grid;
+    QComboBox* m_list;
+    int m_workType;
+    std::function<QString()> m_storedCode;
+    int m_row = -1;
+};

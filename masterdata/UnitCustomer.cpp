@@ -78,31 +78,22 @@ TFormCustomer::TFormCustomer(QWidget* parent) : QDialog(parent)
     connect(LblMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditMemo); });
     connect(LblStaffMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditStaffMemo); });
     connect(LblPosMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditPosMemo); });
-    connect(BtnMore, &QPushButton::clicked, this, [this] {
-        if (!My) return;
-        const QString code = NormalCustomerCode(EditCode->text());
-        // Extra values belong to a stored customer.
-        if (code.isEmpty() || !isbeEditMode) {
-            ShowEditorFail(TEditorFail::NotStored, QString(), this);
-            return;
-        }
-        My->MoreItems(0, code);
-        QString e;
-        if (!My->DrawGridMoreItem(GridMore, 0, code, &e)) ShowEditorFail(TEditorFail::Database, e, this);
+    m_extra = new TExtraFieldCells(this, GridMore, EditMoreValue, BtnMore, 0, [this] {
+        return isbeEditMode ? NormalCustomerCode(EditCode->text()) : QString();
     });
     connect(BtnGoLink, &QPushButton::clicked, this, &TFormCustomer::BtnGoLinkClick);
     connect(BtnOpenFile, &QPushButton::clicked, this, &TFormCustomer::BtnOpenFileClick);
     connect(BtnHelp, &QPushButton::clicked, this, &TFormCustomer::BtnHelpClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormCustomer::PageControl1Change);
     connect(EditName, &QLineEdit::editingFinished, this, &TFormCustomer::EditNameExit);
-    connect(GridMore, &TStringGrid::SelectCell, this,
-            [this](int ACol, int ARow, bool&) { GridMoreSelectCell(ACol, ARow); });
     // The contact the user picks in the list is the one the inputs show.
     connect(GridStaff, &TStringGrid::Click, this, [this] { FillStaffEdit(GridStaff->Row()); });
 
     // Enter moves on, Shift+Enter back, Enter in the code checks it.
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->installEventFilter(this);
+        // The extra-field value list answers its own keys.
+        if (w != EditMoreValue && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+            w->installEventFilter(this);
     }
     ImageCustomer->installEventFilter(this);
     ImageCustomerStaff->installEventFilter(this);
@@ -713,20 +704,12 @@ void TFormCustomer::EditNameExit()
 
 void TFormCustomer::GridMoreSelectCell(int ACol, int ARow)
 {
-    if (!My || ACol != GridMore->ColCount() - 1) return;
-    m_moreRow = ARow;
-    // After the grid has made the cell current.
-    QTimer::singleShot(0, this, [this, ARow] {
-        QString e;
-        My->FillMoreItems(GridMore, EditMoreValue, 0, ARow, &e);
-    });
+    m_extra->SelectCell(ACol, ARow);
 }
 
 void TFormCustomer::EditMoreValueExit()
 {
-    if (m_moreRow >= 0 && m_moreRow < GridMore->RowCount())
-        GridMore->SetCells(GridMore->ColCount() - 1, m_moreRow, EditMoreValue->currentText());
-    EditMoreValue->hide();
+    m_extra->StoreValue();
 }
 
 void TFormCustomer::UpdatePageButtons()
@@ -835,18 +818,9 @@ bool TFormCustomer::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    if (watched == EditMoreValue && event->type() == QEvent::FocusOut) {
-        EditMoreValueExit();
-        return false;
-    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
-        if (watched == EditMoreValue) {
-            EditMoreValueExit();
-            GridMore->setFocus();
-            return true;
-        }
         if (k->modifiers() & Qt::ShiftModifier) focusNextPrevChild(false);
         else if (watched == EditCode) CheckDuplicate();
         else focusNextPrevChild(true);

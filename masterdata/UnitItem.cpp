@@ -126,27 +126,19 @@ TFormItem::TFormItem(QWidget* parent) : QDialog(parent)
     connect(BtnGoLink, &QPushButton::clicked, this, [this] { OpenLink(EditHiperlink->text()); });
     connect(BtnCGoLink, &QPushButton::clicked, this, [this] { OpenLink(EditPreField->text()); });
     connect(LblMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditMemo); });
-    connect(BtnMore, &QPushButton::clicked, this, [this] {
-        if (!My) return;
-        const QString code = NormalItemCode(EditCode->text());
-        if (code.isEmpty() || !isbeEditMode) {
-            ShowEditorFail(TEditorFail::NotStored, QString(), this);
-            return;
-        }
-        My->MoreItems(1, code);
-        QString e;
-        if (!My->DrawGridMoreItem(GridMore, 1, code, &e)) ShowEditorFail(TEditorFail::Database, e, this);
+    m_extra = new TExtraFieldCells(this, GridMore, EditMoreValue, BtnMore, 1, [this] {
+        return isbeEditMode ? NormalItemCode(EditCode->text()) : QString();
     });
     connect(BtnSearchEquipment, &QPushButton::clicked, this, &TFormItem::BtnSearchEquipmentClick);
     connect(BtnAdd, &QPushButton::clicked, this, &TFormItem::BtnAddClick);
     connect(BtnRemove, &QPushButton::clicked, this, &TFormItem::BtnRemoveClick);
     connect(BtnHelp, &QPushButton::clicked, this, &TFormItem::BtnHelpClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormItem::PageControl1Change);
-    connect(GridMore, &TStringGrid::SelectCell, this,
-            [this](int ACol, int ARow, bool&) { GridMoreSelectCell(ACol, ARow); });
 
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->installEventFilter(this);
+        // The extra-field value list answers its own keys.
+        if (w != EditMoreValue && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+            w->installEventFilter(this);
     }
     ImageItem->installEventFilter(this);
 
@@ -718,19 +710,12 @@ void TFormItem::BtnHelpClick()
 
 void TFormItem::GridMoreSelectCell(int ACol, int ARow)
 {
-    if (!My || ACol != GridMore->ColCount() - 1) return;
-    m_moreRow = ARow;
-    QTimer::singleShot(0, this, [this, ARow] {
-        QString e;
-        My->FillMoreItems(GridMore, EditMoreValue, 1, ARow, &e);
-    });
+    m_extra->SelectCell(ACol, ARow);
 }
 
 void TFormItem::EditMoreValueExit()
 {
-    if (m_moreRow >= 0 && m_moreRow < GridMore->RowCount())
-        GridMore->SetCells(GridMore->ColCount() - 1, m_moreRow, EditMoreValue->currentText());
-    EditMoreValue->hide();
+    m_extra->StoreValue();
 }
 
 void TFormItem::PageControl1Change()
@@ -815,18 +800,9 @@ bool TFormItem::eventFilter(QObject* watched, QEvent* event)
         else if (DM) DM->ViewImage(QStringLiteral("ITEM"), code, ImageItem);
         return true;
     }
-    if (watched == EditMoreValue && event->type() == QEvent::FocusOut) {
-        EditMoreValueExit();
-        return false;
-    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
-        if (watched == EditMoreValue) {
-            EditMoreValueExit();
-            GridMore->setFocus();
-            return true;
-        }
         if (k->modifiers() & Qt::ShiftModifier) focusNextPrevChild(false);
         else if (watched == EditCode) CheckDuplicate();
         else focusNextPrevChild(true);
