@@ -1,6 +1,7 @@
 #include "masterdata/EditorCommon.h"
 
 #include "core/Messages.h"
+#include "core/MyTables.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
 #include "platform/ToolPrograms.h"
@@ -22,6 +23,35 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+bool EditorRefuse(TEditorFail* fail, TEditorFail kind)
+{
+    if (fail) *fail = kind;
+    return false;
+}
+
+bool EditorDbFail(TEditorFail* fail, QString* error, const QString& text)
+{
+    if (fail) *fail = TEditorFail::Database;
+    return TDatabase::Fail(error, text);
+}
+
+QVariant EditorText(const QString& s, int length)
+{
+    return TMyTables::TextParam(s.left(length));
+}
+
+int EditorCodeTaken(TDatabase& db, const QString& table, const QString& code, QString* error)
+{
+    QString e;
+    const QVariant n = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODE = :CODE").arg(table),
+                                 {{QStringLiteral(":CODE"), code}}, &e);
+    if (!e.isEmpty()) {
+        if (error) *error = e;
+        return -1;
+    }
+    return TDatabase::Int(n) > 0 ? 1 : 0;
+}
 
 QString EditorFailText(TEditorFail fail)
 {

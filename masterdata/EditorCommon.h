@@ -6,6 +6,8 @@
 #include <functional>
 
 class QComboBox;
+class QVariant;
+class TDatabase;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
@@ -40,6 +42,17 @@ constexpr int Equipment = 41;
 // Removing a record's contacts and modules.
 constexpr int RemoveRows = 4;
 }
+
+// ---- pieces of the editors' save routines ----------------------------------
+// A save refused for kind (always false).
+bool EditorRefuse(TEditorFail* fail, TEditorFail kind);
+// A save the database refused, text saying why (always false).
+bool EditorDbFail(TEditorFail* fail, QString* error, const QString& text);
+// A text value cut to its column's length (an empty text stays a text, not NULL).
+QVariant EditorText(const QString& s, int length);
+// 1 when the master table (CUSTOMER or ITEM) holds the code already, 0 when
+// not, -1 with error when the database could not tell.
+int EditorCodeTaken(TDatabase& db, const QString& table, const QString& code, QString* error);
 
 // The shared message that tells the user why a save refused (empty for a
 // database error, which is shown with its own text).
