@@ -183,6 +183,9 @@ TFormBasic::TFormBasic(QWidget* parent) : QWidget(parent, Qt::Window)
         });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (isDrawingState) return;
+        // The filters now belong to the page shown: what another page still
+        // had to do is dropped (that page is filled anew when it shows again).
+        for (TBasicPage p : {TBasicPage::Customer, TBasicPage::Equipment, TBasicPage::Item}) m_later->Drop(int(p));
         FillComboBox();
         DrawGrid();
     });
@@ -644,7 +647,7 @@ void TFormBasic::PostCount(TBasicPage page, const TBasicQuery& q, int size)
             TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
             return;
         }
-        RecCNT = n;
+        if (ActivePage() == page) RecCNT = n;
         SetPageTabs(TabsOf(page), BasicPageCount(n, size));
         ShowCounter(page);
     });

@@ -38,6 +38,7 @@ private slots:
     void pageSizeAndCount();
     void pagingThroughTheWindow_data();
     void pagingThroughTheWindow();
+    void countOfThePageShown();
     void customerListLeavesOutOthers();
     void groupAndWordFilters();
     void wordSearchAnswers_data();
@@ -166,6 +167,28 @@ void TstBasic::pagingThroughTheWindow()
     FormBasic->EditTabClient->setText("0");
     FormBasic->DrawGrid();
     QCOMPARE(FormBasic->EditTabClient->text(), QStringLiteral("1000"));
+}
+
+void TstBasic::countOfThePageShown()
+{
+    Customers(1200);
+    TWorkSeed s(Db());
+    QVERIFY(s.Begin());
+    for (const char* c : {"M1", "M2", "M3"}) QVERIFY(s.Item(c, c, "Parts", 0));
+    QVERIFY(s.Commit());
+    FormBasic = new TFormBasic;
+    FormBasic->show();
+    QVERIFY(FormBasic->LaterWorkPending(TBasicPage::Customer));
+    // Another page before the count arrived: its own figures, none of the customers'.
+    FormBasic->PageControl->setCurrentIndex(2);
+    QVERIFY(!FormBasic->LaterWorkPending());
+    QCoreApplication::processEvents();
+    QCOMPARE(FormBasic->RecCNT, qint64(3));
+    QCOMPARE(FormBasic->Label6->text(), QStringLiteral("1 / 3"));
+    FormBasic->PageControl->setCurrentIndex(0);
+    QTRY_VERIFY(!FormBasic->LaterWorkPending());
+    QCOMPARE(FormBasic->RecCNT, qint64(1200));
+    QCOMPARE(FormBasic->TabSetClient->count(), 2);
 }
 
 void TstBasic::customerListLeavesOutOthers()
