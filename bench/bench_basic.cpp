@@ -138,6 +138,15 @@ void SqlAlone(const char* what, const std::function<bool(QSqlQuery&, QString*)>&
     Report(what, Median(times), QStringLiteral("(%1 rows)").arg(rows));
 }
 
+// The group lists are read when the user first opens one.
+void OpenGroupLists(TFormBasic& form)
+{
+    QElapsedTimer t;
+    t.start();
+    form.FillGroupLists();
+    Report("group lists, read when first opened", Ms(t));
+}
+
 void Parts()
 {
     std::printf("statements alone (engine and driver, rows read to the end)\n");
@@ -261,13 +270,9 @@ int main(int argc, char* argv[])
         Timed("filtered page (search word)", form, [&] { form.DrawGrid(); },
               [&] { form.EditFilter->setText(QStringLiteral("Customer 7777")); });
         form.EditFilter->clear();
-        form.FillGroupLists();
+        OpenGroupLists(form);
         Timed("filtered page (group)", form, [&] { form.DrawGrid(); }, [&] { form.EditGroup1->setCurrentIndex(3); });
         form.EditGroup1->setCurrentIndex(0);
-        QElapsedTimer t;
-        t.start();
-        form.FillGroupLists();
-        Report("group lists read when first opened", Ms(t));
 
         std::printf(" item page\n");
         Timed("first page", form, [&] { form.PageControl->setCurrentIndex(2); }, {}, 1);
@@ -278,7 +283,7 @@ int main(int argc, char* argv[])
         Timed("filtered page (search word)", form, [&] { form.DrawGrid(); },
               [&] { form.EditFilter->setText(QStringLiteral("Module 4242")); });
         form.EditFilter->clear();
-        form.FillGroupLists();
+        OpenGroupLists(form);
         Timed("filtered page (category)", form, [&] { form.DrawGrid(); }, [&] { form.EditGroup1->setCurrentIndex(5); });
     }
     DM->DBERP.Disconnect();
