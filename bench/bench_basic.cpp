@@ -1,12 +1,18 @@
 // Times the master-data browser on a large embedded database: 100,000
 // customers and 100,000 items (half of them with a stock row) by default.
 // For the customer and the item page: the first page when the window opens,
-// a page further on, and a filtered page (a group and a search word).
+// a page further on, and filtered pages (a group, a search word, a stock
+// filter), each as the time until the page is painted and until the count or
+// the search's complete answer that follows it has arrived.
 // Run: build/benchbin/bench_basic [customers [items]] (offscreen is fine).
+// TOV_BENCH_PARTS=1 also times the statements alone; TOV_BENCH_REPEAT=n sets
+// the repeats of each step (median shown, default 5); TOV_BENCH_KEEP=file
+// keeps a copy of the seeded database.
 #include "core/db/DbSecrets.h"
 #include "core/MySchema.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
+#include "core/MyTables.h"
 #include "core/UnitMy.h"
 #include "masterdata/UnitBasic.h"
 #include "platform/StringGrid.h"
@@ -21,10 +27,13 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -66,14 +75,137 @@ bool Seed(TDatabase& db, int customers, int items, QString* error)
     return true;
 }
 
-void Timed(const char* what, TFormBasic& form, const std::function<void()>& action)
+int Repeats()
+{
+    return std::max(1, qEnvironmentVariableIsSet("TOV_BENCH_REPEAT") ? qEnvironmentVariableIntValue("TOV_BENCH_REPEAT")
+                                                                       : 5);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One action on the window: the time until its page is painted, and until
+// the count (or a search's complete answer) that follows has arrived; the
+// medians over the repeats (prepare runs untimed before each).
+void Timed(const char* what, TFormBasic& form, const std::function<void()>& action,
+           const std::function<void()>& prepare = {}, int repeats = Repeats())
+{
+    std::vector<double> pages, dones;
+    for (int i = 0; i < repeats; ++i) {
+        if (prepare) prepare();
+        QCoreApplication::processEvents();
+        form.FinishLaterWork();
+        QElapsedTimer t;
+        t.start();
+        action();
+        TStringGrid* g = form.GridOf(form.ActivePage());
+        g->repaint();
+        pages.push_back(Ms(t));
+        QCoreApplication::processEvents();
+        while (form.LaterWorkPending()) QCoreApplication::processEvents();
+        dones.push_back(Ms(t));
+    }
+    TStringGrid* g = form.GridOf(form.ActivePage());
+    Report(what, Median(pages),
+           QStringLiteral("page painted; %1 ms with count / complete answer (%2 rows of %3)")
+               .arg(Median(dones), 0, 'f', 1)
+               .arg(TMyGrid::GridHasRowData(g))
+               .arg(form.RecCNT));
+}
+
+// A statement alone: executed and every row read, median of the repeats.
+void SqlAlone(const char* what, const std::function<bool(QSqlQuery&, QString*)>& run)
+{
+    std::vector<double> times;
+    int rows = 0;
+    QString error;
+    for (int i = 0; i < Repeats(); ++i) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q;
+        if (!run(q, &error)) break;
+        rows = 0;
+        while (q.next()) ++rows;
+        times.push_back(Ms(t));
+    }
+    if (times.empty()) {
+        Report(what, 0, QStringLiteral("failed: ") + error);
+        return;
+    }
+    Report(what, Median(times), QStringLiteral("(%1 rows)").arg(rows));
+}
+
+// The group lists are read when the user first opens one.
+void OpenGroupLists(TFormBasic& form)
 {
     QElapsedTimer t;
     t.start();
-    action();
-    QCoreApplication::processEvents();
-    TStringGrid* g = form.GridOf(form.ActivePage());
-    Report(what, Ms(t), QStringLiteral("(%1 rows of %2)").arg(TMyGrid::GridHasRowData(g)).arg(form.RecCNT));
+    form.FillGroupLists();
+    Report("group lists, read when first opened", Ms(t));
+}
+
+void Parts()
+{
+    std::printf("statements alone (engine and driver, rows read to the end)\n");
+    for (TBasicPage page : {TBasicPage::Customer, TBasicPage::Item}) {
+        const bool customer = page == TBasicPage::Customer;
+        std::printf(customer ? " customer page\n" : " item page\n");
+        TBasicFilter f;
+        f.page = page;
+        const TBasicQuery q = BasicQuery(f);
+        SqlAlone("count", [&](QSqlQuery& rows, QString* e) {
+            TDatabase* db = &DM->DBERP;
+            rows = db->NewQuery();
+            return db->Exec(rows, QStringLiteral("SELECT COUNT(*)") + (q.countFrom.isEmpty() ? q.from : q.countFrom) + q.where,
+                            q.params, e);
+        });
+        SqlAlone("first page", [&](QSqlQuery& rows, QString* e) {
+            return SelectBasicPage(rows, q, 1000, 0, QString(), false, e);
+        });
+        SqlAlone("group lists (both)", [&](QSqlQuery& rows, QString* e) {
+            QStringList g1, g2;
+            rows = QSqlQuery();
+            return BasicGroupValues(page, false, g1, g2, e);
+        });
+        TBasicFilter g = f;
+        g.group1 = customer ? QStringLiteral("Group 3") : QStringLiteral("Category 5");
+        const TBasicQuery gq = BasicQuery(g);
+        SqlAlone("group filter, first page", [&](QSqlQuery& rows, QString* e) {
+            return SelectBasicPage(rows, gq, 1000, 0, QString(), false, e);
+        });
+        const QString word = customer ? QStringLiteral("Customer 7777") : QStringLiteral("Module 4242");
+        QStringList fields;
+        for (const QString& a : q.aliases)
+            if (a != QLatin1String("SEL")) fields << a;
+        TBasicFilter w = f;
+        w.wordCondition = BasicFirstAnswerCondition(page, fields, word, QStringLiteral(";"), w.wordParams);
+        const TBasicQuery first = BasicQuery(w);
+        SqlAlone("search word, first answer", [&](QSqlQuery& rows, QString* e) {
+            return SelectBasicPage(rows, first, 1000, 0, QString(), false, e);
+        });
+        TBasicFilter c = f;
+        c.wordCondition = TMyTables::GetFilterStr(q.select, fields, word);
+        const TBasicQuery complete = BasicQuery(c);
+        SqlAlone("search word, complete answer", [&](QSqlQuery& rows, QString* e) {
+            return SelectBasicPage(rows, complete, 1000, 0, QString(), false, e);
+        });
+        if (!customer) {
+            TBasicFilter st = f;
+            st.stock = TStockFilter::MoreZero;
+            const TBasicQuery sq = BasicQuery(st);
+            SqlAlone("stock > 0, first page", [&](QSqlQuery& rows, QString* e) {
+                return SelectBasicPage(rows, sq, 1000, 0, QString(), false, e);
+            });
+            SqlAlone("stock > 0, count", [&](QSqlQuery& rows, QString* e) {
+                TDatabase* db = &DM->DBERP;
+                rows = db->NewQuery();
+                return db->Exec(rows, QStringLiteral("SELECT COUNT(*)") + sq.from + sq.where, sq.params, e);
+            });
+        }
+    }
 }
 
 } // namespace
@@ -119,59 +251,40 @@ int main(int argc, char* argv[])
     }
     std::printf("%d customers, %d items (seeded in %.1f s)\n", customers, items, Ms(t) / 1000);
     DM->DBERP.Disconnect();
+    // TOV_BENCH_KEEP=file keeps a copy of the seeded database.
+    if (qEnvironmentVariableIsSet("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
     if (!DM->DBERP.Connect(&error)) {
         std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
         return 1;
     }
     int rc = 0;
-    if (qEnvironmentVariableIsSet("TOV_BENCH_PARTS")) {
-        for (TBasicPage page : {TBasicPage::Customer, TBasicPage::Item}) {
-            TBasicFilter f;
-            f.page = page;
-            const TBasicQuery q = BasicQuery(f);
-            qint64 n = 0;
-            QElapsedTimer p;
-            p.start();
-            CountBasic(q, n, &error);
-            Report("count", Ms(p));
-            p.restart();
-            QSqlQuery rows;
-            SelectBasicPage(rows, q, 1000, 0, QString(), false, &error);
-            int k = 0;
-            while (rows.next()) ++k;
-            Report("page rows read", Ms(p), QString::number(k) + error);
-            p.restart();
-            QStringList g1, g2;
-            BasicGroupValues(page, false, g1, g2, &error);
-            Report("group lists", Ms(p));
-        }
-    }
+    if (qEnvironmentVariableIsSet("TOV_BENCH_PARTS")) Parts();
     {
         TFormBasic form;
         form.resize(1280, 900);
-        std::printf("customer page\n");
-        Timed("first page (window opened)", form, [&] { form.show(); });
-        Timed("same page again (count and page)", form, [&] { form.DrawGrid(); });
-        Timed("page 50", form, [&] {
-            form.TabSetClient->setCurrentIndex(49);
-            emit form.TabSetClient->tabBarClicked(49);
-        });
-        form.EditFilter->setText(QStringLiteral("Customer 7777"));
-        Timed("filtered page (search word)", form, [&] { form.DrawGrid(); });
+        std::printf("window (medians of %d; page painted, then with what follows it)\n", Repeats());
+        std::printf(" customer page\n");
+        Timed("first page (window opened)", form, [&] { form.show(); }, {}, 1);
+        Timed("same page again", form, [&] { form.DrawGrid(); });
+        Timed("page 50", form, [&] { emit form.TabSetClient->tabBarClicked(49); });
+        Timed("filtered page (search word)", form, [&] { form.DrawGrid(); },
+              [&] { form.EditFilter->setText(QStringLiteral("Customer 7777")); });
         form.EditFilter->clear();
-        form.EditGroup1->setCurrentIndex(3);
-        Timed("filtered page (group)", form, [&] { form.DrawGrid(); });
+        OpenGroupLists(form);
+        Timed("filtered page (group)", form, [&] { form.DrawGrid(); }, [&] { form.EditGroup1->setCurrentIndex(3); });
         form.EditGroup1->setCurrentIndex(0);
 
-        std::printf("item page\n");
-        Timed("first page", form, [&] { form.PageControl->setCurrentIndex(2); });
-        Timed("stock > 0", form, [&] { form.BtnStockMoreZero->click(); });
+        std::printf(" item page\n");
+        Timed("first page", form, [&] { form.PageControl->setCurrentIndex(2); }, {}, 1);
+        Timed("first page again", form, [&] { form.DrawGrid(); });
+        Timed("stock > 0", form, [&] { form.BtnStockMoreZero->click(); },
+              [&] { form.BtnStockAll->setChecked(true); });
         form.BtnStockAll->setChecked(true);
-        form.EditFilter->setText(QStringLiteral("Module 4242"));
-        Timed("filtered page (search word)", form, [&] { form.DrawGrid(); });
+        Timed("filtered page (search word)", form, [&] { form.DrawGrid(); },
+              [&] { form.EditFilter->setText(QStringLiteral("Module 4242")); });
         form.EditFilter->clear();
-        form.EditGroup1->setCurrentIndex(5);
-        Timed("filtered page (category)", form, [&] { form.DrawGrid(); });
+        OpenGroupLists(form);
+        Timed("filtered page (category)", form, [&] { form.DrawGrid(); }, [&] { form.EditGroup1->setCurrentIndex(5); });
     }
     DM->DBERP.Disconnect();
     delete DM;

@@ -16,114 +16,81 @@ namespace {
 
 struct TColumn
 {
-    const char* alias;
-    const char* expr;
+    QString alias;
+    QString expr;
 };
 
 QString SelectText(const std::vector<TColumn>& cols, QStringList& aliases)
 {
     QStringList parts;
     for (const TColumn& c : cols) {
-        parts << QStringLiteral("%1 %2").arg(QLatin1String(c.expr), QLatin1String(c.alias));
-        aliases << QLatin1String(c.alias);
+        parts << c.expr + QLatin1Char(' ') + c.alias;
+        aliases << c.alias;
     }
     return parts.join(QStringLiteral(", "));
 }
 
+// Columns shown under their own names: "T.NAME NAME" for each name.
+std::vector<TColumn> Same(const char* alias, const char* names)
+{
+    std::vector<TColumn> cols;
+    for (const QString& n : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        cols.push_back({n, QLatin1String(alias) + QLatin1Char('.') + n});
+    return cols;
+}
+
+std::vector<TColumn> Join(std::initializer_list<std::vector<TColumn>> parts)
+{
+    std::vector<TColumn> cols;
+    for (const std::vector<TColumn>& p : parts) cols.insert(cols.end(), p.begin(), p.end());
+    return cols;
+}
+
 const std::vector<TColumn>& CustomerColumns()
 {
-    static const std::vector<TColumn> cols = {
-        {"SEL", "''"},
-        {"CUSTOMERCODE", "C.CODE"},
-        {"GROUP1", "C.GROUP1"},
-        {"GROUP2", "C.GROUP2"},
-        {"COMPNAME", "C.NAME"},
-        {"CEO", "C.CEO"},
-        {"BUSINESSNO", "C.BUSINESSNO"},
-        {"SUBBUSINESSNO", "C.SUBBUSINESSNO"},
-        {"BUSINESSTYPE", "C.BUSINESSTYPE"},
-        {"BUSINESSITEM", "C.BUSINESSITEM"},
-        {"PHONE", "C.PHONE"},
-        {"MOBILE", "C.MOBILE"},
-        {"FAX", "C.FAX"},
-        {"E_MAIL", "C.E_MAIL"},
-        {"ADDRESS", "C.ADDRESS"},
-        {"KEYWORD", "C.KEYWORD"},
-        {"HOMEPAGE", "C.HIPERLINK"},
-        {"INSTALLQTY",
-         "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.CUSTOMERCODE = C.CODE AND N.CURSTATUS IN (0, 1))"},
-        {"MEMO", "C.MEMO"},
-        {"WRITER", "C.WRITER"},
-    };
+    static const std::vector<TColumn> cols = Join({
+        {{"SEL", "''"}, {"CUSTOMERCODE", "C.CODE"}},
+        Same("C", "GROUP1 GROUP2"),
+        {{"COMPNAME", "C.NAME"}},
+        Same("C", "CEO BUSINESSNO SUBBUSINESSNO BUSINESSTYPE BUSINESSITEM PHONE MOBILE FAX E_MAIL ADDRESS KEYWORD"),
+        {{"HOMEPAGE", "C.HIPERLINK"},
+         // The customer's index finds its installations; the status is
+         // compared on those rows (+ 0 keeps the status index out of it).
+         {"INSTALLQTY",
+          "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.CUSTOMERCODE = C.CODE AND N.CURSTATUS + 0 IN (0, 1))"}},
+        Same("C", "MEMO WRITER"),
+    });
     return cols;
 }
 
 const std::vector<TColumn>& EquipmentColumns()
 {
-    static const std::vector<TColumn> cols = {
-        {"SEL", "''"},
-        {"EQUIPMENTCODE", "I.CODE"},
-        {"CATEGORY", "I.CATEGORY"},
-        {"EQUIPMENTNAME", "I.NAME"},
-        {"DESCRIPTION", "I.DESCRIPTION"},
-        {"BARCODE", "I.BARCODE"},
-        {"RNAME", "I.PREFIELD"},
-        {"MAKER", "I.MAKER"},
-        {"VENDOR", "I.VENDOR"},
-        {"PURCHASEPRICE", "I.PURCHASEPRICE"},
-        {"PURCHASECURR", "I.PURCHASECURR"},
-        {"PRICE", "I.PRICE"},
-        {"PRICECURR", "I.PRICECURR"},
-        {"LEADTIME", "I.LEADTIME"},
-        {"SAFETYSTOCK", "I.SAFETYSTOCK"},
-        {"UNIT", "I.UNIT"},
-        {"KEYWORD", "I.KEYWORD"},
-        {"VOLUME", "I.VOLUME"},
-        {"VOLUMEUNIT", "I.VOLUMEUNIT"},
-        {"WEIGHT", "I.WEIGHT"},
-        {"WEIGHTUNIT", "I.WEIGHTUNIT"},
-        {"HIPERLINK", "I.HIPERLINK"},
-        {"MEMO", "I.MEMO"},
-        {"STOCKQTY",
-         "(SELECT COUNT(*) FROM SERIALJOIN J JOIN SERIALINFO F ON F.SERIALNO = J.SERIALNO "
-         "WHERE F.CURSTATUS = 0 AND J.BCCODE IN (SELECT 'WH_' || W.CODE FROM WAREHOUSE W WHERE W.ITEMCODE = I.CODE))"},
-        {"INSTALLQTY",
-         "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.ITEMCODE = I.CODE AND N.CUSTOMERCODE <> '0' "
-         "AND N.CURSTATUS IN (0, 1))"},
-    };
+    static const std::vector<TColumn> cols = Join({
+        {{"SEL", "''"}, {"EQUIPMENTCODE", "I.CODE"}, {"CATEGORY", "I.CATEGORY"}, {"EQUIPMENTNAME", "I.NAME"}},
+        Same("I", "DESCRIPTION BARCODE"),
+        {{"RNAME", "I.PREFIELD"}},
+        Same("I", "MAKER VENDOR PURCHASEPRICE PURCHASECURR PRICE PRICECURR LEADTIME SAFETYSTOCK UNIT KEYWORD VOLUME "
+                  "VOLUMEUNIT WEIGHT WEIGHTUNIT HIPERLINK MEMO"),
+        {{"STOCKQTY",
+          "(SELECT COUNT(*) FROM SERIALJOIN J JOIN SERIALINFO F ON F.SERIALNO = J.SERIALNO "
+          "WHERE F.CURSTATUS = 0 AND J.BCCODE IN (SELECT 'WH_' || W.CODE FROM WAREHOUSE W WHERE W.ITEMCODE = I.CODE))"},
+         {"INSTALLQTY",
+          "(SELECT COUNT(*) FROM INSTALLINF N WHERE N.ITEMCODE = I.CODE AND N.CUSTOMERCODE <> '0' "
+          "AND N.CURSTATUS + 0 IN (0, 1))"}},
+    });
     return cols;
 }
 
 const std::vector<TColumn>& ItemColumns()
 {
-    static const std::vector<TColumn> cols = {
-        {"SEL", "''"},
-        {"IINDEX", "COALESCE(S.IINDEX, -1)"},
-        {"ITEMCODE", "I.CODE"},
-        {"CATEGORY", "I.CATEGORY"},
-        {"ITEMNAME", "I.NAME"},
-        {"DESCRIPTION", "I.DESCRIPTION"},
-        {"BARCODE", "I.BARCODE"},
-        {"RNAME", "I.PREFIELD"},
-        {"SAFETYSTOCK", "I.SAFETYSTOCK"},
-        {"QTY", "S.QTY"},
-        {"STOCK", "S.QTY"},
-        {"UNIT", "I.UNIT"},
-        {"LEADTIME", "I.LEADTIME"},
-        {"MAKER", "I.MAKER"},
-        {"VENDOR", "I.VENDOR"},
-        {"PURCHASEPRICE", "I.PURCHASEPRICE"},
-        {"PURCHASECURR", "I.PURCHASECURR"},
-        {"PRICE", "I.PRICE"},
-        {"PRICECURR", "I.PRICECURR"},
-        {"KEYWORD", "I.KEYWORD"},
-        {"VOLUME", "I.VOLUME"},
-        {"VOLUMEUNIT", "I.VOLUMEUNIT"},
-        {"WEIGHT", "I.WEIGHT"},
-        {"WEIGHTUNIT", "I.WEIGHTUNIT"},
-        {"HIPERLINK", "I.HIPERLINK"},
-        {"MEMO", "I.MEMO"},
-    };
+    static const std::vector<TColumn> cols = Join({
+        {{"SEL", "''"}, {"IINDEX", "COALESCE(S.IINDEX, -1)"}, {"ITEMCODE", "I.CODE"}, {"CATEGORY", "I.CATEGORY"},
+         {"ITEMNAME", "I.NAME"}},
+        Same("I", "DESCRIPTION BARCODE"),
+        {{"RNAME", "I.PREFIELD"}, {"SAFETYSTOCK", "I.SAFETYSTOCK"}, {"QTY", "S.QTY"}, {"STOCK", "S.QTY"}},
+        Same("I", "UNIT LEADTIME MAKER VENDOR PURCHASEPRICE PURCHASECURR PRICE PRICECURR KEYWORD VOLUME VOLUMEUNIT "
+                  "WEIGHT WEIGHTUNIT HIPERLINK MEMO"),
+    });
     return cols;
 }
 
@@ -188,8 +155,12 @@ TBasicQuery BasicQuery(const TBasicFilter& filter)
         break;
     case TBasicPage::Item:
         q.select = SelectText(ItemColumns(), q.aliases);
-        q.from = QStringLiteral(" FROM ITEM I LEFT JOIN STOCK S ON S.ISINTERNAL = 0 AND S.PROJECTCODE = '0' "
-                                "AND S.LOCATIONCODE = '0' AND S.ITEMCODE = I.CODE");
+        // A stock filter matches only items with a stock row: then the join is
+        // an inner one, which lets the statement start from the stock rows.
+        q.from = (filter.stock == TStockFilter::All ? QStringLiteral(" FROM ITEM I LEFT JOIN STOCK S")
+                                                    : QStringLiteral(" FROM ITEM I JOIN STOCK S"))
+                 + QStringLiteral(" ON S.ISINTERNAL = 0 AND S.PROJECTCODE = '0' AND S.LOCATIONCODE = '0' "
+                                  "AND S.ITEMCODE = I.CODE");
         conditions << QStringLiteral("I.STATUS <> 0") << QStringLiteral("I.TYPE < 50");
         switch (filter.stock) {
         case TStockFilter::All: break;
@@ -218,10 +189,56 @@ TBasicQuery BasicQuery(const TBasicFilter& filter)
             q.params.emplace_back(QStringLiteral(":Maker"), filter.group2);
         }
     }
-    if (!filter.wordCondition.trimmed().isEmpty())
+    if (!filter.wordCondition.trimmed().isEmpty()) {
         conditions << QStringLiteral("(") + filter.wordCondition + QStringLiteral(")");
+        q.params.insert(q.params.end(), filter.wordParams.begin(), filter.wordParams.end());
+    }
     q.where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return q;
+}
+
+QString BasicFirstAnswerCondition(TBasicPage page, const QStringList& fields, const QString& text, const QString& sep,
+                                  TParams& params)
+{
+    const bool customer = page == TBasicPage::Customer;
+    const QString codeField = customer                        ? QStringLiteral("CUSTOMERCODE")
+                              : page == TBasicPage::Equipment ? QStringLiteral("EQUIPMENTCODE")
+                                                              : QStringLiteral("ITEMCODE");
+    const QString nameField = customer                        ? QStringLiteral("COMPNAME")
+                              : page == TBasicPage::Equipment ? QStringLiteral("EQUIPMENTNAME")
+                                                              : QStringLiteral("ITEMNAME");
+    const bool code = fields.contains(codeField, Qt::CaseInsensitive);
+    const bool name = fields.contains(nameField, Qt::CaseInsensitive);
+    if (!code && !name) return QString();
+    QStringList words;
+    for (const QString& piece : text.split(sep.isEmpty() ? QStringLiteral(" ") : sep)) {
+        const QString w = piece.trimmed();
+        if (w.isEmpty()) continue;
+        // The complete answer compares the upper case of the program with the
+        // database's; they agree on plain Latin letters and on letters without case.
+        for (const QChar c : w)
+            if (c.unicode() >= 128 && (c.isUpper() || c.isLower() || c.isTitleCase() || c.isSurrogate())) return QString();
+        if (!words.contains(w)) words << w;
+    }
+    if (words.isEmpty()) return QString();
+    const QString alias = customer ? QStringLiteral("C") : QStringLiteral("I");
+    QStringList parts;
+    for (const QString& w : words) {
+        const QString upper = w.toUpper();
+        auto bind = [&params](const QString& value) {
+            const QString p = QStringLiteral(":FA%1").arg(params.size());
+            params.emplace_back(p, value);
+            return p;
+        };
+        // Codes are found by the key's index as typed and in upper case, names
+        // by the index on their upper case.
+        if (code) {
+            parts << alias + QStringLiteral(".CODE STARTING WITH ") + bind(w);
+            if (upper != w) parts << alias + QStringLiteral(".CODE STARTING WITH ") + bind(upper);
+        }
+        if (name) parts << QStringLiteral("UPPER(%1.NAME) STARTING WITH ").arg(alias) + bind(upper);
+    }
+    return parts.join(QStringLiteral(" OR "));
 }
 
 int BasicPageSize(const QString& text, bool* corrected)

@@ -27,6 +27,7 @@ struct TBasicFilter
     QString group1, group2;        // empty: the list shows "All"
     TStockFilter stock = TStockFilter::All;
     QString wordCondition;         // the search condition of the filter words (built by the grid layer), or empty
+    TParams wordParams;            // values bound by wordCondition
 };
 
 // One page's statement pieces and how its grid is laid out.
@@ -43,6 +44,15 @@ struct TBasicQuery
     QString defaultOrder;       // the order without a sort mark
     QStringList labelTables, hidden, keys;
 };
+
+// The first answer of a word search: the rows whose code or name starts with
+// one of the words, which the indexes find at once. It is always a part of
+// what the search in every column finds (the complete answer that follows).
+// fields are the grid fields the search looks in, sep splits the words.
+// Empty when no searched column or no word allows it (a word with letters
+// outside plain Latin ones, whose upper case the database may fold otherwise).
+QString BasicFirstAnswerCondition(TBasicPage page, const QStringList& fields, const QString& text, const QString& sep,
+                                  TParams& params);
 
 // Default rows of one page.
 constexpr int BasicDefaultPageSize = 1000;

@@ -10,11 +10,6 @@ namespace {
 
 const QString kCode = QStringLiteral(":CODE");
 
-QVariant Text(const QString& s, int length)
-{
-    return TMyTables::TextParam(s.left(length));
-}
-
 // What a failed save gives back: the picture's row and the grid's value keys
 // as they were before it.
 class TRestoreOnFail
@@ -40,18 +35,6 @@ private:
     QStringList m_keys;
     bool m_kept = false;
 };
-
-bool Refuse(TEditorFail* fail, TEditorFail kind)
-{
-    if (fail) *fail = kind;
-    return false;
-}
-
-bool DbFail(TEditorFail* fail, QString* error, const QString& text)
-{
-    if (fail) *fail = TEditorFail::Database;
-    return TDatabase::Fail(error, text);
-}
 
 // A picture control worth a row: one that shows a picture or names a stored row.
 bool HasPictureToStore(const TImage* picture)
@@ -113,39 +96,38 @@ bool SaveCustomer(TCustomerSave& in, TEditorFail* fail, QString* error)
 {
     if (fail) *fail = TEditorFail::None;
     const QString code = NormalCustomerCode(in.rec.code);
-    if (code.isEmpty()) return Refuse(fail, TEditorFail::BlankCode);
+    if (code.isEmpty()) return EditorRefuse(fail, TEditorFail::BlankCode);
     QString e;
     TDatabase* db = TMyTables::MainDb(&e);
-    if (!db) return DbFail(fail, error, e);
+    if (!db) return EditorDbFail(fail, error, e);
 
     TRestoreOnFail restore(in.picture, in.gridMore);
     TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return DbFail(fail, error, tx.Error());
+    if (!tx.Started()) return EditorDbFail(fail, error, tx.Error());
     if (in.newRow) {
-        const QVariant n = db->Scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER WHERE CODE = :CODE"),
-                                      {{kCode, code}}, &e);
-        if (!e.isEmpty()) return DbFail(fail, error, e);
-        if (TDatabase::Int(n) > 0) return Refuse(fail, TEditorFail::DuplicateCode);
+        const int taken = EditorCodeTaken(*db, QStringLiteral("CUSTOMER"), code, &e);
+        if (taken < 0) return EditorDbFail(fail, error, e);
+        if (taken > 0) return EditorRefuse(fail, TEditorFail::DuplicateCode);
     }
     const TCustomerRecord& r = in.rec;
     const TParams params = {
         {kCode, code},
         {QStringLiteral(":COMPTYPE"), CustomerCompType(code, in.isCustomer)},
-        {QStringLiteral(":GROUP1"), Text(r.group1, 30)},
-        {QStringLiteral(":GROUP2"), Text(r.group2, 30)},
-        {QStringLiteral(":NAME"), Text(r.name, 100)},
-        {QStringLiteral(":CEO"), Text(r.ceo, 40)},
-        {QStringLiteral(":BUSINESSNO"), Text(r.businessNo, 30)},
-        {QStringLiteral(":SUBBUSINESSNO"), Text(r.subBusinessNo, 30)},
-        {QStringLiteral(":BUSINESSTYPE"), Text(r.businessType, 100)},
-        {QStringLiteral(":BUSINESSITEM"), Text(r.businessItem, 100)},
-        {QStringLiteral(":PHONE"), Text(r.phone, 30)},
-        {QStringLiteral(":FAX"), Text(r.fax, 30)},
-        {QStringLiteral(":MOBILE"), Text(r.mobile, 30)},
-        {QStringLiteral(":E_MAIL"), Text(r.eMail, 150)},
-        {QStringLiteral(":ADDRESS"), Text(r.address, 150)},
-        {QStringLiteral(":HIPERLINK"), Text(r.hiperlink, 255)},
-        {QStringLiteral(":KEYWORD"), Text(r.keyword, 100)},
+        {QStringLiteral(":GROUP1"), EditorText(r.group1, 30)},
+        {QStringLiteral(":GROUP2"), EditorText(r.group2, 30)},
+        {QStringLiteral(":NAME"), EditorText(r.name, 100)},
+        {QStringLiteral(":CEO"), EditorText(r.ceo, 40)},
+        {QStringLiteral(":BUSINESSNO"), EditorText(r.businessNo, 30)},
+        {QStringLiteral(":SUBBUSINESSNO"), EditorText(r.subBusinessNo, 30)},
+        {QStringLiteral(":BUSINESSTYPE"), EditorText(r.businessType, 100)},
+        {QStringLiteral(":BUSINESSITEM"), EditorText(r.businessItem, 100)},
+        {QStringLiteral(":PHONE"), EditorText(r.phone, 30)},
+        {QStringLiteral(":FAX"), EditorText(r.fax, 30)},
+        {QStringLiteral(":MOBILE"), EditorText(r.mobile, 30)},
+        {QStringLiteral(":E_MAIL"), EditorText(r.eMail, 150)},
+        {QStringLiteral(":ADDRESS"), EditorText(r.address, 150)},
+        {QStringLiteral(":HIPERLINK"), EditorText(r.hiperlink, 255)},
+        {QStringLiteral(":KEYWORD"), EditorText(r.keyword, 100)},
         {QStringLiteral(":MEMO"), TMyTables::TextParam(r.memo)},
         {QStringLiteral(":WRITER"), TMyTables::TextParam(My ? My->curUserID.left(40) : QString())},
     };
@@ -161,14 +143,14 @@ bool SaveCustomer(TCustomerSave& in, TEditorFail* fail, QString* error)
                                   : QStringLiteral("UPDATE OR INSERT INTO CUSTOMER ") + columns
                                         + QStringLiteral(" MATCHING (CODE)");
     if (!db->Exec(sql, params, &e)) {
-        if (db->LastErrorKind() == TDbErrorKind::DuplicateKey) return Refuse(fail, TEditorFail::DuplicateCode);
-        return DbFail(fail, error, e);
+        if (db->LastErrorKind() == TDbErrorKind::DuplicateKey) return EditorRefuse(fail, TEditorFail::DuplicateCode);
+        return EditorDbFail(fail, error, e);
     }
     if (HasPictureToStore(in.picture) && !DM->SaveBasicImage(in.picture, QStringLiteral("CUSTOMER"), code, &e))
-        return DbFail(fail, error, e);
+        return EditorDbFail(fail, error, e);
     if (in.gridMore && My && !My->SaveMoreItem(in.gridMore, code, &e) && !e.isEmpty())
-        return DbFail(fail, error, e);
-    if (!tx.Commit(&e)) return DbFail(fail, error, e);
+        return EditorDbFail(fail, error, e);
+    if (!tx.Commit(&e)) return EditorDbFail(fail, error, e);
     restore.Keep();
     in.rec.code = code;
     return true;
@@ -178,18 +160,17 @@ bool SaveStaff(TStaffRecord& rec, bool changeShown, TImage* picture, TEditorFail
 {
     if (fail) *fail = TEditorFail::None;
     const QString customer = NormalCustomerCode(rec.customerCode);
-    if (customer.isEmpty()) return Refuse(fail, TEditorFail::NotStored);
+    if (customer.isEmpty()) return EditorRefuse(fail, TEditorFail::NotStored);
     QString e;
     TDatabase* db = TMyTables::MainDb(&e);
-    if (!db) return DbFail(fail, error, e);
+    if (!db) return EditorDbFail(fail, error, e);
     TRestoreOnFail restore(picture, nullptr);
     TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return DbFail(fail, error, tx.Error());
+    if (!tx.Started()) return EditorDbFail(fail, error, tx.Error());
     // Contacts belong to a stored customer: none of a code that does not exist.
-    const QVariant stored =
-        db->Scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER WHERE CODE = :CODE"), {{kCode, customer}}, &e);
-    if (!e.isEmpty()) return DbFail(fail, error, e);
-    if (TDatabase::Int(stored) == 0) return Refuse(fail, TEditorFail::NotStored);
+    const int stored = EditorCodeTaken(*db, QStringLiteral("CUSTOMER"), customer, &e);
+    if (stored < 0) return EditorDbFail(fail, error, e);
+    if (stored == 0) return EditorRefuse(fail, TEditorFail::NotStored);
 
     int index = -1;
     if (changeShown && rec.iIndex >= 0) {
@@ -197,7 +178,7 @@ bool SaveStaff(TStaffRecord& rec, bool changeShown, TImage* picture, TEditorFail
                                            QStringLiteral("SELECT COUNT(*) FROM CUSTOMERSTAFF WHERE IINDEX = :KEY AND "
                                                           "CUSTOMERCODE = :CODE"),
                                            {{QStringLiteral(":KEY"), rec.iIndex}, {kCode, customer}}, &e);
-        if (n == -2) return DbFail(fail, error, e);
+        if (n == -2) return EditorDbFail(fail, error, e);
         // A contact of another customer is never taken over.
         if (n > 0) index = rec.iIndex;
     }
@@ -206,22 +187,22 @@ bool SaveStaff(TStaffRecord& rec, bool changeShown, TImage* picture, TEditorFail
             *db,
             QStringLiteral("SELECT FIRST 1 IINDEX FROM CUSTOMERSTAFF WHERE CUSTOMERCODE = :CODE AND "
                            "COALESCE(NAME, '') = :NAME AND COALESCE(PARTNAME, '') = :PARTNAME ORDER BY IINDEX"),
-            {{kCode, customer}, {QStringLiteral(":NAME"), Text(rec.name, 100)},
-             {QStringLiteral(":PARTNAME"), Text(rec.partName, 100)}},
+            {{kCode, customer}, {QStringLiteral(":NAME"), EditorText(rec.name, 100)},
+             {QStringLiteral(":PARTNAME"), EditorText(rec.partName, 100)}},
             &e);
-        if (found == -2) return DbFail(fail, error, e);
+        if (found == -2) return EditorDbFail(fail, error, e);
         index = found;
     }
     TParams params = {
         {kCode, customer},
-        {QStringLiteral(":PARTNAME"), Text(rec.partName, 100)},
-        {QStringLiteral(":NAME"), Text(rec.name, 100)},
-        {QStringLiteral(":JOBPOSITION"), Text(rec.jobPosition, 40)},
-        {QStringLiteral(":PHONE"), Text(rec.phone, 30)},
-        {QStringLiteral(":FAX"), Text(rec.fax, 30)},
-        {QStringLiteral(":MOBILE"), Text(rec.mobile, 30)},
-        {QStringLiteral(":E_MAIL"), Text(rec.eMail, 150)},
-        {QStringLiteral(":KEYWORD"), Text(rec.keyword, 100)},
+        {QStringLiteral(":PARTNAME"), EditorText(rec.partName, 100)},
+        {QStringLiteral(":NAME"), EditorText(rec.name, 100)},
+        {QStringLiteral(":JOBPOSITION"), EditorText(rec.jobPosition, 40)},
+        {QStringLiteral(":PHONE"), EditorText(rec.phone, 30)},
+        {QStringLiteral(":FAX"), EditorText(rec.fax, 30)},
+        {QStringLiteral(":MOBILE"), EditorText(rec.mobile, 30)},
+        {QStringLiteral(":E_MAIL"), EditorText(rec.eMail, 150)},
+        {QStringLiteral(":KEYWORD"), EditorText(rec.keyword, 100)},
         {QStringLiteral(":MEMO"), TMyTables::TextParam(rec.memo)},
     };
     const QString columns = QStringLiteral("(IINDEX, CUSTOMERCODE, PARTNAME, NAME, JOBPOSITION, PHONE, FAX, MOBILE, "
@@ -232,16 +213,16 @@ bool SaveStaff(TStaffRecord& rec, bool changeShown, TImage* picture, TEditorFail
         if (!db->Exec(QStringLiteral("UPDATE OR INSERT INTO CUSTOMERSTAFF ") + columns
                           + QStringLiteral(" MATCHING (IINDEX)"),
                       params, &e))
-            return DbFail(fail, error, e);
+            return EditorDbFail(fail, error, e);
     } else if (!TMyTables::InsertWithNewKey(*db, QStringLiteral("CUSTOMERSTAFF"), QStringLiteral("IINDEX"),
                                             QStringLiteral("INSERT INTO CUSTOMERSTAFF ") + columns, params, &index,
                                             &e)) {
-        return DbFail(fail, error, e);
+        return EditorDbFail(fail, error, e);
     }
     if (HasPictureToStore(picture)
         && !DM->SaveBasicImage(picture, QStringLiteral("CUSTOMERSTAFF"), QString::number(index), &e))
-        return DbFail(fail, error, e);
-    if (!tx.Commit(&e)) return DbFail(fail, error, e);
+        return EditorDbFail(fail, error, e);
+    if (!tx.Commit(&e)) return EditorDbFail(fail, error, e);
     restore.Keep();
     rec.iIndex = index;
     rec.customerCode = customer;

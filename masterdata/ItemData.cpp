@@ -8,23 +8,6 @@ namespace {
 
 const QString kCode = QStringLiteral(":CODE");
 
-QVariant Text(const QString& s, int length)
-{
-    return TMyTables::TextParam(s.left(length));
-}
-
-bool Refuse(TEditorFail* fail, TEditorFail kind)
-{
-    if (fail) *fail = kind;
-    return false;
-}
-
-bool DbFail(TEditorFail* fail, QString* error, const QString& text)
-{
-    if (fail) *fail = TEditorFail::Database;
-    return TDatabase::Fail(error, text);
-}
-
 } // namespace
 
 QString NormalItemCode(const QString& code)
@@ -81,24 +64,23 @@ bool SaveItem(TItemSave& in, TEditorFail* fail, QString* error)
 {
     if (fail) *fail = TEditorFail::None;
     const QString code = NormalItemCode(in.rec.code);
-    if (code.isEmpty()) return Refuse(fail, TEditorFail::BlankCode);
+    if (code.isEmpty()) return EditorRefuse(fail, TEditorFail::BlankCode);
     QString e;
     TDatabase* db = TMyTables::MainDb(&e);
-    if (!db) return DbFail(fail, error, e);
+    if (!db) return EditorDbFail(fail, error, e);
     const QStringList keys = in.gridMore ? in.gridMore->Cols(0) : QStringList();
     auto fails = [&](TEditorFail kind, const QString& text) {
         if (in.gridMore) in.gridMore->SetCols(0, keys);
-        if (kind == TEditorFail::Database) return DbFail(fail, error, text);
-        return Refuse(fail, kind);
+        if (kind == TEditorFail::Database) return EditorDbFail(fail, error, text);
+        return EditorRefuse(fail, kind);
     };
 
     TDatabase::TTransaction tx(*db);
     if (!tx.Started()) return fails(TEditorFail::Database, tx.Error());
     if (in.newRow) {
-        const QVariant n =
-            db->Scalar(QStringLiteral("SELECT COUNT(*) FROM ITEM WHERE CODE = :CODE"), {{kCode, code}}, &e);
-        if (!e.isEmpty()) return fails(TEditorFail::Database, e);
-        if (TDatabase::Int(n) > 0) return fails(TEditorFail::DuplicateCode, QString());
+        const int taken = EditorCodeTaken(*db, QStringLiteral("ITEM"), code, &e);
+        if (taken < 0) return fails(TEditorFail::Database, e);
+        if (taken > 0) return fails(TEditorFail::DuplicateCode, QString());
     }
     const TItemRecord& r = in.rec;
     QStringList columns = {QStringLiteral("CODE"),        QStringLiteral("TYPE"),        QStringLiteral("CATEGORY"),
@@ -111,24 +93,24 @@ bool SaveItem(TItemSave& in, TEditorFail* fail, QString* error)
     TParams params = {
         {kCode, code},
         {QStringLiteral(":TYPE"), in.equipmentMode ? TItemType::Equipment : TItemType::Item},
-        {QStringLiteral(":CATEGORY"), Text(r.category, 30)},
-        {QStringLiteral(":NAME"), Text(r.name, 100)},
-        {QStringLiteral(":DESCRIPTION"), Text(r.description, 150)},
-        {QStringLiteral(":BARCODE"), Text(r.barcode, 40)},
-        {QStringLiteral(":PREFIELD"), Text(r.preField, 100)},
-        {QStringLiteral(":UNIT"), Text(r.unit, 20)},
-        {QStringLiteral(":MAKER"), Text(r.maker, 100)},
-        {QStringLiteral(":VENDOR"), Text(r.vendor, 100)},
-        {QStringLiteral(":PURCHASECURR"), Text(r.purchaseCurr, 20)},
-        {QStringLiteral(":PRICECURR"), Text(r.priceCurr, 20)},
+        {QStringLiteral(":CATEGORY"), EditorText(r.category, 30)},
+        {QStringLiteral(":NAME"), EditorText(r.name, 100)},
+        {QStringLiteral(":DESCRIPTION"), EditorText(r.description, 150)},
+        {QStringLiteral(":BARCODE"), EditorText(r.barcode, 40)},
+        {QStringLiteral(":PREFIELD"), EditorText(r.preField, 100)},
+        {QStringLiteral(":UNIT"), EditorText(r.unit, 20)},
+        {QStringLiteral(":MAKER"), EditorText(r.maker, 100)},
+        {QStringLiteral(":VENDOR"), EditorText(r.vendor, 100)},
+        {QStringLiteral(":PURCHASECURR"), EditorText(r.purchaseCurr, 20)},
+        {QStringLiteral(":PRICECURR"), EditorText(r.priceCurr, 20)},
         {QStringLiteral(":VOLUME"), r.volume},
-        {QStringLiteral(":VOLUMEUNIT"), Text(r.volumeUnit, 100)},
+        {QStringLiteral(":VOLUMEUNIT"), EditorText(r.volumeUnit, 100)},
         {QStringLiteral(":WEIGHT"), r.weight},
-        {QStringLiteral(":WEIGHTUNIT"), Text(r.weightUnit, 100)},
+        {QStringLiteral(":WEIGHTUNIT"), EditorText(r.weightUnit, 100)},
         {QStringLiteral(":SAFETYSTOCK"), r.safetyStock},
         {QStringLiteral(":LEADTIME"), r.leadTime},
-        {QStringLiteral(":HIPERLINK"), Text(r.hiperlink, 255)},
-        {QStringLiteral(":KEYWORD"), Text(r.keyword, 100)},
+        {QStringLiteral(":HIPERLINK"), EditorText(r.hiperlink, 255)},
+        {QStringLiteral(":KEYWORD"), EditorText(r.keyword, 100)},
         {QStringLiteral(":MEMO"), TMyTables::TextParam(r.memo)},
     };
     // Prices this user sees only as "*" are not in the statement: the stored
@@ -162,17 +144,16 @@ bool SavePartList(const QString& code, bool equipmentMode, std::vector<TPartRow>
 {
     if (fail) *fail = TEditorFail::None;
     const QString item = NormalItemCode(code);
-    if (item.isEmpty()) return Refuse(fail, TEditorFail::NotStored);
+    if (item.isEmpty()) return EditorRefuse(fail, TEditorFail::NotStored);
     QString e;
     TDatabase* db = TMyTables::MainDb(&e);
-    if (!db) return DbFail(fail, error, e);
+    if (!db) return EditorDbFail(fail, error, e);
     TDatabase::TTransaction tx(*db);
-    if (!tx.Started()) return DbFail(fail, error, tx.Error());
+    if (!tx.Started()) return EditorDbFail(fail, error, tx.Error());
     // Parts lists belong to a stored item: no rows of a code that does not exist.
-    const QVariant stored =
-        db->Scalar(QStringLiteral("SELECT COUNT(*) FROM ITEM WHERE CODE = :CODE"), {{kCode, item}}, &e);
-    if (!e.isEmpty()) return DbFail(fail, error, e);
-    if (TDatabase::Int(stored) == 0) return Refuse(fail, TEditorFail::NotStored);
+    const int stored = EditorCodeTaken(*db, QStringLiteral("ITEM"), item, &e);
+    if (stored < 0) return EditorDbFail(fail, error, e);
+    if (stored == 0) return EditorRefuse(fail, TEditorFail::NotStored);
 
     const QString own = equipmentMode ? QStringLiteral("PARENTCODE") : QStringLiteral("COMPONENTCODE");
     QStringList removed;
@@ -189,7 +170,7 @@ bool SavePartList(const QString& code, bool equipmentMode, std::vector<TPartRow>
         if (!db->Exec(QStringLiteral("DELETE FROM PARTLIST WHERE IINDEX IN (") + chunk.placeholders
                           + QStringLiteral(") AND ") + own + QStringLiteral(" = :CODE"),
                       p, &e))
-            return DbFail(fail, error, e);
+            return EditorDbFail(fail, error, e);
     }
     std::vector<int> keys;
     keys.reserve(rows.size());
@@ -213,14 +194,14 @@ bool SavePartList(const QString& code, bool equipmentMode, std::vector<TPartRow>
             params.emplace_back(QStringLiteral(":KEY"), key);
             if (!db->Exec(QStringLiteral("UPDATE OR INSERT INTO PARTLIST ") + columns + QStringLiteral(" MATCHING (IINDEX)"),
                           params, &e))
-                return DbFail(fail, error, e);
+                return EditorDbFail(fail, error, e);
         } else if (!TMyTables::InsertWithNewKey(*db, QStringLiteral("PARTLIST"), QStringLiteral("IINDEX"),
                                                 QStringLiteral("INSERT INTO PARTLIST ") + columns, params, &key, &e)) {
-            return DbFail(fail, error, e);
+            return EditorDbFail(fail, error, e);
         }
         keys.push_back(key);
     }
-    if (!tx.Commit(&e)) return DbFail(fail, error, e);
+    if (!tx.Commit(&e)) return EditorDbFail(fail, error, e);
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].iIndex = keys[i];
     return true;
 }

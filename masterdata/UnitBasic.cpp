@@ -9,6 +9,7 @@
 #include "masterdata/CustomerData.h"
 #include "masterdata/EditorCommon.h"
 #include "masterdata/ItemData.h"
+#include "masterdata/LaterWork.h"
 #include "masterdata/UndeleteData.h"
 #include "masterdata/UnitCustomer.h"
 #include "masterdata/UnitImportData.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <array>
+#include <optional>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -60,6 +62,19 @@ QString GroupValue(const QComboBox* combo)
     return t == AllText() ? QString() : t;
 }
 
+// A group list that reads its values when it is opened.
+class TGroupCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override
+    {
+        if (beforePopup) beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
 double CellNumber(const QString& text)
 {
     QString t = text.trimmed();
@@ -81,9 +96,13 @@ TFormBasic::TFormBasic(QWidget* parent) : QWidget(parent, Qt::Window)
     // ---- the filters above the pages
     auto* top = new QHBoxLayout;
     LblGroup1 = Named(new QLabel(QStringLiteral("Group1"), this), QStringLiteral("LblGroup1"));
-    EditGroup1 = Named(new QComboBox(this), QStringLiteral("EditGroup1"));
+    auto* group1 = Named(new TGroupCombo(this), QStringLiteral("EditGroup1"));
     LblGroup2 = Named(new QLabel(QStringLiteral("Group2"), this), QStringLiteral("LblGroup2"));
-    EditGroup2 = Named(new QComboBox(this), QStringLiteral("EditGroup2"));
+    auto* group2 = Named(new TGroupCombo(this), QStringLiteral("EditGroup2"));
+    group1->beforePopup = group2->beforePopup = [this] { FillGroupLists(); };
+    EditGroup1 = group1;
+    EditGroup2 = group2;
+    m_later = new TLaterWork(this);
     EditFilter = Named(new QLineEdit(this), QStringLiteral("EditFilter"));
     EditSelFilter = Named(new QComboBox(this), QStringLiteral("EditSelFilter"));
     EditSearch = Named(new QLineEdit(this), QStringLiteral("EditSearch"));
@@ -164,6 +183,9 @@ TFormBasic::TFormBasic(QWidget* parent) : QWidget(parent, Qt::Window)
         });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (isDrawingState) return;
+        // The filters now belong to the page shown: what another page still
+        // had to do is dropped (that page is filled anew when it shows again).
+        for (TBasicPage p : {TBasicPage::Customer, TBasicPage::Equipment, TBasicPage::Item}) m_later->Drop(int(p));
         FillComboBox();
         DrawGrid();
     });
@@ -480,6 +502,11 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
         TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
         return;
     }
+    // One connection to the settings file serves the layouts of a first filling
+    // (the page's grid and the contact grid beside it).
+    std::optional<TConnectionHold> settings;
+    if (FDINI && (!m_laidOut[int(page)] || (page == TBasicPage::Customer && GridSubFields.empty())))
+        settings.emplace(&FDINI->DBReg);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     isDrawingState = true;
     QString error;
@@ -488,8 +515,19 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
         TBasicFilter filter = CurrentFilter();
         filter.page = page;
         const TBasicQuery base = BasicQuery(filter);
-        if (!EditFilter->text().trimmed().isEmpty())
-            filter.wordCondition = TMyTables::GetFilterStr(base.select, EditSelFilter, EditFilter->text());
+        // The complete answer of a search answers the words of its first answer.
+        const QString words = m_completeSearch ? m_completeText : EditFilter->text();
+        bool firstAnswer = false;
+        if (!words.trimmed().isEmpty()) {
+            const QStringList searched = SearchedFields();
+            // A new search shows at once the rows whose code or name starts
+            // with a word (found through the indexes); the search in every
+            // listed column completes the list once that page is painted.
+            if (NewQry && KeyValue.isEmpty() && !m_completeSearch)
+                filter.wordCondition = BasicFirstAnswerCondition(page, searched, words, My->Deliminater, filter.wordParams);
+            firstAnswer = !filter.wordCondition.isEmpty();
+            if (!firstAnswer) filter.wordCondition = TMyTables::GetFilterStr(base.select, searched, words);
+        }
         const TBasicQuery q = BasicQuery(filter);
         const int size = PageSize(page);
         if (!KeyValue.isEmpty() && page != TBasicPage::Item && !fields.empty()) {
@@ -547,17 +585,25 @@ void TFormBasic::DrawPage(TBasicPage page, bool NewQry, const QString& KeyValue)
         My->ApplyGridData(grid, fields, rows, true, false);
         if (NewQry) {
             // The count decides the page tabs. A first page that is not full
-            // holds the whole list, so its rows are the count.
+            // holds the whole list, so its rows are the count; a full one
+            // shows first and its count follows (no tabs until then).
             const int shown = TMyGrid::GridHasRowData(grid);
-            if (shown < size) RecCNT = shown;
-            else if (!(ok = CountBasic(q, RecCNT, &error))) break;
-            const int pages = BasicPageCount(RecCNT, size);
-            const bool blocked = tabs->blockSignals(true);
-            while (tabs->count() > pages) tabs->removeTab(tabs->count() - 1);
-            while (tabs->count() < pages) tabs->addTab(QString::number(tabs->count() + 1));
-            tabs->setCurrentIndex(0);
-            tabs->blockSignals(blocked);
-            tabs->setVisible(pages > 1);
+            RecCNT = shown;
+            SetPageTabs(tabs, BasicPageCount(RecCNT, size));
+            if (firstAnswer) {
+                const QString text = words;
+                m_later->Post(int(page), [this, page, text] {
+                    m_completeSearch = true;
+                    m_completeText = text;
+                    DrawPage(page, true, QString());
+                    m_completeSearch = false;
+                    m_completeText.clear();
+                });
+            } else if (shown >= size) {
+                PostCount(page, q, size);
+            } else {
+                m_later->Drop(int(page));
+            }
         }
         TMyTables::SelFilter(EditSelFilter, fields, {QStringLiteral("SEL")}, AllText());
         const int markedCol = sortField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, sortField);
@@ -577,7 +623,60 @@ void TFormBasic::ShowCounter(TBasicPage page)
     const qint64 size = BasicPageSize(PageSizeEditOf(page)->text());
     const qint64 pos = size * std::max(0, TabsOf(page)->currentIndex()) + std::max(0, grid->Row());
     const qint64 total = page == TBasicPage::Customer ? TMyGrid::GridHasRowData(grid) : RecCNT;
-    CounterOf(page)->setText(QStringLiteral("%1 / %2").arg(pos).arg(total));
+    // "…" while the count or the complete answer is still to come.
+    CounterOf(page)->setText(QStringLiteral("%1 / %2").arg(pos).arg(total)
+                             + (LaterWorkPending(page) ? QString(QChar(0x2026)) : QString()));
+}
+
+void TFormBasic::SetPageTabs(QTabBar* tabs, int pages)
+{
+    const bool blocked = tabs->blockSignals(true);
+    while (tabs->count() > pages) tabs->removeTab(tabs->count() - 1);
+    while (tabs->count() < pages) tabs->addTab(QString::number(tabs->count() + 1));
+    tabs->setCurrentIndex(0);
+    tabs->blockSignals(blocked);
+    tabs->setVisible(pages > 1);
+}
+
+void TFormBasic::PostCount(TBasicPage page, const TBasicQuery& q, int size)
+{
+    m_later->Post(int(page), [this, page, q, size] {
+        qint64 n = 0;
+        QString error;
+        if (!CountBasic(q, n, &error)) {
+            TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
+            return;
+        }
+        if (ActivePage() == page) RecCNT = n;
+        SetPageTabs(TabsOf(page), BasicPageCount(n, size));
+        ShowCounter(page);
+    });
+}
+
+bool TFormBasic::LaterWorkPending() const
+{
+    return m_later->Pending();
+}
+
+bool TFormBasic::LaterWorkPending(TBasicPage page) const
+{
+    return m_later->Pending(int(page));
+}
+
+void TFormBasic::FinishLaterWork()
+{
+    m_later->Finish();
+}
+
+QStringList TFormBasic::SearchedFields() const
+{
+    QStringList names;
+    if (EditSelFilter->currentIndex() <= 0) {
+        for (int i = 1; i < EditSelFilter->count(); ++i) names << EditSelFilter->itemData(i).toString();
+    } else {
+        names << EditSelFilter->itemData(EditSelFilter->currentIndex()).toString();
+    }
+    return names;
 }
 
 void TFormBasic::HeaderClick(TBasicPage page, int col)
@@ -602,18 +701,26 @@ void TFormBasic::HeaderClick(TBasicPage page, int col)
 void TFormBasic::FillComboBox()
 {
     const TBasicPage page = ActivePage();
+    const bool vendors = BtnVendorList->isChecked();
     const bool was = isDrawingState;
     isDrawingState = true;
-    QStringList g1, g2;
-    QString error;
-    BasicGroupValues(page, BtnVendorList->isChecked(), g1, g2, &error);
-    const QString old1 = EditGroup1->currentText(), old2 = EditGroup2->currentText();
-    for (auto [combo, values, old] : {std::make_tuple(EditGroup1, g1, old1), std::make_tuple(EditGroup2, g2, old2)}) {
+    // The distinct values of a large table take a while to read: they are
+    // read when a list is opened. Until then a list holds "All" and the value
+    // chosen, which keeps filtering the page.
+    const bool otherLists = int(page) != m_groupsPage || vendors != m_groupsVendors;
+    if (otherLists) m_groupsStale = true;
+    m_groupsPage = int(page);
+    m_groupsVendors = vendors;
+    // A value chosen on another page or kind stays only where that list has it too.
+    if (otherLists && (!GroupValue(EditGroup1).isEmpty() || !GroupValue(EditGroup2).isEmpty())) FillGroupLists();
+    for (QComboBox* combo : {EditGroup1, EditGroup2}) {
+        if (!m_groupsStale) break;
+        const QString old = GroupValue(combo);
         const bool blocked = combo->blockSignals(true);
         combo->clear();
         combo->addItem(AllText());
-        combo->addItems(values);
-        TMyTables::Reselect(combo, old, 0);
+        if (!old.isEmpty()) combo->addItem(old);
+        combo->setCurrentIndex(combo->count() - 1);
         combo->blockSignals(blocked);
     }
     if (My) {
@@ -629,6 +736,28 @@ void TFormBasic::FillComboBox()
     EditSelFilter->addItem(AllText());
     EditSelFilter->blockSignals(blocked);
     isDrawingState = was;
+}
+
+void TFormBasic::FillGroupLists()
+{
+    if (!m_groupsStale) return;
+    const bool was = isDrawingState;
+    isDrawingState = true;
+    QStringList g1, g2;
+    QString error;
+    const bool ok = BasicGroupValues(ActivePage(), BtnVendorList->isChecked(), g1, g2, &error);
+    for (auto [combo, values] : {std::make_pair(EditGroup1, g1), std::make_pair(EditGroup2, g2)}) {
+        const QString old = combo->currentText();
+        const bool blocked = combo->blockSignals(true);
+        combo->clear();
+        combo->addItem(AllText());
+        combo->addItems(values);
+        TMyTables::Reselect(combo, old, 0);
+        combo->blockSignals(blocked);
+    }
+    m_groupsStale = !ok;
+    isDrawingState = was;
+    if (!ok) TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
 }
 
 void TFormBasic::DrawGridCustomerSub(int ARow)
@@ -736,6 +865,7 @@ void TFormBasic::BtnNewClick(QPushButton* sender)
             FormItem->RegItem(equipment);
         }
     }
+    m_groupsStale = true;
     FillComboBox();
 }
 

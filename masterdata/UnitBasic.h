@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QTabWidget;
+class TLaterWork;
 class TStringGrid;
 
 // The master-data browser: customers (or maintenance vendors), equipment and
@@ -64,6 +65,15 @@ public:
     int PageSize(TBasicPage page);
     // Codes an action applies to: the marked rows, else the current one.
     QStringList ChosenCodes(bool* marked) const;
+    // The two group lists read their values when first opened after a
+    // change of page or kind (or a new record); this reads them now.
+    void FillGroupLists();
+    // A page's count, or the complete answer of its search, still to come
+    // after the page was painted (any page when page is omitted).
+    bool LaterWorkPending() const;
+    bool LaterWorkPending(TBasicPage page) const;
+    // Does now what is still to come.
+    void FinishLaterWork();
 
     // Seams a test answers without a dialog: the new code of a code change
     // (empty: cancelled) and the opening of the deleted-records dialog.
@@ -151,8 +161,21 @@ private:
     void HeaderClick(TBasicPage page, int col);
     // The rights cell of a page (read, write, delete and output).
     static int RightsCell(TBasicPage page);
+    // The count of a full first page follows once the page is painted.
+    void PostCount(TBasicPage page, const TBasicQuery& q, int size);
+    void SetPageTabs(QTabBar* tabs, int pages);
+    // The grid fields a word search looks in: the chosen one, or every listed one.
+    QStringList SearchedFields() const;
     bool m_afterSelect = false;
     bool m_laidOut[3] = {false, false, false};
+    TLaterWork* m_later = nullptr;
+    // While the complete answer of a search is drawn: the words it answers.
+    bool m_completeSearch = false;
+    QString m_completeText;
+    // The group lists hold only the chosen value until they are opened.
+    bool m_groupsStale = true;
+    int m_groupsPage = -1;
+    bool m_groupsVendors = false;
 };
 
 extern TFormBasic* FormBasic;

@@ -8,6 +8,7 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "masterdata/CustomerData.h"
+#include "masterdata/EditorCommon.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
@@ -32,72 +33,6 @@ TFormCustomer* FormCustomer = nullptr;
 
 namespace {
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QComboBox* NewCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-// A caption that opens the memo editor, as the design's memo labels do.
-QPushButton* NewMemoLabel(QWidget* parent, const char* name)
-{
-    QPushButton* b = NewButton(parent, name, QStringLiteral("Memo"));
-    b->setFlat(true);
-    return b;
-}
-
-QPlainTextEdit* NewMemo(QWidget* parent, const char* name)
-{
-    auto* m = new QPlainTextEdit(parent);
-    m->setObjectName(QString::fromLatin1(name));
-    m->setTabChangesFocus(true);
-    return m;
-}
-
-TImage* NewImage(QWidget* parent, const char* name)
-{
-    auto* i = new TImage(parent);
-    i->setObjectName(QString::fromLatin1(name));
-    i->setMinimumSize(160, 120);
-    i->setFrameShape(QFrame::StyledPanel);
-    i->SetTag(-1);
-    i->setCursor(Qt::PointingHandCursor);
-    return i;
-}
-
-// A combo's list refilled without losing what the user typed or was loaded.
-void RefillKeepingText(QComboBox* combo, const std::function<void()>& fill)
-{
-    const QString text = combo->currentText();
-    fill();
-    combo->setCurrentText(text);
-}
-
 QString ComboText(const QComboBox* c)
 {
     return c->currentText();
@@ -113,16 +48,9 @@ TFormCustomer::TFormCustomer(QWidget* parent) : QDialog(parent)
     if (QApplication::instance()) setFont(QApplication::font("QMenu"));
     msgs = {QStringLiteral("isBeSameData")};
 
-    PanelTop = Named(new TPanel(this), QStringLiteral("PanelTop"));
-    PanelTop->SetAlign(TPanel::TAlign::Top);
-    PanelTop->setMinimumHeight(30);
-    PanelTop->setFrameShape(QFrame::StyledPanel);
-    QFont big = PanelTop->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 2);
-    PanelTop->CaptionLabel()->setFont(big);
-
-    PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    TEditorFrame frame = BeginEditorFrame(this);
+    PanelTop = frame.panelTop;
+    PageControl1 = frame.pages;
     TabSheetCustomer = Named(new QWidget, QStringLiteral("TabSheetCustomer"));
     TabSheetStaff = Named(new QWidget, QStringLiteral("TabSheetStaff"));
     TabSheetInstPosition = Named(new QWidget, QStringLiteral("TabSheetInstPosition"));
@@ -133,29 +61,13 @@ TFormCustomer::TFormCustomer(QWidget* parent) : QDialog(parent)
     BuildStaffPage();
     BuildPositionPage();
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(6, 6, 6, 6);
-    BtnHelp = NewButton(this, "BtnHelp", QStringLiteral("Help"));
-    BtnCharMap = NewButton(this, "BtnCharMap", QStringLiteral("문자표 실행"));
-    BtnNewCode = NewButton(this, "BtnNewCode", QStringLiteral("New"));
-    BtnSave = NewButton(this, "BtnSave", QStringLiteral("Save"));
-    BtnSaveClose = NewButton(this, "BtnSaveClose", QStringLiteral("Save / Close"));
-    BtnClose = NewButton(this, "BtnClose", QStringLiteral("Close"));
-    bottom->addWidget(BtnHelp);
-    bottom->addWidget(BtnCharMap);
-    bottom->addStretch(1);
-    bottom->addWidget(BtnNewCode);
-    bottom->addWidget(BtnSave);
-    bottom->addWidget(BtnSaveClose);
-    bottom->addWidget(BtnClose);
-    // Only where a character map is installed.
-    BtnCharMap->setVisible(!CharMapProgram().isEmpty());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(PanelTop);
-    layout->addWidget(PageControl1, 1);
-    layout->addLayout(bottom);
+    FinishEditorFrame(this, frame, [this] { return SaveData(); });
+    BtnHelp = frame.help;
+    BtnCharMap = frame.charMap;
+    BtnNewCode = frame.newCode;
+    BtnSave = frame.save;
+    BtnSaveClose = frame.saveClose;
+    BtnClose = frame.close;
 
     connect(BtnNewCode, &QPushButton::clicked, this, &TFormCustomer::NewCode);
     connect(BtnSetCustomerCode, &QPushButton::clicked, this, &TFormCustomer::SetCustomerCode);
@@ -166,37 +78,22 @@ TFormCustomer::TFormCustomer(QWidget* parent) : QDialog(parent)
     connect(LblMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditMemo); });
     connect(LblStaffMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditStaffMemo); });
     connect(LblPosMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditPosMemo); });
-    connect(BtnMore, &QPushButton::clicked, this, [this] {
-        if (!My) return;
-        const QString code = NormalCustomerCode(EditCode->text());
-        // Extra values belong to a stored customer.
-        if (code.isEmpty() || !isbeEditMode) {
-            ShowEditorFail(TEditorFail::NotStored, QString(), this);
-            return;
-        }
-        My->MoreItems(0, code);
-        QString e;
-        if (!My->DrawGridMoreItem(GridMore, 0, code, &e)) ShowEditorFail(TEditorFail::Database, e, this);
+    m_extra = new TExtraFieldCells(this, GridMore, EditMoreValue, BtnMore, 0, [this] {
+        return isbeEditMode ? NormalCustomerCode(EditCode->text()) : QString();
     });
     connect(BtnGoLink, &QPushButton::clicked, this, &TFormCustomer::BtnGoLinkClick);
     connect(BtnOpenFile, &QPushButton::clicked, this, &TFormCustomer::BtnOpenFileClick);
     connect(BtnHelp, &QPushButton::clicked, this, &TFormCustomer::BtnHelpClick);
-    connect(BtnCharMap, &QPushButton::clicked, this, [] { StartCharMap(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { SaveData(); });
-    connect(BtnSaveClose, &QPushButton::clicked, this, [this] {
-        if (SaveData()) done(1);
-    });
-    connect(BtnClose, &QPushButton::clicked, this, [this] { done(2); });
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormCustomer::PageControl1Change);
     connect(EditName, &QLineEdit::editingFinished, this, &TFormCustomer::EditNameExit);
-    connect(GridMore, &TStringGrid::SelectCell, this,
-            [this](int ACol, int ARow, bool&) { GridMoreSelectCell(ACol, ARow); });
     // The contact the user picks in the list is the one the inputs show.
     connect(GridStaff, &TStringGrid::Click, this, [this] { FillStaffEdit(GridStaff->Row()); });
 
     // Enter moves on, Shift+Enter back, Enter in the code checks it.
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->installEventFilter(this);
+        // The extra-field value list answers its own keys.
+        if (w != EditMoreValue && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+            w->installEventFilter(this);
     }
     ImageCustomer->installEventFilter(this);
     ImageCustomerStaff->installEventFilter(this);
@@ -215,45 +112,45 @@ TFormCustomer::~TFormCustomer()
 void TFormCustomer::BuildCompanyPage()
 {
     QWidget* p = TabSheetCustomer;
-    LblCode = NewLabel(p, "LblCode", QStringLiteral("Code"));
-    EditCode = NewEdit(p, "EditCode");
-    BtnChkDuplicate = NewButton(p, "BtnChkDuplicate", QStringLiteral("Check"));
-    BtnSetCustomerCode = NewButton(p, "BtnSetCustomerCode", QStringLiteral("Code rule"));
-    LblGroup1 = NewLabel(p, "LblGroup1", QStringLiteral("Group 1"));
-    EditGroup1 = NewCombo(p, "EditGroup1");
-    LblGroup2 = NewLabel(p, "LblGroup2", QStringLiteral("Group 2"));
-    EditGroup2 = NewCombo(p, "EditGroup2");
-    LblName = NewLabel(p, "LblName", QStringLiteral("Name"));
-    EditName = NewEdit(p, "EditName");
-    LblCEO = NewLabel(p, "LblCEO", QStringLiteral("CEO"));
-    EditCEO = NewEdit(p, "EditCEO");
-    LblBusinessNo = NewLabel(p, "LblBusinessNo", QStringLiteral("Business no."));
-    EditBusinessNo = NewEdit(p, "EditBusinessNo");
-    LblSubBusinessNo = NewLabel(p, "LblSubBusinessNo", QStringLiteral("Sub business no."));
-    EditSubBusinessNo = NewEdit(p, "EditSubBusinessNo");
-    LblBusinessType = NewLabel(p, "LblBusinessType", QStringLiteral("Business type"));
-    EditBusinessType = NewEdit(p, "EditBusinessType");
-    LblBusinessItem = NewLabel(p, "LblBusinessItem", QStringLiteral("Business item"));
-    EditBusinessItem = NewEdit(p, "EditBusinessItem");
-    LblPhone = NewLabel(p, "LblPhone", QStringLiteral("Phone"));
-    EditPhone = NewEdit(p, "EditPhone");
-    LblFax = NewLabel(p, "LblFax", QStringLiteral("Fax"));
-    EditFax = NewEdit(p, "EditFax");
-    LblMobile = NewLabel(p, "LblMobile", QStringLiteral("Mobile"));
-    EditMobile = NewEdit(p, "EditMobile");
-    LblE_Mail = NewLabel(p, "LblE_Mail", QStringLiteral("E-mail"));
-    EditE_Mail = NewEdit(p, "EditE_Mail");
-    LblAddress = NewLabel(p, "LblAddress", QStringLiteral("Address"));
-    EditAddress = NewEdit(p, "EditAddress");
-    LblHiperlink = NewLabel(p, "LblHiperlink", QStringLiteral("Link"));
-    EditHiperlink = NewEdit(p, "EditHiperlink");
-    BtnGoLink = NewButton(p, "BtnGoLink", QStringLiteral("GO"));
-    BtnOpenFile = NewButton(p, "BtnOpenFile", QStringLiteral("..."));
-    LblKeyword = NewLabel(p, "LblKeyword", QStringLiteral("Keyword"));
-    EditKeyword = NewEdit(p, "EditKeyword");
+    LblCode = NewEditorLabel(p, "LblCode", QStringLiteral("Code"));
+    EditCode = NewEditorEdit(p, "EditCode");
+    BtnChkDuplicate = NewEditorButton(p, "BtnChkDuplicate", QStringLiteral("Check"));
+    BtnSetCustomerCode = NewEditorButton(p, "BtnSetCustomerCode", QStringLiteral("Code rule"));
+    LblGroup1 = NewEditorLabel(p, "LblGroup1", QStringLiteral("Group 1"));
+    EditGroup1 = NewEditorCombo(p, "EditGroup1");
+    LblGroup2 = NewEditorLabel(p, "LblGroup2", QStringLiteral("Group 2"));
+    EditGroup2 = NewEditorCombo(p, "EditGroup2");
+    LblName = NewEditorLabel(p, "LblName", QStringLiteral("Name"));
+    EditName = NewEditorEdit(p, "EditName");
+    LblCEO = NewEditorLabel(p, "LblCEO", QStringLiteral("CEO"));
+    EditCEO = NewEditorEdit(p, "EditCEO");
+    LblBusinessNo = NewEditorLabel(p, "LblBusinessNo", QStringLiteral("Business no."));
+    EditBusinessNo = NewEditorEdit(p, "EditBusinessNo");
+    LblSubBusinessNo = NewEditorLabel(p, "LblSubBusinessNo", QStringLiteral("Sub business no."));
+    EditSubBusinessNo = NewEditorEdit(p, "EditSubBusinessNo");
+    LblBusinessType = NewEditorLabel(p, "LblBusinessType", QStringLiteral("Business type"));
+    EditBusinessType = NewEditorEdit(p, "EditBusinessType");
+    LblBusinessItem = NewEditorLabel(p, "LblBusinessItem", QStringLiteral("Business item"));
+    EditBusinessItem = NewEditorEdit(p, "EditBusinessItem");
+    LblPhone = NewEditorLabel(p, "LblPhone", QStringLiteral("Phone"));
+    EditPhone = NewEditorEdit(p, "EditPhone");
+    LblFax = NewEditorLabel(p, "LblFax", QStringLiteral("Fax"));
+    EditFax = NewEditorEdit(p, "EditFax");
+    LblMobile = NewEditorLabel(p, "LblMobile", QStringLiteral("Mobile"));
+    EditMobile = NewEditorEdit(p, "EditMobile");
+    LblE_Mail = NewEditorLabel(p, "LblE_Mail", QStringLiteral("E-mail"));
+    EditE_Mail = NewEditorEdit(p, "EditE_Mail");
+    LblAddress = NewEditorLabel(p, "LblAddress", QStringLiteral("Address"));
+    EditAddress = NewEditorEdit(p, "EditAddress");
+    LblHiperlink = NewEditorLabel(p, "LblHiperlink", QStringLiteral("Link"));
+    EditHiperlink = NewEditorEdit(p, "EditHiperlink");
+    BtnGoLink = NewEditorButton(p, "BtnGoLink", QStringLiteral("GO"));
+    BtnOpenFile = NewEditorButton(p, "BtnOpenFile", QStringLiteral("..."));
+    LblKeyword = NewEditorLabel(p, "LblKeyword", QStringLiteral("Keyword"));
+    EditKeyword = NewEditorEdit(p, "EditKeyword");
     LblMemo = NewMemoLabel(p, "LblMemo");
     EditMemo = NewMemo(p, "EditMemo");
-    ImageCustomer = NewImage(p, "ImageCustomer");
+    ImageCustomer = NewRecordImage(p, "ImageCustomer");
     GridMore = Named(new TStringGrid(p), QStringLiteral("GridMore"));
     GridMore->SetColCount(4);
     GridMore->SetRowCount(1);
@@ -261,9 +158,9 @@ void TFormCustomer::BuildCompanyPage()
     GridMore->SetFixedCols(0);
     GridMore->SetOptions(GridMore->Options() | goEditing);
     GridMore->horizontalHeader()->setStretchLastSection(true);
-    EditMoreValue = NewCombo(p, "EditMoreValue");
+    EditMoreValue = NewEditorCombo(p, "EditMoreValue");
     EditMoreValue->hide();
-    BtnMore = NewButton(p, "BtnMore", QStringLiteral("More..."));
+    BtnMore = NewEditorButton(p, "BtnMore", QStringLiteral("More..."));
 
     auto* g = new QGridLayout;
     int row = 0;
@@ -317,35 +214,35 @@ void TFormCustomer::BuildCompanyPage()
 void TFormCustomer::BuildStaffPage()
 {
     QWidget* p = TabSheetStaff;
-    LblStaffName = NewLabel(p, "LblStaffName", QStringLiteral("Name"));
-    EditStaffName = NewEdit(p, "EditStaffName");
-    LblStaffJobPosition = NewLabel(p, "LblStaffJobPosition", QStringLiteral("Position"));
-    EditStaffJobPosition = NewCombo(p, "EditStaffJobPosition");
-    LblStaffPartName = NewLabel(p, "LblStaffPartName", QStringLiteral("Department"));
-    EditStaffPartName = NewEdit(p, "EditStaffPartName");
-    LblStaffPhone = NewLabel(p, "LblStaffPhone", QStringLiteral("Phone"));
-    EditStaffPhone = NewEdit(p, "EditStaffPhone");
-    LblStaffFax = NewLabel(p, "LblStaffFax", QStringLiteral("Fax"));
-    EditStaffFAx = NewEdit(p, "EditStaffFAx");
-    LblStaffMobile = NewLabel(p, "LblStaffMobile", QStringLiteral("Mobile"));
-    EditStaffMobile = NewEdit(p, "EditStaffMobile");
-    LblStaffEMail = NewLabel(p, "LblStaffEMail", QStringLiteral("E-mail"));
-    EditStaffEMail = NewEdit(p, "EditStaffEMail");
-    LblStaffKeyword = NewLabel(p, "LblStaffKeyword", QStringLiteral("Keyword"));
-    EditStaffKeyword = NewEdit(p, "EditStaffKeyword");
+    LblStaffName = NewEditorLabel(p, "LblStaffName", QStringLiteral("Name"));
+    EditStaffName = NewEditorEdit(p, "EditStaffName");
+    LblStaffJobPosition = NewEditorLabel(p, "LblStaffJobPosition", QStringLiteral("Position"));
+    EditStaffJobPosition = NewEditorCombo(p, "EditStaffJobPosition");
+    LblStaffPartName = NewEditorLabel(p, "LblStaffPartName", QStringLiteral("Department"));
+    EditStaffPartName = NewEditorEdit(p, "EditStaffPartName");
+    LblStaffPhone = NewEditorLabel(p, "LblStaffPhone", QStringLiteral("Phone"));
+    EditStaffPhone = NewEditorEdit(p, "EditStaffPhone");
+    LblStaffFax = NewEditorLabel(p, "LblStaffFax", QStringLiteral("Fax"));
+    EditStaffFAx = NewEditorEdit(p, "EditStaffFAx");
+    LblStaffMobile = NewEditorLabel(p, "LblStaffMobile", QStringLiteral("Mobile"));
+    EditStaffMobile = NewEditorEdit(p, "EditStaffMobile");
+    LblStaffEMail = NewEditorLabel(p, "LblStaffEMail", QStringLiteral("E-mail"));
+    EditStaffEMail = NewEditorEdit(p, "EditStaffEMail");
+    LblStaffKeyword = NewEditorLabel(p, "LblStaffKeyword", QStringLiteral("Keyword"));
+    EditStaffKeyword = NewEditorEdit(p, "EditStaffKeyword");
     LblStaffMemo = NewMemoLabel(p, "LblStaffMemo");
     EditStaffMemo = NewMemo(p, "EditStaffMemo");
     EditStaffMemo->setMaximumHeight(90);
-    LbliIndex = NewLabel(p, "LbliIndex", QStringLiteral("-1"));
+    LbliIndex = NewEditorLabel(p, "LbliIndex", QStringLiteral("-1"));
     LbliIndex->hide();
     ChkStaffChange = Named(new QCheckBox(QStringLiteral("Change"), p), QStringLiteral("ChkStaffChange"));
     ChkStaffChange->hide();
-    ImageCustomerStaff = NewImage(p, "ImageCustomerStaff");
+    ImageCustomerStaff = NewRecordImage(p, "ImageCustomerStaff");
     GridStaff = Named(new TStringGrid(p), QStringLiteral("GridStaff"));
     GridStaff->SetOptions(GridStaff->Options() | goRowSelect);
-    BtnNewStaff = NewButton(p, "BtnNewStaff", QStringLiteral("New"));
-    BtnAppend = NewButton(p, "BtnAppend", QStringLiteral("Add/Change"));
-    BtnSubtract = NewButton(p, "BtnSubtract", QStringLiteral("Remove"));
+    BtnNewStaff = NewEditorButton(p, "BtnNewStaff", QStringLiteral("New"));
+    BtnAppend = NewEditorButton(p, "BtnAppend", QStringLiteral("Add/Change"));
+    BtnSubtract = NewEditorButton(p, "BtnSubtract", QStringLiteral("Remove"));
 
     auto* g = new QGridLayout;
     int row = 0;
@@ -385,17 +282,17 @@ void TFormCustomer::BuildStaffPage()
 void TFormCustomer::BuildPositionPage()
 {
     QWidget* p = TabSheetInstPosition;
-    LblPosGroup1 = NewLabel(p, "LblPosGroup1", QStringLiteral("Name"));
-    ComboBox1 = NewCombo(p, "ComboBox1");
-    Edit2 = NewEdit(p, "Edit2");
-    Edit1 = NewEdit(p, "Edit1");
-    Edit7 = NewEdit(p, "Edit7");
+    LblPosGroup1 = NewEditorLabel(p, "LblPosGroup1", QStringLiteral("Name"));
+    ComboBox1 = NewEditorCombo(p, "ComboBox1");
+    Edit2 = NewEditorEdit(p, "Edit2");
+    Edit1 = NewEditorEdit(p, "Edit1");
+    Edit7 = NewEditorEdit(p, "Edit7");
     LblPosMemo = NewMemoLabel(p, "LblPosMemo");
     EditPosMemo = NewMemo(p, "EditPosMemo");
     StringGrid1 = Named(new TStringGrid(p), QStringLiteral("StringGrid1"));
     StringGrid1->SetColCount(4);
-    BitBtn3 = NewButton(p, "BitBtn3", QStringLiteral("Add/Change"));
-    BitBtn4 = NewButton(p, "BitBtn4", QStringLiteral("Remove"));
+    BitBtn3 = NewEditorButton(p, "BitBtn3", QStringLiteral("Add/Change"));
+    BitBtn4 = NewEditorButton(p, "BitBtn4", QStringLiteral("Remove"));
     CheckBox1 = Named(new QCheckBox(QStringLiteral("Change"), p), QStringLiteral("CheckBox1"));
     // Installation positions are kept nowhere yet: only their memo works.
     BitBtn3->setEnabled(false);
@@ -807,20 +704,12 @@ void TFormCustomer::EditNameExit()
 
 void TFormCustomer::GridMoreSelectCell(int ACol, int ARow)
 {
-    if (!My || ACol != GridMore->ColCount() - 1) return;
-    m_moreRow = ARow;
-    // After the grid has made the cell current.
-    QTimer::singleShot(0, this, [this, ARow] {
-        QString e;
-        My->FillMoreItems(GridMore, EditMoreValue, 0, ARow, &e);
-    });
+    m_extra->SelectCell(ACol, ARow);
 }
 
 void TFormCustomer::EditMoreValueExit()
 {
-    if (m_moreRow >= 0 && m_moreRow < GridMore->RowCount())
-        GridMore->SetCells(GridMore->ColCount() - 1, m_moreRow, EditMoreValue->currentText());
-    EditMoreValue->hide();
+    m_extra->StoreValue();
 }
 
 void TFormCustomer::UpdatePageButtons()
@@ -929,18 +818,9 @@ bool TFormCustomer::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    if (watched == EditMoreValue && event->type() == QEvent::FocusOut) {
-        EditMoreValueExit();
-        return false;
-    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
-        if (watched == EditMoreValue) {
-            EditMoreValueExit();
-            GridMore->setFocus();
-            return true;
-        }
         if (k->modifiers() & Qt::ShiftModifier) focusNextPrevChild(false);
         else if (watched == EditCode) CheckDuplicate();
         else focusNextPrevChild(true);

@@ -18,6 +18,7 @@ class QTabWidget;
 class QWidget;
 class TImage;
 class TPanel;
+class TExtraFieldCells;
 class TStringGrid;
 
 // The customer editor: one CUSTOMER row (a customer, a maintenance vendor or
@@ -189,7 +190,7 @@ private:
 
     // True between an explicit load and the showing that follows it.
     bool m_loaded = false;
-    int m_moreRow = -1;
+    TExtraFieldCells* m_extra = nullptr;
 };
 
 // The one customer editor, created by its first caller.

@@ -9,6 +9,7 @@
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "masterdata/ItemData.h"
+#include "masterdata/EditorCommon.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
@@ -34,49 +35,11 @@ TFormItem* FormItem = nullptr;
 
 namespace {
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QPushButton* NewKeypadButton(QWidget* parent, const char* name)
 {
-    QPushButton* b = NewButton(parent, name, QStringLiteral("#"));
+    QPushButton* b = NewEditorButton(parent, name, QStringLiteral("#"));
     b->setMaximumWidth(28);
     return b;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QComboBox* NewCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-void RefillKeepingText(QComboBox* combo, const std::function<void()>& fill)
-{
-    const QString text = combo->currentText();
-    fill();
-    combo->setCurrentText(text);
 }
 
 // A quantity of the parts list: a whole number of at least 1, else 1.
@@ -98,6 +61,21 @@ bool Unreadable(const QString& text, bool money, bool whole)
     return TMyGrid::StrToFloatLocal(text, 1) == 1 && TMyGrid::StrToFloatLocal(text, 2) == 2;
 }
 
+// One line of a page: the label, then its controls side by side, the first
+// one taking the width that is left.
+void AddFormLine(QGridLayout* g, int& row, QWidget* label, std::initializer_list<QWidget*> widgets)
+{
+    g->addWidget(label, row, 0);
+    auto* h = new QHBoxLayout;
+    bool first = true;
+    for (QWidget* w : widgets) {
+        h->addWidget(w, first ? 1 : 0);
+        first = false;
+    }
+    g->addLayout(h, row, 1);
+    ++row;
+}
+
 bool IsHiddenMoney(const QString& text)
 {
     return text.trimmed() == QLatin1String("*");
@@ -113,16 +91,9 @@ TFormItem::TFormItem(QWidget* parent) : QDialog(parent)
     if (QApplication::instance()) setFont(QApplication::font("QMenu"));
     msgs = {QStringLiteral("EquipmentInf"), QStringLiteral("RequiredModule"), QStringLiteral("NotNumber")};
 
-    PanelTop = Named(new TPanel(this), QStringLiteral("PanelTop"));
-    PanelTop->SetAlign(TPanel::TAlign::Top);
-    PanelTop->setMinimumHeight(30);
-    PanelTop->setFrameShape(QFrame::StyledPanel);
-    QFont big = PanelTop->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 2);
-    PanelTop->CaptionLabel()->setFont(big);
-
-    PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    TEditorFrame frame = BeginEditorFrame(this);
+    PanelTop = frame.panelTop;
+    PageControl1 = frame.pages;
     TabSheetEquipment = Named(new QWidget, QStringLiteral("TabSheetEquipment"));
     TabSheetItem = Named(new QWidget, QStringLiteral("TabSheetItem"));
     PageControl1->addTab(TabSheetEquipment, QStringLiteral("Equipment"));
@@ -130,28 +101,13 @@ TFormItem::TFormItem(QWidget* parent) : QDialog(parent)
     BuildEquipmentPage();
     BuildPartsPage();
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(6, 6, 6, 6);
-    BtnHelp = NewButton(this, "BtnHelp", QStringLiteral("Help"));
-    BtnCharMap = NewButton(this, "BtnCharMap", QStringLiteral("문자표 실행"));
-    BtnNewCode = NewButton(this, "BtnNewCode", QStringLiteral("New"));
-    BtnSave = NewButton(this, "BtnSave", QStringLiteral("Save"));
-    BtnSaveClose = NewButton(this, "BtnSaveClose", QStringLiteral("Save / Close"));
-    BtnClose = NewButton(this, "BtnClose", QStringLiteral("Close"));
-    bottom->addWidget(BtnHelp);
-    bottom->addWidget(BtnCharMap);
-    bottom->addStretch(1);
-    bottom->addWidget(BtnNewCode);
-    bottom->addWidget(BtnSave);
-    bottom->addWidget(BtnSaveClose);
-    bottom->addWidget(BtnClose);
-    BtnCharMap->setVisible(!CharMapProgram().isEmpty());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(PanelTop);
-    layout->addWidget(PageControl1, 1);
-    layout->addLayout(bottom);
+    FinishEditorFrame(this, frame, [this] { return SaveData(); });
+    BtnHelp = frame.help;
+    BtnCharMap = frame.charMap;
+    BtnNewCode = frame.newCode;
+    BtnSave = frame.save;
+    BtnSaveClose = frame.saveClose;
+    BtnClose = frame.close;
 
     connect(BtnNewCode, &QPushButton::clicked, this, &TFormItem::NewCode);
     connect(BtnSetItemCode, &QPushButton::clicked, this, &TFormItem::SetItemCode);
@@ -170,33 +126,19 @@ TFormItem::TFormItem(QWidget* parent) : QDialog(parent)
     connect(BtnGoLink, &QPushButton::clicked, this, [this] { OpenLink(EditHiperlink->text()); });
     connect(BtnCGoLink, &QPushButton::clicked, this, [this] { OpenLink(EditPreField->text()); });
     connect(LblMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditMemo); });
-    connect(BtnMore, &QPushButton::clicked, this, [this] {
-        if (!My) return;
-        const QString code = NormalItemCode(EditCode->text());
-        if (code.isEmpty() || !isbeEditMode) {
-            ShowEditorFail(TEditorFail::NotStored, QString(), this);
-            return;
-        }
-        My->MoreItems(1, code);
-        QString e;
-        if (!My->DrawGridMoreItem(GridMore, 1, code, &e)) ShowEditorFail(TEditorFail::Database, e, this);
+    m_extra = new TExtraFieldCells(this, GridMore, EditMoreValue, BtnMore, 1, [this] {
+        return isbeEditMode ? NormalItemCode(EditCode->text()) : QString();
     });
     connect(BtnSearchEquipment, &QPushButton::clicked, this, &TFormItem::BtnSearchEquipmentClick);
     connect(BtnAdd, &QPushButton::clicked, this, &TFormItem::BtnAddClick);
     connect(BtnRemove, &QPushButton::clicked, this, &TFormItem::BtnRemoveClick);
     connect(BtnHelp, &QPushButton::clicked, this, &TFormItem::BtnHelpClick);
-    connect(BtnCharMap, &QPushButton::clicked, this, [] { StartCharMap(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { SaveData(); });
-    connect(BtnSaveClose, &QPushButton::clicked, this, [this] {
-        if (SaveData()) done(1);
-    });
-    connect(BtnClose, &QPushButton::clicked, this, [this] { done(2); });
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormItem::PageControl1Change);
-    connect(GridMore, &TStringGrid::SelectCell, this,
-            [this](int ACol, int ARow, bool&) { GridMoreSelectCell(ACol, ARow); });
 
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->installEventFilter(this);
+        // The extra-field value list answers its own keys.
+        if (w != EditMoreValue && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+            w->installEventFilter(this);
     }
     ImageItem->installEventFilter(this);
 
@@ -219,50 +161,40 @@ void TFormItem::BuildEquipmentPage()
     PageControl2->addTab(SheetDetail, QStringLiteral("Detail"));
 
     QWidget* p = SheetGeneral;
-    LblCode = NewLabel(p, "LblCode", QStringLiteral("Code"));
-    EditCode = NewEdit(p, "EditCode");
-    BtnChkDuplicate = NewButton(p, "BtnChkDuplicate", QStringLiteral("Check"));
-    BtnSetItemCode = NewButton(p, "BtnSetItemCode", QStringLiteral("Code rule"));
-    LblCategory = NewLabel(p, "LblCategory", QStringLiteral("Category"));
-    EditCategory = NewCombo(p, "EditCategory");
-    LblName = NewLabel(p, "LblName", QStringLiteral("Name"));
-    EditName = NewEdit(p, "EditName");
-    LblDescription = NewLabel(p, "LblDescription", QStringLiteral("Description"));
-    EditDescription = NewEdit(p, "EditDescription");
-    LblBarcode = NewLabel(p, "LblBarcode", QStringLiteral("Barcode"));
-    EditBarcode = NewEdit(p, "EditBarcode");
-    LblUnit = NewLabel(p, "LblUnit", QStringLiteral("Unit"));
-    EditUnit = NewCombo(p, "EditUnit");
-    LblMaker = NewLabel(p, "LblMaker", QStringLiteral("Maker"));
-    EditMaker = NewEdit(p, "EditMaker");
-    LblVendor = NewLabel(p, "LblVendor", QStringLiteral("Vendor"));
-    EditVendor = NewEdit(p, "EditVendor");
-    LblPurchasePrice = NewLabel(p, "LblPurchasePrice", QStringLiteral("Purchase price"));
-    EditPurchasePrice = NewEdit(p, "EditPurchasePrice");
+    LblCode = NewEditorLabel(p, "LblCode", QStringLiteral("Code"));
+    EditCode = NewEditorEdit(p, "EditCode");
+    BtnChkDuplicate = NewEditorButton(p, "BtnChkDuplicate", QStringLiteral("Check"));
+    BtnSetItemCode = NewEditorButton(p, "BtnSetItemCode", QStringLiteral("Code rule"));
+    LblCategory = NewEditorLabel(p, "LblCategory", QStringLiteral("Category"));
+    EditCategory = NewEditorCombo(p, "EditCategory");
+    LblName = NewEditorLabel(p, "LblName", QStringLiteral("Name"));
+    EditName = NewEditorEdit(p, "EditName");
+    LblDescription = NewEditorLabel(p, "LblDescription", QStringLiteral("Description"));
+    EditDescription = NewEditorEdit(p, "EditDescription");
+    LblBarcode = NewEditorLabel(p, "LblBarcode", QStringLiteral("Barcode"));
+    EditBarcode = NewEditorEdit(p, "EditBarcode");
+    LblUnit = NewEditorLabel(p, "LblUnit", QStringLiteral("Unit"));
+    EditUnit = NewEditorCombo(p, "EditUnit");
+    LblMaker = NewEditorLabel(p, "LblMaker", QStringLiteral("Maker"));
+    EditMaker = NewEditorEdit(p, "EditMaker");
+    LblVendor = NewEditorLabel(p, "LblVendor", QStringLiteral("Vendor"));
+    EditVendor = NewEditorEdit(p, "EditVendor");
+    LblPurchasePrice = NewEditorLabel(p, "LblPurchasePrice", QStringLiteral("Purchase price"));
+    EditPurchasePrice = NewEditorEdit(p, "EditPurchasePrice");
     BtnPurchasePrice = NewKeypadButton(p, "BtnPurchasePrice");
-    EditPurchaseCurr = NewCombo(p, "EditPurchaseCurr");
-    LblSalesPrice = NewLabel(p, "LblSalesPrice", QStringLiteral("Sales price"));
-    EditSalesPrice = NewEdit(p, "EditSalesPrice");
+    EditPurchaseCurr = NewEditorCombo(p, "EditPurchaseCurr");
+    LblSalesPrice = NewEditorLabel(p, "LblSalesPrice", QStringLiteral("Sales price"));
+    EditSalesPrice = NewEditorEdit(p, "EditSalesPrice");
     BtnSalesPrice = NewKeypadButton(p, "BtnSalesPrice");
-    EditPriceCurr = NewCombo(p, "EditPriceCurr");
-    LblStock = NewLabel(p, "LblStock", QStringLiteral("Stock"));
-    EditStock = NewEdit(p, "EditStock");
+    EditPriceCurr = NewEditorCombo(p, "EditPriceCurr");
+    LblStock = NewEditorLabel(p, "LblStock", QStringLiteral("Stock"));
+    EditStock = NewEditorEdit(p, "EditStock");
     EditStock->setReadOnly(true);
     for (QLineEdit* e : {EditPurchasePrice, EditSalesPrice, EditStock}) e->setAlignment(Qt::AlignRight);
 
     auto* g = new QGridLayout(p);
     int row = 0;
-    auto line = [&](QWidget* label, std::initializer_list<QWidget*> widgets) {
-        g->addWidget(label, row, 0);
-        auto* h = new QHBoxLayout;
-        bool first = true;
-        for (QWidget* w : widgets) {
-            h->addWidget(w, first ? 1 : 0);
-            first = false;
-        }
-        g->addLayout(h, row, 1);
-        ++row;
-    };
+    auto line = [&](QWidget* label, std::initializer_list<QWidget*> widgets) { AddFormLine(g, row, label, widgets); };
     line(LblCode, {EditCode, BtnChkDuplicate, BtnSetItemCode});
     line(LblCategory, {EditCategory});
     line(LblName, {EditName});
@@ -277,50 +209,37 @@ void TFormItem::BuildEquipmentPage()
     g->setRowStretch(row, 1);
 
     QWidget* d = SheetDetail;
-    LblPreField = NewLabel(d, "LblPreField", QStringLiteral("Customize Fields && Title"));
-    EditPreField = NewEdit(d, "EditPreField");
-    BtnCOpenFile = NewButton(d, "BtnCOpenFile", QStringLiteral("..."));
-    BtnCGoLink = NewButton(d, "BtnCGoLink", QStringLiteral("GO"));
-    LblSafetyStock = NewLabel(d, "LblSafetyStock", QStringLiteral("Safety stock"));
-    EditSafetyStock = NewEdit(d, "EditSafetyStock");
+    LblPreField = NewEditorLabel(d, "LblPreField", QStringLiteral("Customize Fields && Title"));
+    EditPreField = NewEditorEdit(d, "EditPreField");
+    BtnCOpenFile = NewEditorButton(d, "BtnCOpenFile", QStringLiteral("..."));
+    BtnCGoLink = NewEditorButton(d, "BtnCGoLink", QStringLiteral("GO"));
+    LblSafetyStock = NewEditorLabel(d, "LblSafetyStock", QStringLiteral("Safety stock"));
+    EditSafetyStock = NewEditorEdit(d, "EditSafetyStock");
     BtnSafetyStock = NewKeypadButton(d, "BtnSafetyStock");
-    LblLeadTime = NewLabel(d, "LblLeadTime", QStringLiteral("Lead time"));
-    EditLeadTime = NewEdit(d, "EditLeadTime");
+    LblLeadTime = NewEditorLabel(d, "LblLeadTime", QStringLiteral("Lead time"));
+    EditLeadTime = NewEditorEdit(d, "EditLeadTime");
     BtnLeadTime = NewKeypadButton(d, "BtnLeadTime");
-    LblVolume = NewLabel(d, "LblVolume", QStringLiteral("Volume"));
-    EditVolume = NewEdit(d, "EditVolume");
+    LblVolume = NewEditorLabel(d, "LblVolume", QStringLiteral("Volume"));
+    EditVolume = NewEditorEdit(d, "EditVolume");
     BtnVolume = NewKeypadButton(d, "BtnVolume");
-    EditVolumeUnit = NewEdit(d, "EditVolumeUnit");
-    LblWeight = NewLabel(d, "LblWeight", QStringLiteral("Weight"));
-    EditWeight = NewEdit(d, "EditWeight");
+    EditVolumeUnit = NewEditorEdit(d, "EditVolumeUnit");
+    LblWeight = NewEditorLabel(d, "LblWeight", QStringLiteral("Weight"));
+    EditWeight = NewEditorEdit(d, "EditWeight");
     BtnWeight = NewKeypadButton(d, "BtnWeight");
-    EditWeightUnit = NewEdit(d, "EditWeightUnit");
-    LblHiperlink = NewLabel(d, "LblHiperlink", QStringLiteral("Link"));
-    EditHiperlink = NewEdit(d, "EditHiperlink");
-    BtnOpenFile = NewButton(d, "BtnOpenFile", QStringLiteral("..."));
-    BtnGoLink = NewButton(d, "BtnGoLink", QStringLiteral("GO"));
-    LblKeyword = NewLabel(d, "LblKeyword", QStringLiteral("Keyword"));
-    EditKeyword = NewEdit(d, "EditKeyword");
-    LblMemo = NewButton(d, "LblMemo", QStringLiteral("Memo"));
-    LblMemo->setFlat(true);
-    EditMemo = new QPlainTextEdit(d);
-    EditMemo->setObjectName(QStringLiteral("EditMemo"));
-    EditMemo->setTabChangesFocus(true);
+    EditWeightUnit = NewEditorEdit(d, "EditWeightUnit");
+    LblHiperlink = NewEditorLabel(d, "LblHiperlink", QStringLiteral("Link"));
+    EditHiperlink = NewEditorEdit(d, "EditHiperlink");
+    BtnOpenFile = NewEditorButton(d, "BtnOpenFile", QStringLiteral("..."));
+    BtnGoLink = NewEditorButton(d, "BtnGoLink", QStringLiteral("GO"));
+    LblKeyword = NewEditorLabel(d, "LblKeyword", QStringLiteral("Keyword"));
+    EditKeyword = NewEditorEdit(d, "EditKeyword");
+    LblMemo = NewMemoLabel(d, "LblMemo");
+    EditMemo = NewMemo(d, "EditMemo");
     for (QLineEdit* e : {EditSafetyStock, EditLeadTime, EditVolume, EditWeight}) e->setAlignment(Qt::AlignRight);
 
     auto* gd = new QGridLayout(d);
     row = 0;
-    auto dline = [&](QWidget* label, std::initializer_list<QWidget*> widgets) {
-        gd->addWidget(label, row, 0);
-        auto* h = new QHBoxLayout;
-        bool first = true;
-        for (QWidget* w : widgets) {
-            h->addWidget(w, first ? 1 : 0);
-            first = false;
-        }
-        gd->addLayout(h, row, 1);
-        ++row;
-    };
+    auto dline = [&](QWidget* label, std::initializer_list<QWidget*> widgets) { AddFormLine(gd, row, label, widgets); };
     dline(LblPreField, {EditPreField, BtnCOpenFile, BtnCGoLink});
     dline(LblSafetyStock, {EditSafetyStock, BtnSafetyStock});
     dline(LblLeadTime, {EditLeadTime, BtnLeadTime});
@@ -332,12 +251,7 @@ void TFormItem::BuildEquipmentPage()
     gd->addWidget(EditMemo, row, 1);
     gd->setRowStretch(row, 1);
 
-    ImageItem = new TImage(TabSheetEquipment);
-    ImageItem->setObjectName(QStringLiteral("ImageItem"));
-    ImageItem->setMinimumSize(160, 120);
-    ImageItem->setFrameShape(QFrame::StyledPanel);
-    ImageItem->SetTag(-1);
-    ImageItem->setCursor(Qt::PointingHandCursor);
+    ImageItem = NewRecordImage(TabSheetEquipment, "ImageItem");
     GridMore = Named(new TStringGrid(TabSheetEquipment), QStringLiteral("GridMore"));
     GridMore->SetColCount(4);
     GridMore->SetRowCount(1);
@@ -345,9 +259,9 @@ void TFormItem::BuildEquipmentPage()
     GridMore->SetFixedCols(0);
     GridMore->SetOptions(GridMore->Options() | goEditing);
     GridMore->horizontalHeader()->setStretchLastSection(true);
-    EditMoreValue = NewCombo(TabSheetEquipment, "EditMoreValue");
+    EditMoreValue = NewEditorCombo(TabSheetEquipment, "EditMoreValue");
     EditMoreValue->hide();
-    BtnMore = NewButton(TabSheetEquipment, "BtnMore", QStringLiteral("More..."));
+    BtnMore = NewEditorButton(TabSheetEquipment, "BtnMore", QStringLiteral("More..."));
 
     auto* right = new QVBoxLayout;
     right->addWidget(ImageItem, 2);
@@ -361,22 +275,22 @@ void TFormItem::BuildEquipmentPage()
 void TFormItem::BuildPartsPage()
 {
     QWidget* p = TabSheetItem;
-    LblEquipmentName = NewLabel(p, "LblEquipmentName", QStringLiteral("Equipment"));
-    LblEquipmentcode = NewLabel(p, "LblEquipmentcode", QString());
-    EditEquipmentName = NewEdit(p, "EditEquipmentName");
+    LblEquipmentName = NewEditorLabel(p, "LblEquipmentName", QStringLiteral("Equipment"));
+    LblEquipmentcode = NewEditorLabel(p, "LblEquipmentcode", QString());
+    EditEquipmentName = NewEditorEdit(p, "EditEquipmentName");
     EditEquipmentName->setReadOnly(true);
-    LblUseModule = NewLabel(p, "LblUseModule", QStringLiteral("Modules"));
-    EditItemName = NewEdit(p, "EditItemName");
-    BtnSearchEquipment = NewButton(p, "BtnSearchEquipment", QStringLiteral("..."));
-    LblItemCode = NewLabel(p, "LblItemCode", QString());
+    LblUseModule = NewEditorLabel(p, "LblUseModule", QStringLiteral("Modules"));
+    EditItemName = NewEditorEdit(p, "EditItemName");
+    BtnSearchEquipment = NewEditorButton(p, "BtnSearchEquipment", QStringLiteral("..."));
+    LblItemCode = NewEditorLabel(p, "LblItemCode", QString());
     LblItemCode->setMinimumWidth(90);
-    EditPLQty = NewEdit(p, "EditPLQty");
+    EditPLQty = NewEditorEdit(p, "EditPLQty");
     EditPLQty->setText(QStringLiteral("1"));
     EditPLQty->setMaximumWidth(70);
     EditPLQty->setAlignment(Qt::AlignRight);
     BtnPLQty = NewKeypadButton(p, "BtnPLQty");
-    BtnAdd = NewButton(p, "BtnAdd", QStringLiteral("Add"));
-    BtnRemove = NewButton(p, "BtnRemove", QStringLiteral("Remove"));
+    BtnAdd = NewEditorButton(p, "BtnAdd", QStringLiteral("Add"));
+    BtnRemove = NewEditorButton(p, "BtnRemove", QStringLiteral("Remove"));
     GridUseModule = Named(new TStringGrid(p), QStringLiteral("GridUseModule"));
     GridUseModule->SetOptions(GridUseModule->Options() | goRowSelect);
 
@@ -796,19 +710,12 @@ void TFormItem::BtnHelpClick()
 
 void TFormItem::GridMoreSelectCell(int ACol, int ARow)
 {
-    if (!My || ACol != GridMore->ColCount() - 1) return;
-    m_moreRow = ARow;
-    QTimer::singleShot(0, this, [this, ARow] {
-        QString e;
-        My->FillMoreItems(GridMore, EditMoreValue, 1, ARow, &e);
-    });
+    m_extra->SelectCell(ACol, ARow);
 }
 
 void TFormItem::EditMoreValueExit()
 {
-    if (m_moreRow >= 0 && m_moreRow < GridMore->RowCount())
-        GridMore->SetCells(GridMore->ColCount() - 1, m_moreRow, EditMoreValue->currentText());
-    EditMoreValue->hide();
+    m_extra->StoreValue();
 }
 
 void TFormItem::PageControl1Change()
@@ -893,18 +800,9 @@ bool TFormItem::eventFilter(QObject* watched, QEvent* event)
         else if (DM) DM->ViewImage(QStringLiteral("ITEM"), code, ImageItem);
         return true;
     }
-    if (watched == EditMoreValue && event->type() == QEvent::FocusOut) {
-        EditMoreValueExit();
-        return false;
-    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
-        if (watched == EditMoreValue) {
-            EditMoreValueExit();
-            GridMore->setFocus();
-            return true;
-        }
         if (k->modifiers() & Qt::ShiftModifier) focusNextPrevChild(false);
         else if (watched == EditCode) CheckDuplicate();
         else focusNextPrevChild(true);

@@ -18,6 +18,7 @@ class QTabWidget;
 class QWidget;
 class TImage;
 class TPanel;
+class TExtraFieldCells;
 class TStringGrid;
 
 // The item editor: one ITEM row, equipment (TYPE 50) or an item or module
@@ -175,7 +176,7 @@ private:
     int CodeRule() const;
 
     bool m_loaded = false;
-    int m_moreRow = -1;
+    TExtraFieldCells* m_extra = nullptr;
 };
 
 // The one item editor, created by its first caller.

@@ -1079,6 +1079,13 @@ const std::vector<TSchemaIndex> kIndexes = {
     {1, "CUSTOMERSTAFF_X", "CUSTOMERSTAFF", "CustomerCode", false, ""},
     {1, "ITEM_X", "ITEM", "Barcode", false, ""},
     {1, "ITEM_Y", "ITEM", "Unit", false, ""},
+    // The master-data browser: the names that start with a search word, and
+    // the pages and counts of one group or category.
+    {1, "CUSTOMER_N", "CUSTOMER", "COMPUTED BY (UPPER(NAME))", false, ""},
+    {1, "ITEM_N", "ITEM", "COMPUTED BY (UPPER(NAME))", false, ""},
+    {1, "CUSTOMER_A", "CUSTOMER", "Group1", false, ""},
+    {1, "CUSTOMER_B", "CUSTOMER", "Group2", false, ""},
+    {1, "ITEM_A", "ITEM", "Category", false, ""},
     // ---- group 2 (also the indexes on STOCK, SERIALJOIN and PARTLIST)
     {2, "UNITGROUP_X", "UNITGROUP", "ITEMCODE", false, ""},
     {2, "UNITGROUP_Y", "UNITGROUP", "UNITNAME", false, ""},
@@ -1200,8 +1207,11 @@ QString TSchemaTables::CreateTableSql(const TSchemaTable& table)
 
 QString TSchemaTables::CreateIndexSql(const TSchemaIndex& index)
 {
-    return QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
+    // An expression index names its expression instead of columns.
+    const QString columns = QString::fromLatin1(index.columns);
+    const bool computed = columns.startsWith(QLatin1String("COMPUTED BY "));
+    return QStringLiteral("CREATE %1%2INDEX %3 ON %4 %5")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
              index.descending ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(index.name),
-             QString::fromLatin1(index.table), QString::fromLatin1(index.columns));
+             QString::fromLatin1(index.table), computed ? columns : QLatin1Char('(') + columns + QLatin1Char(')'));
 }

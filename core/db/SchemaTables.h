@@ -38,7 +38,7 @@ struct TSchemaIndex
     int group;                             // created with this creation group
     const char* name;
     const char* table;
-    const char* columns;                   // "OccurDate, OccurTime"
+    const char* columns;                   // "OccurDate, OccurTime", or "COMPUTED BY (expression)"
     bool unique;
     // Created only together with this index, when that one is being created
     // (SERIALJOIN_B comes with SERIALJOIN_A); empty for an index on its own.

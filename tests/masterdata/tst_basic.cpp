@@ -1,6 +1,8 @@
+#include "MasterFixture.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 
+#include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "masterdata/BasicData.h"
@@ -25,7 +27,7 @@
 // The master-data browser: its lists, filters and paging on the program's
 // schema, the soft deletion, the code change and the stock correction, and
 // one drive of the window as a user does it.
-class TstBasic : public QObject
+class TstBasic : public QObject, protected TMasterFixture
 {
     Q_OBJECT
 private slots:
@@ -36,8 +38,11 @@ private slots:
     void pageSizeAndCount();
     void pagingThroughTheWindow_data();
     void pagingThroughTheWindow();
+    void countOfThePageShown();
     void customerListLeavesOutOthers();
     void groupAndWordFilters();
+    void wordSearchAnswers_data();
+    void wordSearchAnswers();
     void editorSaveRedrawsItsRow();
     void sortOnlyByOwnColumns();
     void itemStockFilters_data();
@@ -52,19 +57,6 @@ private slots:
     void rightsOfThePages();
 
 private:
-    TDatabase& Db() { return DM->DBERP; }
-    void Sql(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
-    }
-    int Count(const QString& table, const QString& where = QString(), const TParams& params = {})
-    {
-        return Db()
-            .Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where),
-                    params)
-            .toInt();
-    }
     void Customers(int n, int compType = 102)
     {
         TWorkSeed s(Db());
@@ -91,19 +83,11 @@ private:
     }
     int Col(const TMyGridTitles& f, const char* name) { return TMyGridConf::GetSeqColOfGrid(f, QLatin1String(name)); }
 
-    std::unique_ptr<TTestEnv> m_env;
 };
 
 void TstBasic::init()
 {
-    TTestEnv::TOptions options;
-    options.schema = true;
-    m_env = std::make_unique<TTestEnv>(options);
-    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    My->InitVarAsLanguage(0);
-    My->LoadSharedMessages();
-    My->curUserID = QStringLiteral("tester");
-    My->curAuthorize.fill(15);
+    StartEnv();
     My->isAdminUser = false;
     My->DefaultUnit = QStringLiteral("EA");
 }
@@ -115,7 +99,7 @@ void TstBasic::cleanup()
     delete FormBasic;
     delete FormCustomer;
     delete FormItem;
-    m_env.reset();
+    StopEnv();
 }
 
 void TstBasic::pageSizeAndCount_data()
@@ -163,6 +147,14 @@ void TstBasic::pagingThroughTheWindow()
     Customers(rows);
     FormBasic = new TFormBasic;
     FormBasic->show();
+    // A full first page shows before its count, without page tabs meanwhile.
+    QCOMPARE(FormBasic->LaterWorkPending(TBasicPage::Customer), rows >= 1000);
+    if (rows >= 1000) {
+        QVERIFY(!FormBasic->TabSetClient->isVisible());
+        QVERIFY(FormBasic->LblDataCNT->text().endsWith(QChar(0x2026)));
+    }
+    QTRY_VERIFY(!FormBasic->LaterWorkPending());
+    QVERIFY(!FormBasic->LblDataCNT->text().endsWith(QChar(0x2026)));
     QCOMPARE(FormBasic->RecCNT, qint64(rows));
     QCOMPARE(FormBasic->TabSetClient->count(), tabs);
     QCOMPARE(FormBasic->TabSetClient->isVisible(), tabs > 1);
@@ -175,6 +167,28 @@ void TstBasic::pagingThroughTheWindow()
     FormBasic->EditTabClient->setText("0");
     FormBasic->DrawGrid();
     QCOMPARE(FormBasic->EditTabClient->text(), QStringLiteral("1000"));
+}
+
+void TstBasic::countOfThePageShown()
+{
+    Customers(1200);
+    TWorkSeed s(Db());
+    QVERIFY(s.Begin());
+    for (const char* c : {"M1", "M2", "M3"}) QVERIFY(s.Item(c, c, "Parts", 0));
+    QVERIFY(s.Commit());
+    FormBasic = new TFormBasic;
+    FormBasic->show();
+    QVERIFY(FormBasic->LaterWorkPending(TBasicPage::Customer));
+    // Another page before the count arrived: its own figures, none of the customers'.
+    FormBasic->PageControl->setCurrentIndex(2);
+    QVERIFY(!FormBasic->LaterWorkPending());
+    QCoreApplication::processEvents();
+    QCOMPARE(FormBasic->RecCNT, qint64(3));
+    QCOMPARE(FormBasic->Label6->text(), QStringLiteral("1 / 3"));
+    FormBasic->PageControl->setCurrentIndex(0);
+    QTRY_VERIFY(!FormBasic->LaterWorkPending());
+    QCOMPARE(FormBasic->RecCNT, qint64(1200));
+    QCOMPARE(FormBasic->TabSetClient->count(), 2);
 }
 
 void TstBasic::customerListLeavesOutOthers()
@@ -205,6 +219,10 @@ void TstBasic::customerListLeavesOutOthers()
     FormBasic->BtnVendorList->click();
     QCOMPARE(TMyGrid::GridHasRowData(FormBasic->GridCustomer), 1);
     QCOMPARE(FormBasic->GridCustomer->Cells(Col(FormBasic->GridFields, "CUSTOMERCODE"), 1), QStringLiteral("V1"));
+    // The group list reads its values when it is opened.
+    QCOMPARE(FormBasic->EditGroup1->count(), 1);
+    FormBasic->EditGroup1->showPopup();
+    FormBasic->EditGroup1->hidePopup();
     QCOMPARE(FormBasic->EditGroup1->count(), 2);
     QCOMPARE(FormBasic->EditGroup1->itemText(1), QStringLiteral("VG"));
 }
@@ -229,10 +247,69 @@ void TstBasic::groupAndWordFilters()
     QCOMPARE(FormBasic->RecCNT, qint64(0));
     QCOMPARE(FormBasic->TabSetClient->count(), 1);
     FormBasic->EditFilter->clear();
+    FormBasic->EditGroup1->showPopup();
+    FormBasic->EditGroup1->hidePopup();
     FormBasic->EditGroup1->setCurrentText("West");
     emit FormBasic->EditGroup1->activated(FormBasic->EditGroup1->currentIndex());
     QCOMPARE(FormBasic->RecCNT, qint64(20));
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join("; ")));
+}
+
+void TstBasic::wordSearchAnswers_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("rows");          // the complete answer
+    QTest::addColumn<bool>("twoSteps");     // a first answer shows before it
+    QTest::newRow("name start") << "Name 3" << 11 << true;
+    QTest::newRow("name start, small letters") << "name 3" << 11 << true;
+    QTest::newRow("code start, small letters") << "c0000" << 9 << true;
+    QTest::newRow("inside a name") << "ame 1" << 11 << true;
+    QTest::newRow("two words") << "Name 3;C00001" << 12 << true;
+    QTest::newRow("wildcard of the pattern") << "N_me 3" << 11 << true;
+    QTest::newRow("quote") << "it's" << 0 << true;
+    QTest::newRow("letters without case") << QStringLiteral("고객") << 1 << true;
+    QTest::newRow("letters outside plain Latin") << QStringLiteral("Müller") << -1 << false;
+}
+
+void TstBasic::wordSearchAnswers()
+{
+    QFETCH(QString, words);
+    QFETCH(int, rows);
+    QFETCH(bool, twoSteps);
+    Customers(40);
+    TWorkSeed s(Db());
+    QVERIFY(s.Begin());
+    QVERIFY(s.Customer("K1", QStringLiteral("고객 하나")));
+    QVERIFY(s.Customer("M1", QStringLiteral("Müller AG")));
+    QVERIFY(s.Commit());
+    My->Deliminater = QStringLiteral(";");
+    FormBasic = new TFormBasic;
+    FormBasic->show();
+    TStringGrid* g = FormBasic->GridCustomer;
+    const int code = Col(FormBasic->GridFields, "CUSTOMERCODE");
+    auto shown = [&] {
+        QStringList out;
+        for (int r = 1; r <= TMyGrid::GridHasRowData(g); ++r) out << g->Cells(code, r).trimmed();
+        out.sort();
+        return out;
+    };
+    // Today's answer: every word in every listed column, as the statement finds it.
+    QStringList fields;
+    for (int i = 1; i < FormBasic->EditSelFilter->count(); ++i) fields << FormBasic->EditSelFilter->itemData(i).toString();
+    TBasicFilter f;
+    f.wordCondition = TMyTables::GetFilterStr(BasicQuery(f).select, fields, words);
+    QStringList expected = PageCodes(f);
+    expected.sort();
+    if (rows >= 0) QCOMPARE(expected.size(), rows);
+
+    FormBasic->EditFilter->setText(words);
+    FormBasic->DrawGrid();
+    QCOMPARE(FormBasic->LaterWorkPending(TBasicPage::Customer), twoSteps);
+    // The first answer shows only rows of the complete one.
+    for (const QString& c : shown()) QVERIFY2(expected.contains(c), qPrintable(c));
+    FormBasic->FinishLaterWork();
+    QCOMPARE(shown(), expected);
+    QCOMPARE(FormBasic->RecCNT, qint64(expected.size()));
 }
 
 void TstBasic::editorSaveRedrawsItsRow()

@@ -1,4 +1,5 @@
 #include "support/ModalAnswer.h"
+#include "MasterFixture.h"
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
@@ -26,7 +27,7 @@
 
 // The customer editor: its saves on the program's schema and one drive of
 // the window as a user does it.
-class TstCustomer : public QObject
+class TstCustomer : public QObject, protected TMasterFixture
 {
     Q_OBJECT
 private slots:
@@ -52,19 +53,6 @@ private slots:
     void recordLinks();
 
 private:
-    TDatabase& Db() { return DM->DBERP; }
-    void Sql(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
-    }
-    QVariant Value(const QString& sql, const TParams& params = {}) { return Db().Scalar(sql, params); }
-    int Count(const QString& table, const QString& where = QString(), const TParams& params = {})
-    {
-        return Value(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where),
-                     params)
-            .toInt();
-    }
     static QPixmap Picture(Qt::GlobalColor color)
     {
         QPixmap p(8, 8);
@@ -72,27 +60,12 @@ private:
         return p;
     }
 
-    // Closes an answered window however its answer ends (a failed check
-    // returns early and would leave the modal window open).
-    struct TCloser
-    {
-        QWidget* w;
-        ~TCloser() { w->close(); }
-    };
 
-    std::unique_ptr<TTestEnv> m_env;
 };
 
 void TstCustomer::init()
 {
-    TTestEnv::TOptions options;
-    options.schema = true;
-    m_env = std::make_unique<TTestEnv>(options);
-    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    My->InitVarAsLanguage(0);
-    My->LoadSharedMessages();
-    My->curUserID = QStringLiteral("tester");
-    My->curAuthorize.fill(15);
+    StartEnv();
     Sql("INSERT INTO MOREITEMS (IINDEX, WORKTYPE, SUBJECT, PRINTNAME) VALUES (1, 0, 'Region', 'REGION')");
 }
 
@@ -101,7 +74,7 @@ void TstCustomer::cleanup()
     delete FormGetCode;
     FormGetCode = nullptr;
     delete FormCustomer;
-    m_env.reset();
+    StopEnv();
 }
 
 void TstCustomer::newRowsOfEachKind_data()

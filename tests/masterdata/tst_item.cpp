@@ -1,4 +1,5 @@
 #include "support/ModalAnswer.h"
+#include "MasterFixture.h"
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
@@ -24,7 +25,7 @@
 
 // The item and equipment editor: its saves on the program's schema and
 // drives of the window as a user does it.
-class TstItem : public QObject
+class TstItem : public QObject, protected TMasterFixture
 {
     Q_OBJECT
 private slots:
@@ -47,44 +48,18 @@ private slots:
     void captionsOfEachMode();
 
 private:
-    TDatabase& Db() { return DM->DBERP; }
-    void Sql(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
-    }
-    QVariant Value(const QString& sql, const TParams& params = {}) { return Db().Scalar(sql, params); }
-    int Count(const QString& table, const QString& where = QString(), const TParams& params = {})
-    {
-        return Value(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where),
-                     params)
-            .toInt();
-    }
     void Item(const QString& code, const QString& name, int type, int status = 1)
     {
         Sql("INSERT INTO ITEM (CODE, TYPE, NAME, UNIT, PURCHASEPRICE, PRICE, STATUS) "
             "VALUES (:C, :T, :N, 'EA', 100, 200, :S)",
             {{":C", code}, {":T", type}, {":N", name}, {":S", status}});
     }
-    struct TCloser
-    {
-        QWidget* w;
-        ~TCloser() { w->close(); }
-    };
 
-    std::unique_ptr<TTestEnv> m_env;
 };
 
 void TstItem::init()
 {
-    TTestEnv::TOptions options;
-    options.schema = true;
-    m_env = std::make_unique<TTestEnv>(options);
-    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    My->InitVarAsLanguage(0);
-    My->LoadSharedMessages();
-    My->curUserID = QStringLiteral("tester");
-    My->curAuthorize.fill(15);
+    StartEnv();
     My->DefaultUnit = QStringLiteral("EA");
     My->DefaultCurr = QStringLiteral("KRW");
     Sql("INSERT INTO MOREITEMS (IINDEX, WORKTYPE, SUBJECT, PRINTNAME) VALUES (1, 1, 'Color', 'COLOR')");
@@ -95,7 +70,7 @@ void TstItem::cleanup()
     delete FormGetCode;
     FormGetCode = nullptr;
     delete FormItem;
-    m_env.reset();
+    StopEnv();
 }
 
 void TstItem::kindsAndStatus_data()

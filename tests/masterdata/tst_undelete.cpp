@@ -1,3 +1,4 @@
+#include "MasterFixture.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 
@@ -15,7 +16,7 @@
 
 // The deleted-records dialog: its lists, the restore and the administrator's
 // permanent deletion of a record with everything under its code.
-class TstUndelete : public QObject
+class TstUndelete : public QObject, protected TMasterFixture
 {
     Q_OBJECT
 private slots:
@@ -30,30 +31,12 @@ private slots:
     void purgeItemKeepsPartsListOfOthers();
 
 private:
-    TDatabase& Db() { return DM->DBERP; }
-    void Sql(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
-    }
-    int Count(const QString& table, const QString& where = QString())
-    {
-        return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where)).toInt();
-    }
     void SeedCustomerWithHistory(const QString& code);
-    std::unique_ptr<TTestEnv> m_env;
 };
 
 void TstUndelete::init()
 {
-    TTestEnv::TOptions options;
-    options.schema = true;
-    m_env = std::make_unique<TTestEnv>(options);
-    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    My->InitVarAsLanguage(0);
-    My->LoadSharedMessages();
-    My->curUserID = QStringLiteral("admin");
-    My->curAuthorize.fill(15);
+    StartEnv(QStringLiteral("admin"));
     My->isAdminUser = true;
 }
 
@@ -61,7 +44,7 @@ void TstUndelete::cleanup()
 {
     TFormUndelete::ConfirmPassword = nullptr;
     delete FormUndelete;
-    m_env.reset();
+    StopEnv();
 }
 
 void TstUndelete::SeedCustomerWithHistory(const QString& code)
