@@ -143,6 +143,32 @@ void PutMoney(TStringGrid* grid, const TMyGridTitles& fields, int row, const QSt
     Put(grid, fields, row, field, value.ToVariant());
 }
 
+void PutAmounts(TStringGrid* grid, const TMyGridTitles& fields, int row, TMoney price, TMoney tax, TMoney paid,
+                TMoney paidTax)
+{
+    PutMoney(grid, fields, row, QStringLiteral("PRICE"), price);
+    PutMoney(grid, fields, row, QStringLiteral("TAX"), tax);
+    PutMoney(grid, fields, row, QStringLiteral("SUBTOTAL"), price + tax);
+    PutMoney(grid, fields, row, QStringLiteral("DEPOSIT"), paid);
+    PutMoney(grid, fields, row, QStringLiteral("PAYMENTTAX"), paidTax);
+    PutMoney(grid, fields, row, QStringLiteral("PAYMENTTOTAL"), paid + paidTax);
+    PutMoney(grid, fields, row, QStringLiteral("BALANCE"), price + tax - paid - paidTax);
+}
+
+void PutCharge(TStringGrid* grid, const TMyGridTitles& fields, int row, const TDetailCharge& c,
+               const QString& kindLabel)
+{
+    Put(grid, fields, row, QStringLiteral("IINDEX"), c.index);
+    Put(grid, fields, row, QStringLiteral("ACCDATE"), c.accDate);
+    Put(grid, fields, row, QStringLiteral("PSTYPE"), kindLabel);
+    Put(grid, fields, row, QStringLiteral("PSTYPECODE"), c.psType);
+    Put(grid, fields, row, QStringLiteral("SOURCECODE"), c.sourceCode);
+    PutAmounts(grid, fields, row, c.price, c.tax, c.paid, c.paidTax);
+    Put(grid, fields, row, QStringLiteral("CURRENCY"), c.currency);
+    Put(grid, fields, row, QStringLiteral("NEXTPAYDATE"), c.nextPayDate);
+    Put(grid, fields, row, QStringLiteral("REMARK"), c.remark);
+}
+
 QString Cell(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field)
 {
     if (!grid) return QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounting/AccountDetailData.h"
 #include "core/db/Money.h"
 #include "core/MyGridConf.h"
 #include "core/MyTables.h"
@@ -64,6 +65,15 @@ void FitColumns(TStringGrid* grid);
 // Writes one value into the row's cell of a field, formatted as the column's kind says.
 void Put(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, const QVariant& value);
 void PutMoney(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, TMoney value);
+// The amount cells of a row, those of them the grid has: PRICE, TAX, SUBTOTAL
+// (price + tax), DEPOSIT (paid), PAYMENTTAX (paid tax), PAYMENTTOTAL (paid +
+// paid tax) and BALANCE (what is still open).
+void PutAmounts(TStringGrid* grid, const TMyGridTitles& fields, int row, TMoney price, TMoney tax, TMoney paid,
+                TMoney paidTax);
+// A charge's own cells, those of them the grid has: its key, date, kind
+// (kindLabel and the number), source document, amounts, currency, due date and remark.
+void PutCharge(TStringGrid* grid, const TMyGridTitles& fields, int row, const TDetailCharge& c,
+               const QString& kindLabel);
 // The text of a field's cell; empty when the grid has no such column.
 QString Cell(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field);
 // The cell as a whole number, -1 when it is none.
