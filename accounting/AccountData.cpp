@@ -208,12 +208,10 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
 }
 
 namespace {
-const QString kListSelect = QStringLiteral(
-    "SELECT A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, COALESCE(SUM(D.DEPOSIT), 0), "
-    "COALESCE(SUM(D.TAX), 0), A.CURRENCY, A.NEXTPAYDATE, A.REMARK, A.CLOSING, C.GROUP1, C.GROUP2, C.NAME, ");
-const QString kListGroup = QStringLiteral(
-    "GROUP BY A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, A.CURRENCY, A.NEXTPAYDATE, A.REMARK, "
-    "A.CLOSING, C.GROUP1, C.GROUP2, C.NAME, ");
+const QString kListSelect = QStringLiteral("SELECT ") + TAccountDetailData::ChargeColumns()
+                            + QStringLiteral(", C.GROUP1, C.GROUP2, C.NAME, ");
+const QString kListGroup = QStringLiteral("GROUP BY ") + TAccountDetailData::ChargeGroupColumns()
+                           + QStringLiteral(", C.GROUP1, C.GROUP2, C.NAME, ");
 
 bool LoadCharges(TDatabase& db, const QString& where, const TParams& params, std::vector<TListCharge>* rows,
                  QString* error)
@@ -228,18 +226,7 @@ bool LoadCharges(TDatabase& db, const QString& where, const TParams& params, std
         return false;
     while (q.next()) {
         TListCharge c;
-        c.index = TDatabase::Int(q.value(0), -1);
-        c.accDate = q.value(1).toDate();
-        c.psType = TDatabase::Int(q.value(2));
-        c.sourceCode = TDatabase::Text(q.value(3)).trimmed();
-        c.price = TMoney::FromVariant(q.value(4));
-        c.tax = TMoney::FromVariant(q.value(5));
-        c.paid = TMoney::FromVariant(q.value(6));
-        c.paidTax = TMoney::FromVariant(q.value(7));
-        c.currency = TDatabase::Text(q.value(8)).trimmed();
-        c.nextPayDate = q.value(9).toDate();
-        c.remark = TDatabase::Text(q.value(10));
-        c.closing = q.value(11).isNull() ? 1 : TDatabase::Int(q.value(11), 1);
+        static_cast<TDetailCharge&>(c) = TAccountDetailData::ReadCharge(q);
         c.group1 = TDatabase::Text(q.value(12));
         c.group2 = TDatabase::Text(q.value(13));
         c.customerName = TDatabase::Text(q.value(14));

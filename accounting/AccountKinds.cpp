@@ -169,6 +169,15 @@ void PutCharge(TStringGrid* grid, const TMyGridTitles& fields, int row, const TD
     Put(grid, fields, row, QStringLiteral("REMARK"), c.remark);
 }
 
+void PrintOrExport(TStringGrid* grid, bool toExcel)
+{
+    if (!grid || !My || !My->beAuthorizeOutput(24, true)) return;
+    if (toExcel)
+        My->ReportSendToExcel(grid, 0, grid->RowCount() - 1, 0, grid->ColCount(), false, QString(), true);
+    else
+        My->ReportPrint(grid, QString(), QString(), QString(), false);
+}
+
 QString Cell(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field)
 {
     if (!grid) return QString();

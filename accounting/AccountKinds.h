@@ -74,6 +74,9 @@ void PutAmounts(TStringGrid* grid, const TMyGridTitles& fields, int row, TMoney 
 // (kindLabel and the number), source document, amounts, currency, due date and remark.
 void PutCharge(TStringGrid* grid, const TMyGridTitles& fields, int row, const TDetailCharge& c,
                const QString& kindLabel);
+// Prints the whole grid (without title, header or footer) or sends it to the
+// export, with the output right of the payments row of the rights editor.
+void PrintOrExport(TStringGrid* grid, bool toExcel);
 // The text of a field's cell; empty when the grid has no such column.
 QString Cell(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field);
 // The cell as a whole number, -1 when it is none.

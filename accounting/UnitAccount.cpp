@@ -814,12 +814,7 @@ void TFormAccount::BtnReportPrintClick()
 
 void TFormAccount::BtnPrintClick(bool detail, bool toExcel)
 {
-    if (!My || !My->beAuthorizeOutput(kRight, true)) return;
-    TStringGrid* grid = detail ? GridDetail : ActiveGrid();
-    if (toExcel)
-        My->ReportSendToExcel(grid, 0, grid->RowCount() - 1, 0, grid->ColCount(), false, QString(), true);
-    else
-        My->ReportPrint(grid, QString(), QString(), QString(), false);
+    TAccountGrid::PrintOrExport(detail ? GridDetail : ActiveGrid(), toExcel);
 }
 
 void TFormAccount::BtnGridAccountConfClick(bool detail)

@@ -395,11 +395,7 @@ void TFormAccountDetail::BtnDeleteClick()
 
 void TFormAccountDetail::BtnPrintClick(TStringGrid* grid, bool toExcel)
 {
-    if (!My || !My->beAuthorizeOutput(24, true)) return;
-    if (toExcel)
-        My->ReportSendToExcel(grid, 0, grid->RowCount() - 1, 0, grid->ColCount(), false, QString(), true);
-    else
-        My->ReportPrint(grid, QString(), QString(), QString(), false);
+    TAccountGrid::PrintOrExport(grid, toExcel);
 }
 
 void TFormAccountDetail::BtnGridAccountConfClick(bool accountGrid)

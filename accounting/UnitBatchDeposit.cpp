@@ -493,12 +493,7 @@ void TFormBatchDeposit::BtnSearchAccountClick(bool payAccount)
 
 void TFormBatchDeposit::BtnPrintClick(bool toExcel)
 {
-    if (!My || !My->beAuthorizeOutput(24, true)) return;
-    if (toExcel)
-        My->ReportSendToExcel(GridDeposit, 0, GridDeposit->RowCount() - 1, 0, GridDeposit->ColCount(), false,
-                              QString(), true);
-    else
-        My->ReportPrint(GridDeposit, QString(), QString(), QString(), false);
+    TAccountGrid::PrintOrExport(GridDeposit, toExcel);
 }
 
 void TFormBatchDeposit::BtnGridDepositConfClick()
