@@ -124,6 +124,9 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     TParams params;
     bool needsCustomer = false;
     const QString where = Conditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer);
+    // Grouped by kind first: the engine then sorts the charges of the period
+    // once instead of walking the index of a customer's charges row by row,
+    // which is slower over a long period. The rows are put in order below.
     // The customer is joined only when the filter names its columns; names
     // and groups are read once and matched below.
     const QString customerJoin = needsCustomer ? QStringLiteral("JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ") : QString();
@@ -142,7 +145,7 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     q.finish();
     if (!db.Exec(q,
                  QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
-                                "GROUP BY A.CUSTOMERCODE, A.PSTYPE")
+                                "GROUP BY A.PSTYPE, A.CUSTOMERCODE")
                      .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where),
                  params, error))
         return false;
@@ -183,7 +186,7 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         payParams.emplace_back(p, TMyTables::TextParam(out->breakdownValues.at(i)));
     }
     pay += QStringLiteral(" FROM ACCOUNT A JOIN (%1 FROM DEPOSIT D GROUP BY D.ACCIINDEX) P ON P.ACCIINDEX = A.IINDEX + 0 "
-                          "%2WHERE %3 GROUP BY A.CUSTOMERCODE, A.PSTYPE")
+                          "%2WHERE %3 GROUP BY A.PSTYPE, A.CUSTOMERCODE")
                .arg(inner, customerJoin, where);
     if (!db.Exec(q, pay, payParams, error)) return false;
     while (q.next()) {
