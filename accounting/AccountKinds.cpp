@@ -1,5 +1,6 @@
 #include "accounting/AccountKinds.h"
 
+#include "core/MyGrid.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -167,6 +168,16 @@ void PutCharge(TStringGrid* grid, const TMyGridTitles& fields, int row, const TD
     Put(grid, fields, row, QStringLiteral("CURRENCY"), c.currency);
     Put(grid, fields, row, QStringLiteral("NEXTPAYDATE"), c.nextPayDate);
     Put(grid, fields, row, QStringLiteral("REMARK"), c.remark);
+}
+
+void DrawCells(TStringGrid* grid, const TMyGridTitles* fields, bool boldTotals)
+{
+    QObject::connect(grid, &TStringGrid::DrawCell, grid,
+                     [grid, fields, boldTotals](int ACol, int ARow, const QRect& rect, TGridDrawState state) {
+                         const bool totals = boldTotals && ARow == grid->RowCount() - 1 && ARow >= grid->FixedRows();
+                         TMyGrid::GridDrawCellEx(grid, ACol, ARow, rect, state,
+                                                 TMyGridConf::GetFieldTypeAsGrid(*fields, ACol), false, totals, false);
+                     });
 }
 
 void PrintOrExport(TStringGrid* grid, bool toExcel)

@@ -74,6 +74,10 @@ void PutAmounts(TStringGrid* grid, const TMyGridTitles& fields, int row, TMoney 
 // (kindLabel and the number), source document, amounts, currency, due date and remark.
 void PutCharge(TStringGrid* grid, const TMyGridTitles& fields, int row, const TDetailCharge& c,
                const QString& kindLabel);
+// Draws the grid's cells as their columns' kinds say (the column list is
+// read at each paint, so it may be laid out again); with boldTotals the last
+// data row, the totals, is drawn bold.
+void DrawCells(TStringGrid* grid, const TMyGridTitles* fields, bool boldTotals);
 // Prints the whole grid (without title, header or footer) or sends it to the
 // export, with the output right of the payments row of the rights editor.
 void PrintOrExport(TStringGrid* grid, bool toExcel);

@@ -238,12 +238,7 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(GridDetail, &TStringGrid::DblClick, this, &TFormAccount::GridDetailDblClick);
     for (TStringGrid* grid : {GridAccByComp, GridDetail, GridAccList}) {
         connect(grid, &TStringGrid::FixedCellClick, this, [this, grid](int c2, int r) { GridFixedCellClick(grid, c2, r); });
-        connect(grid, &TStringGrid::DrawCell, this, [this, grid](int ACol, int ARow, const QRect& rect, TGridDrawState st) {
-            const TMyGridTitles& f = grid == GridDetail ? GridDetailFields : GridMainFields;
-            const bool totals = ARow == grid->RowCount() - 1 && ARow >= grid->FixedRows();
-            TMyGrid::GridDrawCellEx(grid, ACol, ARow, rect, st, TMyGridConf::GetFieldTypeAsGrid(f, ACol), false, totals,
-                                    false);
-        });
+        TAccountGrid::DrawCells(grid, grid == GridDetail ? &GridDetailFields : &GridMainFields, true);
         grid->SetWheelHook(QStringLiteral("FormAccount"), [](TStringGrid* gr, bool up) {
             if (!(QApplication::keyboardModifiers() & Qt::ShiftModifier)) return false;
             TMyGrid::GridWheelScroll(gr, up);
@@ -611,26 +606,19 @@ void TFormAccount::DrawGridAccList()
         m_listPayments.clear();
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
     }
-    if (PaymentMode())
-        TAccountGrid::Layout(this, GridAccList, GridMainFields,
-                             {I("IINDEX"), I("ACCINDEX"), T("ACCDATE"), T("DEPOSITDAY"), T("GROUP1"), T("GROUP2"),
-                              T("CUSTOMER"), T("PSTYPE"), I("PSTYPECODE"), T("SOURCECODE"), M("PRICE"), M("TAX"),
-                              M("DEPOSIT"), M("PAYMENTTAX"), M("PAYMENTTOTAL"), T("CURRENCY"), T("NEXTPAYDATE"),
-                              T("ITEMMORE")},
-                             {QStringLiteral("ACCOUNT"), QStringLiteral("DEPOSIT"), QStringLiteral("CUSTOMER")},
-                             {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("PSTYPECODE")},
-                             {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("SOURCECODE"),
-                              QStringLiteral("PSTYPECODE"), QStringLiteral("PSTYPE")});
-    else
-        TAccountGrid::Layout(this, GridAccList, GridMainFields,
-                             {I("IINDEX"), T("ACCDATE"), T("GROUP1"), T("GROUP2"), T("CUSTOMER"), T("PSTYPE"),
-                              I("PSTYPECODE"), T("SOURCECODE"), M("PRICE"), M("TAX"), M("SUBTOTAL"), M("DEPOSIT"),
-                              M("PAYMENTTAX"), M("PAYMENTTOTAL"), T("NEXTPAYDATE"), M("BALANCE"), T("CURRENCY"),
-                              T("ITEMMORE")},
-                             {QStringLiteral("ACCOUNT"), QStringLiteral("DEPOSIT"), QStringLiteral("CUSTOMER")},
-                             {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("PSTYPECODE")},
-                             {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("SOURCECODE"),
-                              QStringLiteral("PSTYPECODE"), QStringLiteral("PSTYPE")});
+    const TCols columns =
+        PaymentMode()
+            ? TCols{I("IINDEX"), I("ACCINDEX"), T("ACCDATE"), T("DEPOSITDAY"), T("GROUP1"), T("GROUP2"), T("CUSTOMER"),
+                    T("PSTYPE"), I("PSTYPECODE"), T("SOURCECODE"), M("PRICE"), M("TAX"), M("DEPOSIT"), M("PAYMENTTAX"),
+                    M("PAYMENTTOTAL"), T("CURRENCY"), T("NEXTPAYDATE"), T("ITEMMORE")}
+            : TCols{I("IINDEX"), T("ACCDATE"), T("GROUP1"), T("GROUP2"), T("CUSTOMER"), T("PSTYPE"), I("PSTYPECODE"),
+                    T("SOURCECODE"), M("PRICE"), M("TAX"), M("SUBTOTAL"), M("DEPOSIT"), M("PAYMENTTAX"),
+                    M("PAYMENTTOTAL"), T("NEXTPAYDATE"), M("BALANCE"), T("CURRENCY"), T("ITEMMORE")};
+    TAccountGrid::Layout(this, GridAccList, GridMainFields, columns,
+                         {QStringLiteral("ACCOUNT"), QStringLiteral("DEPOSIT"), QStringLiteral("CUSTOMER")},
+                         {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("PSTYPECODE")},
+                         {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("SOURCECODE"),
+                          QStringLiteral("PSTYPECODE"), QStringLiteral("PSTYPE")});
     FillAccList();
     isDrawingState = false;
 }

@@ -163,13 +163,8 @@ TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
     connect(GridPayment, &TStringGrid::DblClick, this, [this] {
         if (!m_payments.empty()) BtnPaymentClick(true);
     });
-    for (TStringGrid* g : {GridAccount, GridPayment}) {
-        connect(g, &TStringGrid::DrawCell, this, [this, g](int ACol, int ARow, const QRect& rect, TGridDrawState state) {
-            const TMyGridTitles& f = g == GridAccount ? GridAccountFields : GridPaymentFields;
-            TMyGrid::GridDrawCellEx(g, ACol, ARow, rect, state, TMyGridConf::GetFieldTypeAsGrid(f, ACol), false, false,
-                                    false);
-        });
-    }
+    TAccountGrid::DrawCells(GridAccount, &GridAccountFields, false);
+    TAccountGrid::DrawCells(GridPayment, &GridPaymentFields, false);
 
     if (My) My->ApplyLocalLanguage(this, msgs);
     if (FDINI) FDINI->GetForm(this);
