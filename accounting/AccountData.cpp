@@ -124,6 +124,9 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     TParams params;
     bool needsCustomer = false;
     const QString where = Conditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer);
+    // Grouped by kind first: the engine then sorts the charges of the period
+    // once instead of walking the index of a customer's charges row by row,
+    // which is slower over a long period. The rows are put in order below.
     // The customer is joined only when the filter names its columns; names
     // and groups are read once and matched below.
     const QString customerJoin = needsCustomer ? QStringLiteral("JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ") : QString();
@@ -142,7 +145,7 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     q.finish();
     if (!db.Exec(q,
                  QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
-                                "GROUP BY A.CUSTOMERCODE, A.PSTYPE")
+                                "GROUP BY A.PSTYPE, A.CUSTOMERCODE")
                      .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where),
                  params, error))
         return false;
@@ -183,7 +186,7 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         payParams.emplace_back(p, TMyTables::TextParam(out->breakdownValues.at(i)));
     }
     pay += QStringLiteral(" FROM ACCOUNT A JOIN (%1 FROM DEPOSIT D GROUP BY D.ACCIINDEX) P ON P.ACCIINDEX = A.IINDEX + 0 "
-                          "%2WHERE %3 GROUP BY A.CUSTOMERCODE, A.PSTYPE")
+                          "%2WHERE %3 GROUP BY A.PSTYPE, A.CUSTOMERCODE")
                .arg(inner, customerJoin, where);
     if (!db.Exec(q, pay, payParams, error)) return false;
     while (q.next()) {
@@ -208,12 +211,10 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
 }
 
 namespace {
-const QString kListSelect = QStringLiteral(
-    "SELECT A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, COALESCE(SUM(D.DEPOSIT), 0), "
-    "COALESCE(SUM(D.TAX), 0), A.CURRENCY, A.NEXTPAYDATE, A.REMARK, A.CLOSING, C.GROUP1, C.GROUP2, C.NAME, ");
-const QString kListGroup = QStringLiteral(
-    "GROUP BY A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, A.CURRENCY, A.NEXTPAYDATE, A.REMARK, "
-    "A.CLOSING, C.GROUP1, C.GROUP2, C.NAME, ");
+const QString kListSelect = QStringLiteral("SELECT ") + TAccountDetailData::ChargeColumns()
+                            + QStringLiteral(", C.GROUP1, C.GROUP2, C.NAME, ");
+const QString kListGroup = QStringLiteral("GROUP BY ") + TAccountDetailData::ChargeGroupColumns()
+                           + QStringLiteral(", C.GROUP1, C.GROUP2, C.NAME, ");
 
 bool LoadCharges(TDatabase& db, const QString& where, const TParams& params, std::vector<TListCharge>* rows,
                  QString* error)
@@ -228,18 +229,7 @@ bool LoadCharges(TDatabase& db, const QString& where, const TParams& params, std
         return false;
     while (q.next()) {
         TListCharge c;
-        c.index = TDatabase::Int(q.value(0), -1);
-        c.accDate = q.value(1).toDate();
-        c.psType = TDatabase::Int(q.value(2));
-        c.sourceCode = TDatabase::Text(q.value(3)).trimmed();
-        c.price = TMoney::FromVariant(q.value(4));
-        c.tax = TMoney::FromVariant(q.value(5));
-        c.paid = TMoney::FromVariant(q.value(6));
-        c.paidTax = TMoney::FromVariant(q.value(7));
-        c.currency = TDatabase::Text(q.value(8)).trimmed();
-        c.nextPayDate = q.value(9).toDate();
-        c.remark = TDatabase::Text(q.value(10));
-        c.closing = q.value(11).isNull() ? 1 : TDatabase::Int(q.value(11), 1);
+        static_cast<TDetailCharge&>(c) = TAccountDetailData::ReadCharge(q);
         c.group1 = TDatabase::Text(q.value(12));
         c.group2 = TDatabase::Text(q.value(13));
         c.customerName = TDatabase::Text(q.value(14));

@@ -11,15 +11,25 @@ namespace {
 constexpr int TblAccount = 12;
 constexpr int TblDeposit = 13;
 
-const QString kChargeSelect = QStringLiteral(
-    "SELECT A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, "
-    "COALESCE(SUM(D.DEPOSIT), 0), COALESCE(SUM(D.TAX), 0), A.CURRENCY, A.NEXTPAYDATE, A.REMARK, A.CLOSING "
-    "FROM ACCOUNT A JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE LEFT JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX ");
-const QString kChargeGroup = QStringLiteral(
-    "GROUP BY A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, A.CURRENCY, A.NEXTPAYDATE, A.REMARK, "
-    "A.CLOSING ");
+const QString kChargeSelect = QStringLiteral("SELECT ") + TAccountDetailData::ChargeColumns()
+                              + QStringLiteral(" FROM ACCOUNT A JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE "
+                                               "LEFT JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX ");
+const QString kChargeGroup = QStringLiteral("GROUP BY ") + TAccountDetailData::ChargeGroupColumns() + QLatin1Char(' ');
+}
 
-TDetailCharge ReadCharge(const QSqlQuery& q)
+QString TAccountDetailData::ChargeColumns()
+{
+    return QStringLiteral("A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, COALESCE(SUM(D.DEPOSIT), 0), "
+                          "COALESCE(SUM(D.TAX), 0), A.CURRENCY, A.NEXTPAYDATE, A.REMARK, A.CLOSING");
+}
+
+QString TAccountDetailData::ChargeGroupColumns()
+{
+    return QStringLiteral("A.IINDEX, A.ACCDATE, A.PSTYPE, A.SOURCECODE, A.PRICE, A.TAX, A.CURRENCY, A.NEXTPAYDATE, "
+                          "A.REMARK, A.CLOSING");
+}
+
+TDetailCharge TAccountDetailData::ReadCharge(const QSqlQuery& q)
 {
     TDetailCharge c;
     c.index = TDatabase::Int(q.value(0), -1);
@@ -35,7 +45,6 @@ TDetailCharge ReadCharge(const QSqlQuery& q)
     c.remark = TDatabase::Text(q.value(10));
     c.closing = q.value(11).isNull() ? 1 : TDatabase::Int(q.value(11), 1);
     return c;
-}
 }
 
 void TAccountSums::Add(const TDetailCharge& c)

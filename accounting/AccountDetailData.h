@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QSqlQuery;
 class TDatabase;
 
 // One charge of a customer with what has been paid on it (own currency).
@@ -66,6 +67,12 @@ public:
     // One charge with its payment sums; *found false when it does not exist.
     static bool LoadCharge(TDatabase& db, int chargeIndex, TDetailCharge* charge, bool* found, QString* error);
     static TAccountSums Sum(const std::vector<TDetailCharge>& rows);
+    // The columns of a charge with its payment sums over ACCOUNT A left-joined
+    // with DEPOSIT D, and the charge columns to group them by; ReadCharge
+    // reads them from the first column of a row on.
+    static QString ChargeColumns();
+    static QString ChargeGroupColumns();
+    static TDetailCharge ReadCharge(const QSqlQuery& q);
     // The payments of one charge by day and key.
     static bool LoadPayments(TDatabase& db, int chargeIndex, std::vector<TDetailPayment>* rows, QString* error);
 

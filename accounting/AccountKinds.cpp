@@ -1,5 +1,6 @@
 #include "accounting/AccountKinds.h"
 
+#include "core/MyGrid.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -141,6 +142,51 @@ void Put(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString&
 void PutMoney(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, TMoney value)
 {
     Put(grid, fields, row, field, value.ToVariant());
+}
+
+void PutAmounts(TStringGrid* grid, const TMyGridTitles& fields, int row, TMoney price, TMoney tax, TMoney paid,
+                TMoney paidTax)
+{
+    PutMoney(grid, fields, row, QStringLiteral("PRICE"), price);
+    PutMoney(grid, fields, row, QStringLiteral("TAX"), tax);
+    PutMoney(grid, fields, row, QStringLiteral("SUBTOTAL"), price + tax);
+    PutMoney(grid, fields, row, QStringLiteral("DEPOSIT"), paid);
+    PutMoney(grid, fields, row, QStringLiteral("PAYMENTTAX"), paidTax);
+    PutMoney(grid, fields, row, QStringLiteral("PAYMENTTOTAL"), paid + paidTax);
+    PutMoney(grid, fields, row, QStringLiteral("BALANCE"), price + tax - paid - paidTax);
+}
+
+void PutCharge(TStringGrid* grid, const TMyGridTitles& fields, int row, const TDetailCharge& c,
+               const QString& kindLabel)
+{
+    Put(grid, fields, row, QStringLiteral("IINDEX"), c.index);
+    Put(grid, fields, row, QStringLiteral("ACCDATE"), c.accDate);
+    Put(grid, fields, row, QStringLiteral("PSTYPE"), kindLabel);
+    Put(grid, fields, row, QStringLiteral("PSTYPECODE"), c.psType);
+    Put(grid, fields, row, QStringLiteral("SOURCECODE"), c.sourceCode);
+    PutAmounts(grid, fields, row, c.price, c.tax, c.paid, c.paidTax);
+    Put(grid, fields, row, QStringLiteral("CURRENCY"), c.currency);
+    Put(grid, fields, row, QStringLiteral("NEXTPAYDATE"), c.nextPayDate);
+    Put(grid, fields, row, QStringLiteral("REMARK"), c.remark);
+}
+
+void DrawCells(TStringGrid* grid, const TMyGridTitles* fields, bool boldTotals)
+{
+    QObject::connect(grid, &TStringGrid::DrawCell, grid,
+                     [grid, fields, boldTotals](int ACol, int ARow, const QRect& rect, TGridDrawState state) {
+                         const bool totals = boldTotals && ARow == grid->RowCount() - 1 && ARow >= grid->FixedRows();
+                         TMyGrid::GridDrawCellEx(grid, ACol, ARow, rect, state,
+                                                 TMyGridConf::GetFieldTypeAsGrid(*fields, ACol), false, totals, false);
+                     });
+}
+
+void PrintOrExport(TStringGrid* grid, bool toExcel)
+{
+    if (!grid || !My || !My->beAuthorizeOutput(24, true)) return;
+    if (toExcel)
+        My->ReportSendToExcel(grid, 0, grid->RowCount() - 1, 0, grid->ColCount(), false, QString(), true);
+    else
+        My->ReportPrint(grid, QString(), QString(), QString(), false);
 }
 
 QString Cell(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounting/AccountDetailData.h"
 #include "core/db/Money.h"
 #include "core/MyGridConf.h"
 #include "core/MyTables.h"
@@ -64,6 +65,22 @@ void FitColumns(TStringGrid* grid);
 // Writes one value into the row's cell of a field, formatted as the column's kind says.
 void Put(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, const QVariant& value);
 void PutMoney(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field, TMoney value);
+// The amount cells of a row, those of them the grid has: PRICE, TAX, SUBTOTAL
+// (price + tax), DEPOSIT (paid), PAYMENTTAX (paid tax), PAYMENTTOTAL (paid +
+// paid tax) and BALANCE (what is still open).
+void PutAmounts(TStringGrid* grid, const TMyGridTitles& fields, int row, TMoney price, TMoney tax, TMoney paid,
+                TMoney paidTax);
+// A charge's own cells, those of them the grid has: its key, date, kind
+// (kindLabel and the number), source document, amounts, currency, due date and remark.
+void PutCharge(TStringGrid* grid, const TMyGridTitles& fields, int row, const TDetailCharge& c,
+               const QString& kindLabel);
+// Draws the grid's cells as their columns' kinds say (the column list is
+// read at each paint, so it may be laid out again); with boldTotals the last
+// data row, the totals, is drawn bold.
+void DrawCells(TStringGrid* grid, const TMyGridTitles* fields, bool boldTotals);
+// Prints the whole grid (without title, header or footer) or sends it to the
+// export, with the output right of the payments row of the rights editor.
+void PrintOrExport(TStringGrid* grid, bool toExcel);
 // The text of a field's cell; empty when the grid has no such column.
 QString Cell(TStringGrid* grid, const TMyGridTitles& fields, int row, const QString& field);
 // The cell as a whole number, -1 when it is none.

@@ -33,17 +33,6 @@ using namespace TAccountWidgets;
 namespace {
 constexpr int kRight = 24;   // the payments row of the rights editor
 
-TStringGrid* NewGrid(QWidget* parent, const char* name)
-{
-    auto* g = new TStringGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->SetColCount(2);
-    g->SetRowCount(2);
-    g->SetFixedRows(1);
-    g->SetFixedCols(1);
-    g->SetOptions(g->Options() | goColSizing | goRowSelect);
-    return g;
-}
 QToolButton* NewTool(QWidget* parent, const char* name, const QString& caption, bool checkable)
 {
     auto* b = new QToolButton(parent);
@@ -51,14 +40,6 @@ QToolButton* NewTool(QWidget* parent, const char* name, const QString& caption, 
     b->setText(caption);
     b->setCheckable(checkable);
     return b;
-}
-QDateEdit* NewDate(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
 }
 QString Lbl(const char* table, const char* field)
 {
@@ -81,9 +62,9 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* top = new QWidget(this);
     auto* g = new QGridLayout(top);
     g->setContentsMargins(6, 6, 6, 0);
-    EditStartDate = NewDate(top, "EditStartDate");
+    EditStartDate = DateBox(top, "EditStartDate");
     LblMBaseDay = Label(top, "LblMBaseDay", QStringLiteral("-"));
-    EditEndDate = NewDate(top, "EditEndDate");
+    EditEndDate = DateBox(top, "EditEndDate");
     BtnDay = NewTool(top, "BtnDay", QStringLiteral("Day"), true);
     BtnWeek = NewTool(top, "BtnWeek", QStringLiteral("Week"), true);
     BtnMonth = NewTool(top, "BtnMonth", QStringLiteral("Month"), true);
@@ -180,9 +161,9 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     TabSheetList->setObjectName(QStringLiteral("TabSheetList"));
     PageControl->addTab(TabSheetComp, QStringLiteral("업체별목록"));
     PageControl->addTab(TabSheetList, QStringLiteral("발생전표별 목록"));
-    GridAccByComp = NewGrid(TabSheetComp, "GridAccByComp");
-    GridDetail = NewGrid(TabSheetComp, "GridDetail");
-    GridAccList = NewGrid(TabSheetList, "GridAccList");
+    GridAccByComp = ListGrid(TabSheetComp, "GridAccByComp", 2);
+    GridDetail = ListGrid(TabSheetComp, "GridDetail", 2);
+    GridAccList = ListGrid(TabSheetList, "GridAccList", 2);
     GridAccList->SetTag(1);
     auto* detailTools = new QWidget(TabSheetComp);
     auto* dt = new QHBoxLayout(detailTools);
@@ -204,31 +185,17 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     // ---- sums
     Panel4 = new QWidget(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* s = new QGridLayout(Panel4);
-    s->setContentsMargins(6, 0, 6, 6);
-    const std::array<std::pair<QLabel**, const char*>, 7> labels{{{&LblPrice, "LblPrice"},
-                                                                  {&LblTax, "LblTax"},
-                                                                  {&LblTotalPrice, "LblTotalPrice"},
-                                                                  {&LblPayment, "LblPayment"},
-                                                                  {&LblPaymentTax, "LblPaymentTax"},
-                                                                  {&LblTotalPaymnet, "LblTotalPaymnet"},
-                                                                  {&LblBalance, "LblBalance"}}};
-    const std::array<std::pair<QLineEdit**, const char*>, 7> edits{{{&EditPrice, "EditPrice"},
-                                                                    {&EditTax, "EditTax"},
-                                                                    {&EditTotalPrice, "EditTotalPrice"},
-                                                                    {&EditPayment, "EditPayment"},
-                                                                    {&EditPaymentTax, "EditPaymentTax"},
-                                                                    {&EditTotalPayment, "EditTotalPayment"},
-                                                                    {&EditBalance, "EditBalance"}}};
-    static const char* captions[7] = {"Price", "Tax", "Total", "Payment", "Tax", "Total", "Balance"};
-    for (int i = 0; i < 7; ++i) {
-        *labels[size_t(i)].first = Label(Panel4, labels[size_t(i)].second, QString::fromLatin1(captions[i]));
-        *edits[size_t(i)].first = AmountBox(Panel4, edits[size_t(i)].second, i == 2 || i == 5 || i == 6);
-        s->addWidget(*labels[size_t(i)].first, 0, i);
-        s->addWidget(*edits[size_t(i)].first, 1, i);
-    }
+    m_sumBoxes = SumRow(Panel4,
+                        {&LblPrice, &LblTax, &LblTotalPrice, &LblPayment, &LblPaymentTax, &LblTotalPaymnet, &LblBalance},
+                        {&EditPrice, &EditTax, &EditTotalPrice, &EditPayment, &EditPaymentTax, &EditTotalPayment,
+                         &EditBalance},
+                        {"LblPrice", "LblTax", "LblTotalPrice", "LblPayment", "LblPaymentTax", "LblTotalPaymnet",
+                         "LblBalance"},
+                        {"EditPrice", "EditTax", "EditTotalPrice", "EditPayment", "EditPaymentTax", "EditTotalPayment",
+                         "EditBalance"},
+                        QMargins(6, 0, 6, 6));
     LblCurrency = Label(Panel4, "LblCurrency", QString());
-    s->addWidget(LblCurrency, 1, 7);
+    static_cast<QGridLayout*>(Panel4->layout())->addWidget(LblCurrency, 1, 7);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -271,12 +238,7 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(GridDetail, &TStringGrid::DblClick, this, &TFormAccount::GridDetailDblClick);
     for (TStringGrid* grid : {GridAccByComp, GridDetail, GridAccList}) {
         connect(grid, &TStringGrid::FixedCellClick, this, [this, grid](int c2, int r) { GridFixedCellClick(grid, c2, r); });
-        connect(grid, &TStringGrid::DrawCell, this, [this, grid](int ACol, int ARow, const QRect& rect, TGridDrawState st) {
-            const TMyGridTitles& f = grid == GridDetail ? GridDetailFields : GridMainFields;
-            const bool totals = ARow == grid->RowCount() - 1 && ARow >= grid->FixedRows();
-            TMyGrid::GridDrawCellEx(grid, ACol, ARow, rect, st, TMyGridConf::GetFieldTypeAsGrid(f, ACol), false, totals,
-                                    false);
-        });
+        TAccountGrid::DrawCells(grid, grid == GridDetail ? &GridDetailFields : &GridMainFields, true);
         grid->SetWheelHook(QStringLiteral("FormAccount"), [](TStringGrid* gr, bool up) {
             if (!(QApplication::keyboardModifiers() & Qt::ShiftModifier)) return false;
             TMyGrid::GridWheelScroll(gr, up);
@@ -466,17 +428,15 @@ void TFormAccount::DrawGrid()
 
 void TFormAccount::ShowSums(TMoney price, TMoney tax, TMoney paid, TMoney paidTax, bool chargesShown)
 {
-    if (chargesShown) {
-        EditPrice->setText(Money(price));
-        EditTax->setText(Money(tax, true));
-        EditTotalPrice->setText(Money(price + tax));
-        EditBalance->setText(Money(price + tax - paid - paidTax));
-    } else {
+    TAccountSums sums;
+    sums.price = price;
+    sums.tax = tax;
+    sums.paid = paid;
+    sums.paidTax = paidTax;
+    m_sumBoxes.Show(sums);
+    // The payment list shows no charges: only the paid boxes say something.
+    if (!chargesShown)
         for (QLineEdit* e : {EditPrice, EditTax, EditTotalPrice, EditBalance}) e->clear();
-    }
-    EditPayment->setText(Money(paid));
-    EditPaymentTax->setText(Money(paidTax, true));
-    EditTotalPayment->setText(Money(paid + paidTax));
     LblCurrency->setText(Lbl("EXTRAFIELD", "CURRENCY") + QStringLiteral(" (") + (My ? My->DefaultCurr : QString())
                          + QLatin1Char(')'));
 }
@@ -541,15 +501,9 @@ void TFormAccount::FillAccByComp()
             GridAccByComp->ClearRow(r);
             TAccountGrid::Put(GridAccByComp, f, r, QStringLiteral("CUSTOMERCODE"), Lbl("EXTRAFIELD", "SUBTOTAL"));
         }
-        TAccountGrid::PutMoney(GridAccByComp, f, r, QStringLiteral("PRICE"), c.price);
-        TAccountGrid::PutMoney(GridAccByComp, f, r, QStringLiteral("TAX"), c.tax);
-        TAccountGrid::PutMoney(GridAccByComp, f, r, QStringLiteral("SUBTOTAL"), c.SubTotal());
-        TAccountGrid::PutMoney(GridAccByComp, f, r, QStringLiteral("DEPOSIT"), c.paid);
+        TAccountGrid::PutAmounts(GridAccByComp, f, r, c.price, c.tax, c.paid, c.paidTax);
         for (int i = 0; i < int(c.breakdown.size()); ++i)
             TAccountGrid::PutMoney(GridAccByComp, f, r, QStringLiteral("DEP%1").arg(i), c.breakdown[size_t(i)]);
-        TAccountGrid::PutMoney(GridAccByComp, f, r, QStringLiteral("PAYMENTTAX"), c.paidTax);
-        TAccountGrid::PutMoney(GridAccByComp, f, r, QStringLiteral("PAYMENTTOTAL"), c.PaidTotal());
-        TAccountGrid::PutMoney(GridAccByComp, f, r, QStringLiteral("BALANCE"), c.Balance());
         TAccountGrid::Put(GridAccByComp, f, r, QStringLiteral("CURRENCY"), My ? My->DefaultCurr : QString());
     };
     for (int i = 0; i < int(rows.size()); ++i) put(GridAccByComp->FixedRows() + i, rows[size_t(i)], false);
@@ -600,13 +554,7 @@ void TFormAccount::FillDetail()
     for (int r = first; r < GridDetail->RowCount(); ++r) GridDetail->ClearRow(r);
     const QString curr = My ? My->DefaultCurr : QString();
     const auto sums = [&](int r, const TAccountSums& s) {
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("PRICE"), s.price);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("TAX"), s.tax);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("SUBTOTAL"), s.TotalPrice());
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("DEPOSIT"), s.paid);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("PAYMENTTAX"), s.paidTax);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("PAYMENTTOTAL"), s.TotalPaid());
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("BALANCE"), s.Balance());
+        TAccountGrid::PutAmounts(GridDetail, f, r, s.price, s.tax, s.paid, s.paidTax);
         TAccountGrid::Put(GridDetail, f, r, QStringLiteral("CURRENCY"), curr);
     };
     TAccountSums running;
@@ -620,19 +568,7 @@ void TFormAccount::FillDetail()
     for (int i = 0; i < int(m_detail.rows.size()); ++i) {
         const TListCharge& c = m_detail.rows[size_t(i)];
         const int r = first + (carried ? 1 : 0) + i;
-        TAccountGrid::Put(GridDetail, f, r, QStringLiteral("IINDEX"), c.index);
-        TAccountGrid::Put(GridDetail, f, r, QStringLiteral("ACCDATE"), c.accDate);
-        TAccountGrid::Put(GridDetail, f, r, QStringLiteral("PSTYPE"), label);
-        TAccountGrid::Put(GridDetail, f, r, QStringLiteral("PSTYPECODE"), c.psType);
-        TAccountGrid::Put(GridDetail, f, r, QStringLiteral("SOURCECODE"), c.sourceCode);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("PRICE"), c.price);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("TAX"), c.tax);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("SUBTOTAL"), c.SubTotal());
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("DEPOSIT"), c.paid);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("PAYMENTTAX"), c.paidTax);
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("PAYMENTTOTAL"), c.PaidTotal());
-        TAccountGrid::PutMoney(GridDetail, f, r, QStringLiteral("BALANCE"), c.Balance());
-        TAccountGrid::Put(GridDetail, f, r, QStringLiteral("CURRENCY"), c.currency);
+        TAccountGrid::PutCharge(GridDetail, f, r, c, label);
         TAccountGrid::Put(GridDetail, f, r, QStringLiteral("ITEMMORE"), c.itemMore);
         running.Add(c);
     }
@@ -670,26 +606,19 @@ void TFormAccount::DrawGridAccList()
         m_listPayments.clear();
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
     }
-    if (PaymentMode())
-        TAccountGrid::Layout(this, GridAccList, GridMainFields,
-                             {I("IINDEX"), I("ACCINDEX"), T("ACCDATE"), T("DEPOSITDAY"), T("GROUP1"), T("GROUP2"),
-                              T("CUSTOMER"), T("PSTYPE"), I("PSTYPECODE"), T("SOURCECODE"), M("PRICE"), M("TAX"),
-                              M("DEPOSIT"), M("PAYMENTTAX"), M("PAYMENTTOTAL"), T("CURRENCY"), T("NEXTPAYDATE"),
-                              T("ITEMMORE")},
-                             {QStringLiteral("ACCOUNT"), QStringLiteral("DEPOSIT"), QStringLiteral("CUSTOMER")},
-                             {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("PSTYPECODE")},
-                             {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("SOURCECODE"),
-                              QStringLiteral("PSTYPECODE"), QStringLiteral("PSTYPE")});
-    else
-        TAccountGrid::Layout(this, GridAccList, GridMainFields,
-                             {I("IINDEX"), T("ACCDATE"), T("GROUP1"), T("GROUP2"), T("CUSTOMER"), T("PSTYPE"),
-                              I("PSTYPECODE"), T("SOURCECODE"), M("PRICE"), M("TAX"), M("SUBTOTAL"), M("DEPOSIT"),
-                              M("PAYMENTTAX"), M("PAYMENTTOTAL"), T("NEXTPAYDATE"), M("BALANCE"), T("CURRENCY"),
-                              T("ITEMMORE")},
-                             {QStringLiteral("ACCOUNT"), QStringLiteral("DEPOSIT"), QStringLiteral("CUSTOMER")},
-                             {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("PSTYPECODE")},
-                             {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("SOURCECODE"),
-                              QStringLiteral("PSTYPECODE"), QStringLiteral("PSTYPE")});
+    const TCols columns =
+        PaymentMode()
+            ? TCols{I("IINDEX"), I("ACCINDEX"), T("ACCDATE"), T("DEPOSITDAY"), T("GROUP1"), T("GROUP2"), T("CUSTOMER"),
+                    T("PSTYPE"), I("PSTYPECODE"), T("SOURCECODE"), M("PRICE"), M("TAX"), M("DEPOSIT"), M("PAYMENTTAX"),
+                    M("PAYMENTTOTAL"), T("CURRENCY"), T("NEXTPAYDATE"), T("ITEMMORE")}
+            : TCols{I("IINDEX"), T("ACCDATE"), T("GROUP1"), T("GROUP2"), T("CUSTOMER"), T("PSTYPE"), I("PSTYPECODE"),
+                    T("SOURCECODE"), M("PRICE"), M("TAX"), M("SUBTOTAL"), M("DEPOSIT"), M("PAYMENTTAX"),
+                    M("PAYMENTTOTAL"), T("NEXTPAYDATE"), M("BALANCE"), T("CURRENCY"), T("ITEMMORE")};
+    TAccountGrid::Layout(this, GridAccList, GridMainFields, columns,
+                         {QStringLiteral("ACCOUNT"), QStringLiteral("DEPOSIT"), QStringLiteral("CUSTOMER")},
+                         {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("PSTYPECODE")},
+                         {QStringLiteral("IINDEX"), QStringLiteral("ACCINDEX"), QStringLiteral("SOURCECODE"),
+                          QStringLiteral("PSTYPECODE"), QStringLiteral("PSTYPE")});
     FillAccList();
     isDrawingState = false;
 }
@@ -718,11 +647,8 @@ void TFormAccount::FillAccList()
             TAccountGrid::Put(g, f, r, QStringLiteral("PSTYPE"), TAccountKinds::Label(p.psType));
             TAccountGrid::Put(g, f, r, QStringLiteral("PSTYPECODE"), p.psType);
             TAccountGrid::Put(g, f, r, QStringLiteral("SOURCECODE"), p.sourceCode);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("PRICE"), p.price);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("TAX"), p.tax);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("DEPOSIT"), p.deposit);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("PAYMENTTAX"), p.paymentTax);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("PAYMENTTOTAL"), p.deposit + p.paymentTax);
+            // The payment list has no subtotal or balance of the charge.
+            TAccountGrid::PutAmounts(g, f, r, p.price, p.tax, p.deposit, p.paymentTax);
             TAccountGrid::Put(g, f, r, QStringLiteral("CURRENCY"), p.currency);
             TAccountGrid::Put(g, f, r, QStringLiteral("NEXTPAYDATE"), p.nextPayDate);
             TAccountGrid::Put(g, f, r, QStringLiteral("ITEMMORE"), p.itemMore);
@@ -731,23 +657,10 @@ void TFormAccount::FillAccList()
         for (int i = 0; i < n; ++i) {
             const TListCharge& c = m_listCharges[size_t(i)];
             const int r = first + i;
-            TAccountGrid::Put(g, f, r, QStringLiteral("IINDEX"), c.index);
-            TAccountGrid::Put(g, f, r, QStringLiteral("ACCDATE"), c.accDate);
+            TAccountGrid::PutCharge(g, f, r, c, TAccountKinds::Label(c.psType));
             TAccountGrid::Put(g, f, r, QStringLiteral("GROUP1"), c.group1);
             TAccountGrid::Put(g, f, r, QStringLiteral("GROUP2"), c.group2);
             TAccountGrid::Put(g, f, r, QStringLiteral("CUSTOMER"), c.customerName);
-            TAccountGrid::Put(g, f, r, QStringLiteral("PSTYPE"), TAccountKinds::Label(c.psType));
-            TAccountGrid::Put(g, f, r, QStringLiteral("PSTYPECODE"), c.psType);
-            TAccountGrid::Put(g, f, r, QStringLiteral("SOURCECODE"), c.sourceCode);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("PRICE"), c.price);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("TAX"), c.tax);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("SUBTOTAL"), c.SubTotal());
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("DEPOSIT"), c.paid);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("PAYMENTTAX"), c.paidTax);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("PAYMENTTOTAL"), c.PaidTotal());
-            TAccountGrid::Put(g, f, r, QStringLiteral("NEXTPAYDATE"), c.nextPayDate);
-            TAccountGrid::PutMoney(g, f, r, QStringLiteral("BALANCE"), c.Balance());
-            TAccountGrid::Put(g, f, r, QStringLiteral("CURRENCY"), c.currency);
             TAccountGrid::Put(g, f, r, QStringLiteral("ITEMMORE"), c.itemMore);
             price += TAccountKinds::ToDefault(c.price, c.currency);
             tax += TAccountKinds::ToDefault(c.tax, c.currency);
@@ -757,13 +670,7 @@ void TFormAccount::FillAccList()
         const int last = first + n;
         TAccountGrid::Put(g, f, last, QStringLiteral("ACCDATE"), Filter().endDay);
         TAccountGrid::Put(g, f, last, QStringLiteral("CUSTOMER"), Lbl("EXTRAFIELD", "SUBTOTAL"));
-        TAccountGrid::PutMoney(g, f, last, QStringLiteral("PRICE"), price);
-        TAccountGrid::PutMoney(g, f, last, QStringLiteral("TAX"), tax);
-        TAccountGrid::PutMoney(g, f, last, QStringLiteral("SUBTOTAL"), price + tax);
-        TAccountGrid::PutMoney(g, f, last, QStringLiteral("DEPOSIT"), paid);
-        TAccountGrid::PutMoney(g, f, last, QStringLiteral("PAYMENTTAX"), paidTax);
-        TAccountGrid::PutMoney(g, f, last, QStringLiteral("PAYMENTTOTAL"), paid + paidTax);
-        TAccountGrid::PutMoney(g, f, last, QStringLiteral("BALANCE"), price + tax - paid - paidTax);
+        TAccountGrid::PutAmounts(g, f, last, price, tax, paid, paidTax);
         TAccountGrid::Put(g, f, last, QStringLiteral("CURRENCY"), My ? My->DefaultCurr : QString());
         ShowSums(price, tax, paid, paidTax, true);
     }
@@ -895,12 +802,7 @@ void TFormAccount::BtnReportPrintClick()
 
 void TFormAccount::BtnPrintClick(bool detail, bool toExcel)
 {
-    if (!My || !My->beAuthorizeOutput(kRight, true)) return;
-    TStringGrid* grid = detail ? GridDetail : ActiveGrid();
-    if (toExcel)
-        My->ReportSendToExcel(grid, 0, grid->RowCount() - 1, 0, grid->ColCount(), false, QString(), true);
-    else
-        My->ReportPrint(grid, QString(), QString(), QString(), false);
+    TAccountGrid::PrintOrExport(detail ? GridDetail : ActiveGrid(), toExcel);
 }
 
 void TFormAccount::BtnGridAccountConfClick(bool detail)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/AccountData.h"
+#include "accounting/AccountWidgets.h"
 #include "core/MyGridConf.h"
 
 #include <QString>
@@ -20,7 +21,6 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TStringGrid;
-struct TSumBoxes;
 
 // The collections view: what the customers still owe over a period, per
 // customer and kind (with the charges of the selected row below), or charge
@@ -140,6 +140,7 @@ private:
     std::vector<TListCharge> m_listCharges;
     std::vector<TListPayment> m_listPayments;
     QButtonGroup* m_periodButtons = nullptr;
+    TSumBoxes m_sumBoxes;
     int m_sortCol = -1;
     bool m_sortAsc = true;
 };

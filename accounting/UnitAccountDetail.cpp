@@ -44,33 +44,6 @@ const std::vector<TAccountColumn>& PaymentColumns()
         {QStringLiteral("WRITER"), TMyGridConf::dkText}};
     return cols;
 }
-TStringGrid* NewGrid(QWidget* parent, const char* name, int cols)
-{
-    auto* g = new TStringGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->SetColCount(cols);
-    g->SetRowCount(2);
-    g->SetFixedRows(1);
-    g->SetFixedCols(1);
-    g->SetOptions(g->Options() | goColSizing | goRowSelect);
-    return g;
-}
-}
-
-void TSumBoxes::Show(const TAccountSums& s) const
-{
-    price->setText(Money(s.price));
-    tax->setText(Money(s.tax, true));
-    totalPrice->setText(Money(s.TotalPrice()));
-    payment->setText(Money(s.paid));
-    paymentTax->setText(Money(s.paidTax, true));
-    totalPayment->setText(Money(s.TotalPaid()));
-    balance->setText(Money(s.Balance()));
-}
-
-void TSumBoxes::Clear() const
-{
-    Show(TAccountSums());
 }
 
 TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
@@ -110,30 +83,16 @@ TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
     at->addStretch(1);
     for (QPushButton* b : {BtnPrint, BtnToExcel, BtnGridAccountConf}) at->addWidget(b);
 
-    GridAccount = NewGrid(this, "GridAccount", int(AccountColumns().size()));
-    GridPayment = NewGrid(this, "GridPayment", int(PaymentColumns().size()));
+    GridAccount = ListGrid(this, "GridAccount", int(AccountColumns().size()));
+    GridPayment = ListGrid(this, "GridPayment", int(PaymentColumns().size()));
 
-    const auto sumRow = [](QWidget* parent, TSumBoxes& boxes, std::array<QLabel**, 7> labels,
-                           std::array<QLineEdit**, 7> edits, const std::array<const char*, 7>& labelNames,
-                           const std::array<const char*, 7>& editNames) {
-        auto* g = new QGridLayout(parent);
-        g->setContentsMargins(0, 0, 0, 0);
-        static const char* captions[7] = {"Price", "Tax", "Total", "Payment", "Tax", "Total", "Balance"};
-        for (int i = 0; i < 7; ++i) {
-            *labels[size_t(i)] = Label(parent, labelNames[size_t(i)], QString::fromLatin1(captions[i]));
-            *edits[size_t(i)] = AmountBox(parent, editNames[size_t(i)], i == 2 || i == 5 || i == 6);
-            g->addWidget(*labels[size_t(i)], 0, i);
-            g->addWidget(*edits[size_t(i)], 1, i);
-        }
-        boxes = {*edits[0], *edits[1], *edits[2], *edits[3], *edits[4], *edits[5], *edits[6]};
-    };
     auto* sums = new QWidget(this);
-    sumRow(sums, m_sums, {&LblPrice, &LblTax, &LblTotalPrice, &LblPayment, &LblPaymentTax, &LblTotalPayment, &LblBalance},
+    m_sums = SumRow(sums, {&LblPrice, &LblTax, &LblTotalPrice, &LblPayment, &LblPaymentTax, &LblTotalPayment, &LblBalance},
            {&EditPrice, &EditTax, &EditTotalPrice, &EditPayment, &EditPaymentTax, &EditTotalPayment, &EditBalance},
            {"LblPrice", "LblTax", "LblTotalPrice", "LblPayment", "LblPaymentTax", "LblTotalPayment", "LblBalance"},
            {"EditPrice", "EditTax", "EditTotalPrice", "EditPayment", "EditPaymentTax", "EditTotalPayment", "EditBalance"});
     auto* dSums = new QWidget(this);
-    sumRow(dSums, m_dSums,
+    m_dSums = SumRow(dSums,
            {&LbldPrice, &LbldTax, &LbldTotalPrice, &LbldPayment, &LbldPaymentTax, &LbldTotalPayment, &LbldBalance},
            {&EditdPrice, &EditdTax, &EditdTotalPrice, &EditdPayment, &EditdPaymentTax, &EditdTotalPayment, &EditdBalance},
            {"LbldPrice", "LbldTax", "LbldTotalPrice", "LbldPayment", "LbldPaymentTax", "LbldTotalPayment", "LbldBalance"},
@@ -204,13 +163,8 @@ TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
     connect(GridPayment, &TStringGrid::DblClick, this, [this] {
         if (!m_payments.empty()) BtnPaymentClick(true);
     });
-    for (TStringGrid* g : {GridAccount, GridPayment}) {
-        connect(g, &TStringGrid::DrawCell, this, [this, g](int ACol, int ARow, const QRect& rect, TGridDrawState state) {
-            const TMyGridTitles& f = g == GridAccount ? GridAccountFields : GridPaymentFields;
-            TMyGrid::GridDrawCellEx(g, ACol, ARow, rect, state, TMyGridConf::GetFieldTypeAsGrid(f, ACol), false, false,
-                                    false);
-        });
-    }
+    TAccountGrid::DrawCells(GridAccount, &GridAccountFields, false);
+    TAccountGrid::DrawCells(GridPayment, &GridPaymentFields, false);
 
     if (My) My->ApplyLocalLanguage(this, msgs);
     if (FDINI) FDINI->GetForm(this);
@@ -309,24 +263,8 @@ void TFormAccountDetail::FillAccount()
     GridAccount->SetRowCount(GridAccount->FixedRows() + std::max<int>(1, int(m_charges.size())));
     GridAccount->ClearRow(GridAccount->FixedRows());
     const TMyGridTitles& f = GridAccountFields;
-    for (int i = 0; i < int(m_charges.size()); ++i) {
-        const TDetailCharge& c = m_charges[size_t(i)];
-        const int r = GridAccount->FixedRows() + i;
-        TAccountGrid::Put(GridAccount, f, r, QStringLiteral("IINDEX"), c.index);
-        TAccountGrid::Put(GridAccount, f, r, QStringLiteral("ACCDATE"), c.accDate);
-        TAccountGrid::Put(GridAccount, f, r, QStringLiteral("PSTYPE"), label);
-        TAccountGrid::Put(GridAccount, f, r, QStringLiteral("SOURCECODE"), c.sourceCode);
-        TAccountGrid::PutMoney(GridAccount, f, r, QStringLiteral("PRICE"), c.price);
-        TAccountGrid::PutMoney(GridAccount, f, r, QStringLiteral("TAX"), c.tax);
-        TAccountGrid::PutMoney(GridAccount, f, r, QStringLiteral("SUBTOTAL"), c.SubTotal());
-        TAccountGrid::PutMoney(GridAccount, f, r, QStringLiteral("DEPOSIT"), c.paid);
-        TAccountGrid::PutMoney(GridAccount, f, r, QStringLiteral("PAYMENTTAX"), c.paidTax);
-        TAccountGrid::PutMoney(GridAccount, f, r, QStringLiteral("PAYMENTTOTAL"), c.PaidTotal());
-        TAccountGrid::PutMoney(GridAccount, f, r, QStringLiteral("BALANCE"), c.Balance());
-        TAccountGrid::Put(GridAccount, f, r, QStringLiteral("CURRENCY"), c.currency);
-        TAccountGrid::Put(GridAccount, f, r, QStringLiteral("NEXTPAYDATE"), c.nextPayDate);
-        TAccountGrid::Put(GridAccount, f, r, QStringLiteral("REMARK"), c.remark);
-    }
+    for (int i = 0; i < int(m_charges.size()); ++i)
+        TAccountGrid::PutCharge(GridAccount, f, GridAccount->FixedRows() + i, m_charges[size_t(i)], label);
     GridAccount->EndUpdate();
     TAccountGrid::FitColumns(GridAccount);
 }
@@ -452,11 +390,7 @@ void TFormAccountDetail::BtnDeleteClick()
 
 void TFormAccountDetail::BtnPrintClick(TStringGrid* grid, bool toExcel)
 {
-    if (!My || !My->beAuthorizeOutput(24, true)) return;
-    if (toExcel)
-        My->ReportSendToExcel(grid, 0, grid->RowCount() - 1, 0, grid->ColCount(), false, QString(), true);
-    else
-        My->ReportPrint(grid, QString(), QString(), QString(), false);
+    TAccountGrid::PrintOrExport(grid, toExcel);
 }
 
 void TFormAccountDetail::BtnGridAccountConfClick(bool accountGrid)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/AccountDetailData.h"
+#include "accounting/AccountWidgets.h"
 #include "core/MyGridConf.h"
 
 #include <QDialog>
@@ -14,20 +15,6 @@ class QLineEdit;
 class QPushButton;
 class TPanel;
 class TStringGrid;
-
-// The seven sum boxes under a grid: charged, paid and open amounts.
-struct TSumBoxes
-{
-    QLineEdit* price = nullptr;
-    QLineEdit* tax = nullptr;
-    QLineEdit* totalPrice = nullptr;
-    QLineEdit* payment = nullptr;
-    QLineEdit* paymentTax = nullptr;
-    QLineEdit* totalPayment = nullptr;
-    QLineEdit* balance = nullptr;
-    void Show(const TAccountSums& s) const;
-    void Clear() const;
-};
 
 // The receivables of one customer and one kind of charge: the charges with
 // what has been paid on each and what is still owed, and below them the

@@ -1,6 +1,7 @@
 #include "accounting/UnitBatchDeposit.h"
 
 #include "accounting/AccountKinds.h"
+#include "accounting/AccountWidgets.h"
 #include "core/MyTables.h"
 #include "core/Messages.h"
 #include "core/UnitDM.h"
@@ -21,20 +22,9 @@
 
 #include <algorithm>
 
+using namespace TAccountWidgets;
+
 namespace {
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 QLineEdit* NewEdit(QWidget* parent, const char* name, bool readOnly)
 {
     auto* e = new QLineEdit(parent);
@@ -42,18 +32,6 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, bool readOnly)
     e->setReadOnly(readOnly);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
-}
-QDateEdit* NewDate(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-QString Money(TMoney m, bool isTax = false)
-{
-    return My ? My->MyCurrToStr(m, 10, isTax) : m.ToText(2);
 }
 const std::vector<TAccountColumn>& Columns()
 {
@@ -78,9 +56,9 @@ TFormBatchDeposit::TFormBatchDeposit(QWidget* parent) : QDialog(parent)
     PanelCustomer = new TPanel(this);
     PanelCustomer->setObjectName(QStringLiteral("PanelCustomer"));
     PanelCustomer->setMinimumHeight(28);
-    BtnPrint = NewButton(PanelCustomer, "BtnPrint", QStringLiteral("Print"));
-    BtnToExcel = NewButton(PanelCustomer, "BtnToExcel", QStringLiteral("Excel"));
-    BtnGridDepositConf = NewButton(PanelCustomer, "BtnGridDepositConf", QStringLiteral("Columns"));
+    BtnPrint = Button(PanelCustomer, "BtnPrint", QStringLiteral("Print"));
+    BtnToExcel = Button(PanelCustomer, "BtnToExcel", QStringLiteral("Excel"));
+    BtnGridDepositConf = Button(PanelCustomer, "BtnGridDepositConf", QStringLiteral("Columns"));
     auto* top = new QHBoxLayout(PanelCustomer);
     top->setContentsMargins(6, 2, 6, 2);
     top->addStretch(1);
@@ -98,26 +76,26 @@ TFormBatchDeposit::TFormBatchDeposit(QWidget* parent) : QDialog(parent)
 
     auto* boxes = new QWidget(this);
     auto* g = new QGridLayout(boxes);
-    LblDate = NewLabel(boxes, "LblDate", QStringLiteral("Date"));
-    EditDDay = NewDate(boxes, "EditDDay");
-    LblPaymentKind = NewLabel(boxes, "LblPaymentKind", QStringLiteral("Account"));
+    LblDate = Label(boxes, "LblDate", QStringLiteral("Date"));
+    EditDDay = DateBox(boxes, "EditDDay");
+    LblPaymentKind = Label(boxes, "LblPaymentKind", QStringLiteral("Account"));
     EditAccount = NewEdit(boxes, "EditAccount", false);
     EditAccount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    BtnSearchAccount = NewButton(boxes, "BtnSearchAccount", QStringLiteral("..."));
-    LblPaymentType = NewLabel(boxes, "LblPaymentType", QStringLiteral("Contra A/C"));
+    BtnSearchAccount = Button(boxes, "BtnSearchAccount", QStringLiteral("..."));
+    LblPaymentType = Label(boxes, "LblPaymentType", QStringLiteral("Contra A/C"));
     EditContraAC = NewEdit(boxes, "EditContraAC", false);
     EditContraAC->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    BtnSearchContraAC = NewButton(boxes, "BtnSearchContraAC", QStringLiteral("..."));
-    LblNextPayDate = NewLabel(boxes, "LblNextPayDate", QStringLiteral("Next Payment"));
-    EditNextPayDate = NewDate(boxes, "EditNextPayDate");
-    LblPayment = NewLabel(boxes, "LblPayment", QStringLiteral("Price"));
+    BtnSearchContraAC = Button(boxes, "BtnSearchContraAC", QStringLiteral("..."));
+    LblNextPayDate = Label(boxes, "LblNextPayDate", QStringLiteral("Next Payment"));
+    EditNextPayDate = DateBox(boxes, "EditNextPayDate");
+    LblPayment = Label(boxes, "LblPayment", QStringLiteral("Price"));
     EditPayment = NewEdit(boxes, "EditPayment", true);
-    LblTax = NewLabel(boxes, "LblTax", QStringLiteral("Tax"));
+    LblTax = Label(boxes, "LblTax", QStringLiteral("Tax"));
     EditDepTax = NewEdit(boxes, "EditDepTax", true);
-    LblDepTotal = NewLabel(boxes, "LblDepTotal", QStringLiteral("Payment"));
+    LblDepTotal = Label(boxes, "LblDepTotal", QStringLiteral("Payment"));
     EditDepTotal = NewEdit(boxes, "EditDepTotal", false);
-    BtnDepTotal = NewButton(boxes, "BtnDepTotal", QStringLiteral("#"));
-    LblBalance = NewLabel(boxes, "LblBalance", QStringLiteral("Balance"));
+    BtnDepTotal = Button(boxes, "BtnDepTotal", QStringLiteral("#"));
+    LblBalance = Label(boxes, "LblBalance", QStringLiteral("Balance"));
     EditBalance = NewEdit(boxes, "EditBalance", true);
     QFont bold = EditDepTotal->font();
     bold.setBold(true);
@@ -144,9 +122,9 @@ TFormBatchDeposit::TFormBatchDeposit(QWidget* parent) : QDialog(parent)
     g->addWidget(EditBalance, 2, 6);
 
     auto* bottom = new QHBoxLayout;
-    BtnSave = NewButton(this, "BtnSave", QStringLiteral("Save"));
-    BtnSaveClose = NewButton(this, "BtnSaveClose", QStringLiteral("Save / Close"));
-    BtnClose = NewButton(this, "BtnClose", QStringLiteral("Close"));
+    BtnSave = Button(this, "BtnSave", QStringLiteral("Save"));
+    BtnSaveClose = Button(this, "BtnSaveClose", QStringLiteral("Save / Close"));
+    BtnClose = Button(this, "BtnClose", QStringLiteral("Close"));
     bottom->addStretch(1);
     bottom->addWidget(BtnSaveClose);
     bottom->addWidget(BtnClose);
@@ -298,11 +276,8 @@ void TFormBatchDeposit::PutRow(int i)
     TAccountGrid::Put(GridDeposit, f, r, QStringLiteral("SEL"), c.selected ? QStringLiteral("V") : QString());
     TAccountGrid::Put(GridDeposit, f, r, QStringLiteral("ACCDATE"), c.accDate);
     TAccountGrid::Put(GridDeposit, f, r, QStringLiteral("SOURCECODE"), c.sourceCode);
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("PRICE"), c.price);
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("TAX"), c.tax);
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("SUBTOTAL"), c.SubTotal());
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("DEPOSIT"), c.paid);
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("BALANCE"), c.Balance());
+    // What was paid so far counts supply and tax together here.
+    TAccountGrid::PutAmounts(GridDeposit, f, r, c.price, c.tax, c.paid, TMoney());
     TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("PAYMENT"), c.payment);
     TAccountGrid::Put(GridDeposit, f, r, QStringLiteral("CURRENCY"), c.currency);
 }
@@ -311,11 +286,7 @@ void TFormBatchDeposit::PutTotals()
 {
     const int r = GridDeposit->RowCount() - 1;
     const TMyGridTitles& f = GridDepositFields;
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("PRICE"), m_totals.price);
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("TAX"), m_totals.tax);
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("SUBTOTAL"), m_totals.subTotal);
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("DEPOSIT"), m_totals.paid);
-    TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("BALANCE"), m_totals.balance);
+    TAccountGrid::PutAmounts(GridDeposit, f, r, m_totals.price, m_totals.tax, m_totals.paid, TMoney());
     TAccountGrid::PutMoney(GridDeposit, f, r, QStringLiteral("PAYMENT"), m_totals.PayTotal());
     if (My) TAccountGrid::Put(GridDeposit, f, r, QStringLiteral("CURRENCY"), My->DefaultCurr);
 }
@@ -522,12 +493,7 @@ void TFormBatchDeposit::BtnSearchAccountClick(bool payAccount)
 
 void TFormBatchDeposit::BtnPrintClick(bool toExcel)
 {
-    if (!My || !My->beAuthorizeOutput(24, true)) return;
-    if (toExcel)
-        My->ReportSendToExcel(GridDeposit, 0, GridDeposit->RowCount() - 1, 0, GridDeposit->ColCount(), false,
-                              QString(), true);
-    else
-        My->ReportPrint(GridDeposit, QString(), QString(), QString(), false);
+    TAccountGrid::PrintOrExport(GridDeposit, toExcel);
 }
 
 void TFormBatchDeposit::BtnGridDepositConfClick()

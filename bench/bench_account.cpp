@@ -135,9 +135,20 @@ int main(int argc, char* argv[])
     My->DefaultCurr = QStringLiteral("KRW");
     QElapsedTimer t;
     t.start();
-    ok = ok && Seed(DM->DBERP, charges, &error)
+    // TOV_BENCH_DB=file measures a database seeded before (kept with TOV_BENCH_KEEP).
+    const QString reuse = qEnvironmentVariable("TOV_BENCH_DB");
+    if (!reuse.isEmpty() && QFile::exists(reuse)) {
+        DM->DBERP.Disconnect();
+        QFile::remove(file);
+        // The start-up upgrade brings an older copy up to the current indexes.
+        ok = ok && QFile::copy(reuse, file) && DM->DBERP.Connect(&error) && My->DataOpenClose(&error)
+             && DM->DBERP.Connect(&error);
+        if (ok) std::printf("measuring the database %s\n", qPrintable(reuse));
+    } else {
+        ok = ok && Seed(DM->DBERP, charges, &error)
          && DM->DBERP.Exec("INSERT INTO EXCHANGERATE (IINDEX, CURRENCYNAME1, EXCHANGEAMOUNT1, CURRENCYNAME2, "
                            "EXCHANGEAMOUNT2) VALUES (1, 'KRW', 1200, 'USD', 1)", {}, &error);
+    }
     if (!ok) {
         std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
         return 1;

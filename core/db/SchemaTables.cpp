@@ -1147,6 +1147,8 @@ const std::vector<TSchemaIndex> kIndexes = {
     {4, "ACCOUNT_X", "ACCOUNT", "AccDate", false, ""},
     {4, "ACCOUNT_Y", "ACCOUNT", "PSType, SourceCode", false, ""},
     {4, "DEPOSIT_X", "DEPOSIT", "AcciIndex, DepositDay", false, ""},
+    // One customer's charges of a kind: the receivables, the batch payment and the collections detail.
+    {4, "ACCOUNT_Z", "ACCOUNT", "CustomerCode, PSType", false, ""},
 };
 
 QString ColumnSql(const TSchemaColumn& c)

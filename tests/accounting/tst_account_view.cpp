@@ -292,11 +292,27 @@ void TstAccountView::driveTheWindow()
     form->EditStartDate->setDate(QDate(2026, 12, 1));
     form->EditEndDate->setDate(QDate(2026, 12, 31));
 
-    // The list by payment: an edit through the payment dialog changes the row and the totals at once.
+    // The list by charge: the installation I1 with its customer, due date and paid sums.
     form->PageControl->setCurrentWidget(form->TabSheetList);
+    const auto listCell = [&](int row, const char* field) {
+        return TAccountGrid::Cell(form->GridAccList, form->GridMainFields, row, field);
+    };
+    QCOMPARE(listCell(2, "SOURCECODE"), QStringLiteral("I1"));
+    QCOMPARE(listCell(2, "CUSTOMER"), QStringLiteral("Alpha"));
+    QCOMPARE(listCell(2, "PSTYPECODE"), QStringLiteral("102"));
+    QCOMPARE(listCell(2, "NEXTPAYDATE"), QStringLiteral("2026-12-06"));
+    QCOMPARE(listCell(2, "PAYMENTTOTAL"), QStringLiteral("1,100.0000"));
+    QCOMPARE(listCell(2, "BALANCE"), QStringLiteral("0.0000"));
+
+    // The list by payment: an edit through the payment dialog changes the row and the totals at once.
     QTest::mouseClick(form->BtnByDepositDay, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QCOMPARE(form->GridAccList->Tag(), 2);
     QCOMPARE(form->GridAccList->RowCount(), 7);   // five payments and the totals
+    // The first payment of I1 beside its charge's price and tax.
+    QCOMPARE(listCell(1, "PRICE"), QStringLiteral("1,000.0000"));
+    QCOMPARE(listCell(1, "TAX"), QStringLiteral("100.0000"));
+    QCOMPARE(listCell(1, "DEPOSIT"), QStringLiteral("545.4545"));
+    QCOMPARE(listCell(1, "PAYMENTTOTAL"), QStringLiteral("600.0000"));
     QCOMPARE(form->EditPrice->text(), QString());
     form->GridAccList->SetCurrent(1, 1);
     const int payment = TAccountGrid::CellInt(form->GridAccList, form->GridMainFields, 1, "IINDEX");

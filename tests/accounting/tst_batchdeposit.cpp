@@ -34,6 +34,17 @@ class TstBatchDeposit : public QObject
     Q_OBJECT
     TAccountFixture m_fx;
 
+private:
+    // Customer C1 with two open installation charges, 1,100 (key 1) and 550 (key 2), as the batch lists them.
+    bool TwoOpenCharges(std::vector<TBatchCharge>* rows)
+    {
+        QString error;
+        return m_fx.Customer("C1", "Alpha") && m_fx.Charge(1, "C1", 102, "I1", "1000", "100") == 1
+               && m_fx.Charge(2, "C1", 102, "I2", "500", "50") == 2
+               && TBatchDepositData::LoadOpenCharges(m_fx.Db(), 102, QString(), "C1", rows, &error)
+               && rows->size() == 2;
+    }
+
 private slots:
     void init() { QVERIFY2(m_fx.Start(), qPrintable(m_fx.env->Error())); }
     void cleanup() { m_fx.Stop(); }
@@ -157,12 +168,9 @@ void TstBatchDeposit::saveAddsTheExcessToTheLastRowOnly()
 
 void TstBatchDeposit::manualOverpaymentIsStoredOnce()
 {
-    QVERIFY(m_fx.Customer("C1", "Alpha"));
-    QVERIFY(m_fx.Charge(1, "C1", 102, "I1", "1000", "100") == 1);
-    QVERIFY(m_fx.Charge(2, "C1", 102, "I2", "500", "50") == 2);
     std::vector<TBatchCharge> rows;
+    QVERIFY(TwoOpenCharges(&rows));
     QString error;
-    QVERIFY(TBatchDepositData::LoadOpenCharges(m_fx.Db(), 102, QString(), "C1", &rows, &error));
     // Typed per row: 1,500 into the first (400 more than it owes), nothing into the second.
     rows[0].payment = Won("1500");
     rows[0].selected = true;
@@ -204,12 +212,9 @@ void TstBatchDeposit::amountWithNothingOpenIsTold()
 
 void TstBatchDeposit::twoWorkstationsSaveAtOnce()
 {
-    QVERIFY(m_fx.Customer("C1", "Alpha"));
-    QVERIFY(m_fx.Charge(1, "C1", 102, "I1", "1000", "100") == 1);
-    QVERIFY(m_fx.Charge(2, "C1", 102, "I2", "500", "50") == 2);
     std::vector<TBatchCharge> rows;
+    QVERIFY(TwoOpenCharges(&rows));
     QString error;
-    QVERIFY(TBatchDepositData::LoadOpenCharges(m_fx.Db(), 102, QString(), "C1", &rows, &error));
     TBatchTotals t;
     TBatchDepositData::Allocate(rows, Won("1650"), &t);
 
