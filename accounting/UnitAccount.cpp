@@ -797,7 +797,12 @@ void TFormAccount::BtnReportPrintClick()
     for (const TListCharge& c : m_detail.rows)
         if (!c.sourceCode.isEmpty()) codes << c.sourceCode;
     if (codes.isEmpty() || !TAccountHooks::ReportPrintHook) return;
-    TAccountHooks::ReportPrintHook(m_detailKind == TAccountKinds::Receipt ? 2 : 15, codes, this);
+    // Receipts print as purchase slips and repairs as repair invoices; the other charges go to the sales
+    // documents. Repair charges were once sent there too, where no document carries their codes.
+    const int printType = m_detailKind == TAccountKinds::Receipt       ? 2
+                               : m_detailKind == TAccountKinds::Maintenance ? 33
+                                                                            : 15;
+    TAccountHooks::ReportPrintHook(printType, codes, this);
 }
 
 void TFormAccount::BtnPrintClick(bool detail, bool toExcel)

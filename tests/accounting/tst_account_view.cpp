@@ -281,6 +281,20 @@ void TstAccountView::driveTheWindow()
     QCOMPARE(TAccountGrid::Cell(detail, form->GridDetailFields, 2, "SOURCECODE"), QStringLiteral("M1"));
     QCOMPARE(TAccountGrid::Cell(detail, form->GridDetailFields, 3, "ACCDATE"), QStringLiteral("2026-12-31"));
     QCOMPARE(TAccountGrid::Cell(detail, form->GridDetailFields, 3, "BALANCE"), QStringLiteral("560.0000"));
+    // Printing the detail hands its repairs to Report Print as repair invoices.
+    {
+        int printed = 0;
+        QStringList printedCodes;
+        const auto keep = TAccountHooks::ReportPrintHook;
+        TAccountHooks::ReportPrintHook = [&](int type, const QStringList& codes, QWidget*) {
+            printed = type;
+            printedCodes = codes;
+        };
+        QTest::mouseClick(form->BtnReportPrint, Qt::LeftButton);
+        TAccountHooks::ReportPrintHook = keep;
+        QCOMPARE(printed, 33);
+        QVERIFY(printedCodes.contains(QStringLiteral("M1")));
+    }
     // In day mode the totals are dated by the day itself.
     form->BtnDayClick(0);
     form->EditStartDate->setDate(QDate(2026, 12, 7));
