@@ -125,6 +125,26 @@ TTwo PageThenCount(TFormMain& form, TStringGrid* grid, TAction action)
     return r;
 }
 
+// Resident memory of this process in MB (VmRSS, or the peak VmHWM) from /proc.
+double MemoryMb(const char* which)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith(which)) continue;
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        return parts.size() >= 2 ? parts.at(1).toDouble() / 1024.0 : -1;
+    }
+    return -1;
+}
+
+// The peak resident size counts from here on (the seeding before it is no part of the program's run).
+void ResetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 int Repeats()
 {
     return std::max(1, qEnvironmentVariableIsSet("TOV_BENCH_REPEAT") ? qEnvironmentVariableIntValue("TOV_BENCH_REPEAT")
@@ -248,6 +268,7 @@ bool RunSize(int installs)
     DM->DBERP.Disconnect();
     // The program opens the main database when it starts, before the login;
     // the main window then works on that connection.
+    ResetPeakMemory();
     QElapsedTimer start;
     start.start();
     t.restart();
@@ -257,16 +278,27 @@ bool RunSize(int installs)
     }
     Report("main database opened (program start)", Ms(t));
     {
+        // What keeping the settings file attached saves each action of the window.
+        std::vector<double> attach;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer a;
+            a.start();
+            FDINI->DBReg.Connect();
+            FDINI->DBReg.Disconnect();
+            attach.push_back(Ms(a));
+        }
+        std::sort(attach.begin(), attach.end());
+        Report("settings file attached and detached once", attach[2]);
+    }
+    {
         t.restart();
         TFormMain form;
         Report("window created (before the login)", Ms(t));
         form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
         form.resize(1280, 900);
         t.restart();
-        const TTwo login = PageThenCount(form, form.GridInstallInf, [&] {
-            form.show();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 0);
-        });
+        // The show draws the first page (the count and the history follow in the event loop).
+        const TTwo login = PageThenCount(form, form.GridInstallInf, [&] { form.show(); });
         Report("start to the main window (first page painted)", Ms(start) - login.done + login.page);
         Report("login to first page: installed equipment", login.page,
                QStringLiteral("(count arrived %1 ms)").arg(login.done, 0, 'f', 1));
@@ -336,6 +368,14 @@ bool RunSize(int installs)
             Timed2("back to the list", painted, counted, form, l.grid, refresh);
         }
 
+        // Every list has shown its pages (each grid keeps its last page of 1000 rows).
+        for (const TList& l : lists) {
+            form.PageControl->setCurrentWidget(l.page);
+            QCoreApplication::processEvents();
+            while (form.CountPending()) QCoreApplication::processEvents();
+        }
+        std::printf("memory with the three lists shown: %.0f MB resident, peak %.0f MB since the start\n",
+                    MemoryMb("VmRSS:"), MemoryMb("VmHWM:"));
         std::printf("the statements alone:\n");
         SqlAlone("installations, first page", form.InstallInfQuery(), TFormMain::InstallInfList(), false);
         SqlAlone("installations, last page", form.InstallInfQuery(), TFormMain::InstallInfList(), true);

@@ -32,6 +32,8 @@
 namespace {
 // A first width never takes more than this, so one long remark leaves room for the rest.
 constexpr int kFitWidthLimit = 360;
+// The rows whose values a first width fits.
+constexpr int kFitWidthRows = 100;
 QString All()
 {
     return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
@@ -546,11 +548,12 @@ void TFormMain::RestoreGridWidths(TStringGrid* grid)
     m_storedWidths.erase(it);
     // Only the widths of columns shown now: what the setup hides stays hidden,
     // what it shows is never hidden by an older width. A column never sized
-    // by the user fits its title and the values of this first page.
+    // by the user fits its title and the values of the first rows (more than
+    // a screen holds: measuring every row of a page costs as much as reading it).
     for (int c = grid->FixedCols(); c < grid->ColCount(); ++c) {
         if (grid->ColWidths(c) <= 0) continue;
         const int stored = c < int(widths.size()) ? widths[size_t(c)] : 0;
-        grid->SetColWidths(c, stored > 0 ? stored : TMyGrid::GridFitWidth(grid, c, kFitWidthLimit));
+        grid->SetColWidths(c, stored > 0 ? stored : TMyGrid::GridFitWidth(grid, c, kFitWidthLimit, kFitWidthRows));
     }
 }
 
@@ -634,11 +637,20 @@ void TFormMain::RunCount(TStringGrid* grid, int serial)
 bool TFormMain::CountPending(TStringGrid* grid) const
 {
     if (grid) return m_pendingCounts.count(grid) > 0 || m_pendingSearches.count(grid) > 0;
-    return !m_pendingCounts.empty() || !m_pendingSearches.empty();
+    return !m_pendingCounts.empty() || !m_pendingSearches.empty() || m_historyPending;
+}
+
+void TFormMain::RunPendingHistory()
+{
+    // A history drawn since (a row was selected) already shows the right installation.
+    if (!m_historyPending) return;
+    DrawGridMaintenance(CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")));
+    if (ActiveGrid() == GridInstallInf) ShowPosition(GridInstallInf, GridInstallInf->Row());
 }
 
 void TFormMain::FinishCounts()
 {
+    RunPendingHistory();
     while (!m_pendingSearches.empty()) {
         const auto it = m_pendingSearches.begin();
         RunFullSearch(it->first, it->second.first);
@@ -831,7 +843,12 @@ void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
             return;
     }
     m_lastInstallRow = GridInstallInf->Row();
-    DrawGridMaintenance(CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")));
+    // The history of the selected installation is drawn once the page is
+    // painted; until then it shows nothing of another installation.
+    TMyGrid::GridClearRows(GridMaintenance, GridMaintenance->FixedRows());
+    ClearMaintenanceInfo();
+    m_historyPending = true;
+    QTimer::singleShot(0, this, [this] { RunPendingHistory(); });
     ApplyInstallStatus(GridInstallInf->Row());
     const bool hasRows = TMyGrid::GridHasRowData(GridInstallInf) > 0;
     if (!hasRows) {
@@ -977,48 +994,59 @@ void TFormMain::FillComboBox()
     if (!My) return;
     TDrawing guard(this, false);
     QWidget* page = PageControl->currentWidget();
-    const QString all = All();
-    QString error;
-    bool ok = true;
-    // The group lists are filled on the home page, and whenever they are still empty.
+    // The drop-downs are read when they are opened: the groups from the home
+    // page on, the category for the page on show, the job types with their
+    // pages, the maintenance values whenever their page shows.
     if (page == TabSheetHome || EditGroup1->count() == 0 || EditGroup2->count() == 0) {
-        const QString vendorsAndCustomers = QStringLiteral("COMPTYPE IN (101, 102)");
-        ok = My->FillComboBox(EditGroup1, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP1"), all, vendorsAndCustomers, &error)
-             && My->FillComboBox(EditGroup2, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP2"), all, vendorsAndCustomers, &error);
+        PrepareFilterValues(EditGroup1);
+        PrepareFilterValues(EditGroup2);
     }
-    if (ok)
-        ok = My->FillComboBox(EditCategory, QStringLiteral("ITEM"), QStringLiteral("CATEGORY"), all,
-                              page == TabSheetHome ? QString() : QStringLiteral("TYPE = 50"), &error);
-    if (ok && (page == TabSheetInstallInf || EditJobType->count() == 0)) {
-        ok = My->FillComboBox(EditJobType, QStringLiteral("FIELDITEMS"), QStringLiteral("TYPENAME"), all,
-                              QStringLiteral("WHATKINDOF = 1"), &error)
-;
-        PrepareMaintenanceValues(EditErrorCode);
+    PrepareFilterValues(EditCategory);
+    if (page == TabSheetInstallInf || EditJobType->count() == 0) {
+        PrepareFilterValues(EditJobType);
+        PrepareFilterValues(EditErrorCode);
     }
-    if (ok && (page == TabSheetCurAS || EditASJobType->count() == 0)) {
-        ok = My->FillComboBox(EditASJobType, QStringLiteral("FIELDITEMS"), QStringLiteral("TYPENAME"), all,
-                              QStringLiteral("WHATKINDOF = 1"), &error)
-;
-        PrepareMaintenanceValues(EditASUserName);
+    if (page == TabSheetCurAS || EditASJobType->count() == 0) {
+        PrepareFilterValues(EditASJobType);
+        PrepareFilterValues(EditASUserName);
     }
-    if (!ok) ReportError(error);
     BtnReportPrint->setVisible(page == TabSheetInstallInf);
     PanelBottom->setVisible(page != TabSheetHome);
 }
 
-void TFormMain::PrepareMaintenanceValues(TLazyComboBox* combo)
+void TFormMain::PrepareFilterValues(TLazyComboBox* combo)
 {
-    // The values of every maintenance record are read when the list is opened,
-    // not each time a page shows: the choice made stays, and "All" is always there.
     if (combo->count() == 0) combo->addItem(All());
     combo->MarkStale();
+    // A choice made stays only while it is among the values (the list reads it).
+    if (combo->currentText() != All()) combo->EnsureFilled();
 }
 
-void TFormMain::FillMaintenanceValues(TLazyComboBox* combo)
+void TFormMain::FillFilterValues(TLazyComboBox* combo)
 {
-    const QString column = combo == EditErrorCode ? QStringLiteral("ERRORCODE") : QStringLiteral("USERNAME");
+    if (!My) return;
+    const QString all = All();
+    QString table, column, filter;
+    if (combo == EditGroup1 || combo == EditGroup2) {
+        // Maintenance vendors and customers.
+        table = QStringLiteral("CUSTOMER");
+        column = combo == EditGroup1 ? QStringLiteral("GROUP1") : QStringLiteral("GROUP2");
+        filter = QStringLiteral("COMPTYPE IN (101, 102)");
+    } else if (combo == EditCategory) {
+        // Every item's category on the home page, the equipment's on the lists.
+        table = QStringLiteral("ITEM");
+        column = QStringLiteral("CATEGORY");
+        if (PageControl->currentWidget() != TabSheetHome) filter = QStringLiteral("TYPE = 50");
+    } else if (combo == EditJobType || combo == EditASJobType) {
+        table = QStringLiteral("FIELDITEMS");
+        column = QStringLiteral("TYPENAME");
+        filter = QStringLiteral("WHATKINDOF = 1");
+    } else {
+        table = QStringLiteral("MAINTENANCE");
+        column = combo == EditErrorCode ? QStringLiteral("ERRORCODE") : QStringLiteral("USERNAME");
+    }
     QString error;
-    if (!My->FillComboBox(combo, QStringLiteral("MAINTENANCE"), column, All(), QString(), &error)) ReportError(error);
+    if (!My->FillComboBox(combo, table, column, all, filter, &error)) ReportError(error);
 }
 
 void TFormMain::PageControlChange()

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -195,7 +196,8 @@ public:
     // True while the count of a list's newest query is still to arrive: its
     // first page shows before the count, which runs once the page is painted.
     bool CountPending(TStringGrid* grid = nullptr) const;
-    // Runs the counts still to arrive now (the event loop runs them otherwise).
+    // Runs the counts still to arrive now (the event loop runs them otherwise),
+    // and the history of the selected installation still to draw.
     void FinishCounts();
     // The statement of a search's first answer, through the indexes only
     // (build is one of the three list statements); *any is false when none of
@@ -293,7 +295,8 @@ public:
     TPanel* Panel2 = nullptr;
     QLabel *LblGroup1 = nullptr, *LblGroup2 = nullptr, *LblCategory = nullptr, *LblCustomer = nullptr,
            *LblEquipment = nullptr, *LblSearch = nullptr, *ImgLogo = nullptr;
-    QComboBox *EditGroup1 = nullptr, *EditGroup2 = nullptr, *EditCategory = nullptr, *EditSelFilter = nullptr;
+    TLazyComboBox *EditGroup1 = nullptr, *EditGroup2 = nullptr, *EditCategory = nullptr;
+    QComboBox* EditSelFilter = nullptr;
     QLineEdit *EditCustomer = nullptr, *EditEquipment = nullptr, *EditFilter = nullptr, *EditSearch = nullptr;
     QToolButton *BtnCustomer = nullptr, *BtnEquipment = nullptr, *BtnSearch = nullptr;
     QPushButton* BtnRefresh = nullptr;
@@ -318,8 +321,8 @@ public:
     TPanel* PanelMaintenance = nullptr;
     QLabel *LblGridMaintenanceTitle = nullptr, *LblJobType = nullptr, *LblErrorCode = nullptr;
     TStringGrid* GridMaintenance = nullptr;
-    QComboBox *EditJobType = nullptr, *EditIsFixing = nullptr;
-    TLazyComboBox* EditErrorCode = nullptr;
+    TLazyComboBox *EditJobType = nullptr, *EditErrorCode = nullptr;
+    QComboBox* EditIsFixing = nullptr;
     QPushButton *BtnGridMaintenanceConf = nullptr, *BtnDeleteMaintenance = nullptr, *BtnMaintenanceImage = nullptr,
                 *BtnPrintGridMaintenance = nullptr, *BtnGridMaintenanceToExcel = nullptr;
     QSplitter* SplitterMaintenance = nullptr;
@@ -333,8 +336,7 @@ public:
 
     TStringGrid* GridCurAS = nullptr;
     QCheckBox *ChkUnderRepair = nullptr, *ChkRequestRepair = nullptr, *ChkCompleteRepair = nullptr;
-    QComboBox* EditASJobType = nullptr;
-    TLazyComboBox* EditASUserName = nullptr;
+    TLazyComboBox *EditASJobType = nullptr, *EditASUserName = nullptr;
     QLabel *LblASJobType = nullptr, *LblASUserName = nullptr;
     QPushButton* BtnEditRecept = nullptr;
     QTabBar* TabSetCurAS = nullptr;
@@ -407,6 +409,7 @@ private:
     void ConnectHandlers();
     void ConnectGrid(TStringGrid* grid);
     TStringGrid* NewListGrid(const QString& name, int fixedCols);
+    TLazyComboBox* NewLazyCombo(QWidget* parent, const QString& name);
     QAction* NewAction(const QString& name, const QString& caption);
     QAction* NewMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* linked = nullptr);
     QToolButton* NewToolButton(const QString& name, const QString& caption, QAction* linked = nullptr);
@@ -432,8 +435,11 @@ private:
     // The codes a customer or equipment field names; false when too many names match.
     static bool MatchingCodes(const QString& text, const QString& prefix, QStringList* codes);
     static void Finish(TMainListQuery& q, const TMainListDef& def);
-    void PrepareMaintenanceValues(TLazyComboBox* combo);
-    void FillMaintenanceValues(TLazyComboBox* combo);
+    // A filter drop-down is read again when it next opens; "All" is always
+    // there, and a choice other than "All" is checked against the new values now.
+    void PrepareFilterValues(TLazyComboBox* combo);
+    // The values of one filter drop-down, for the active page.
+    void FillFilterValues(TLazyComboBox* combo);
     // search (MainSearch.cpp)
     void AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def);
     // The search text last reported as cut to its first words (said once per text).
@@ -482,6 +488,10 @@ private:
 
     // history and events (MainHistory.cpp)
     void ApplyInstallStatus(int row);
+    // The history of the installation list's current row, drawn after the
+    // list's page was painted (unless a selection drew it since).
+    void RunPendingHistory();
+    bool m_historyPending = false;
 
     QSet<QObject*> m_notReady;
     // Column widths stored for each list grid, applied once its columns exist.
@@ -503,6 +513,9 @@ private:
     // Where the mouse last went down on each grid (a double click acts on that cell).
     std::map<TStringGrid*, QPoint> m_mouseDown;
     bool m_shownOnce = false;
+    // The settings file stays attached while the window shows: every list,
+    // page turn and selection reads it, and attaching it costs each of them.
+    std::unique_ptr<TConnectionHold> m_settingsHold;
     int m_lastInstallRow = -1;
 };
 
