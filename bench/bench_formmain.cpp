@@ -188,8 +188,9 @@ void SqlAlone(const char* what, const TMainListQuery& q, const TMainListDef& def
         counts.push_back(Ms(t));
         t.restart();
         QSqlQuery query = db->NewQuery();
-        db->Exec(query, QStringLiteral("SELECT FIRST 1000 ") + q.select + q.from + q.where + QStringLiteral(" ORDER BY ")
-                            + (last ? def.reverseOrder : def.fixedOrder),
+        // The order the window asks for: a search that compares every row sorts what it found.
+        const QString order = last ? def.reverseOrder : q.perRow && !def.sortedOrder.isEmpty() ? def.sortedOrder : def.fixedOrder;
+        db->Exec(query, QStringLiteral("SELECT FIRST 1000 ") + q.select + q.from + q.where + QStringLiteral(" ORDER BY ") + order,
                  q.params);
         rows = 0;
         while (query.next()) ++rows;
@@ -198,6 +199,11 @@ void SqlAlone(const char* what, const TMainListQuery& q, const TMainListDef& def
     std::sort(counts.begin(), counts.end());
     std::sort(pages.begin(), pages.end());
     std::printf("  %-44s count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, counts[2], pages[2], rows, count);
+    // TOV_BENCH_SQL=1 shows each statement with its bound values.
+    if (qEnvironmentVariableIsSet("TOV_BENCH_SQL")) {
+        std::printf("    SELECT ... %s%s\n", qPrintable(q.from), qPrintable(q.where));
+        for (const auto& p : q.params) std::printf("      %s = %s\n", qPrintable(p.first), qPrintable(p.second.toString()));
+    }
 }
 
 bool RunSize(int installs)
@@ -336,7 +342,10 @@ bool RunSize(int installs)
             {"stock", form.TabSheetWarehouse, form.GridWarehouse, form.TabSetStockList, "ST00012", "W000077"},
             {"A/S", form.TabSheetCurAS, form.GridCurAS, form.TabSetCurAS, "E17", "E29"},
         };
+        // TOV_BENCH_SQL_ONLY=1 goes straight to the statements alone.
+        const bool sqlOnly = qEnvironmentVariableIsSet("TOV_BENCH_SQL_ONLY");
         for (const TList& l : lists) {
+            if (sqlOnly) break;
             std::printf("%s:\n", l.name);
             Timed2("open the page", painted, counted, form, l.grid, [&] { form.PageControl->setCurrentWidget(l.page); },
                    home);
@@ -400,6 +409,11 @@ bool RunSize(int installs)
         SqlAlone("stock, serial search (first answer)", form.FirstAnswerQuery(&TFormMain::WarehouseQuery, &any),
                  TFormMain::WarehouseList(), false);
         SqlAlone("stock, serial search (complete)", form.WarehouseQuery(), TFormMain::WarehouseList(), false);
+        form.PageControl->setCurrentWidget(form.TabSheetCurAS);
+        form.EditFilter->setText(QStringLiteral("E29"));
+        SqlAlone("A/S, error code search (first answer)", form.FirstAnswerQuery(&TFormMain::CurASQuery, &any),
+                 TFormMain::CurASList(), false);
+        SqlAlone("A/S, error code search (complete)", form.CurASQuery(), TFormMain::CurASList(), false);
         form.EditFilter->clear();
         while (form.CountPending()) QCoreApplication::processEvents();
         form.hide();

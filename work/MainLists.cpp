@@ -189,6 +189,7 @@ const TMainListDef& TFormMain::WarehouseList()
                         "W.CUSTOMERCODE")};
         d.fixedOrder = QStringLiteral("J.BCCODE, J.SERIALNO");
         d.reverseOrder = QStringLiteral("J.BCCODE DESC, J.SERIALNO DESC");
+        d.sortedOrder = QStringLiteral("J.BCCODE || '', J.SERIALNO");
         d.srcTables = QStringList{"WAREHOUSE", "SERIALINFO", "ITEM"};
         d.hidden = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE"};
         d.keys = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE", "SERIALNO", "WAREHOUSECODE", "EQUIPMENTCODE"};
@@ -227,6 +228,7 @@ const TMainListDef& TFormMain::InstallInfList()
                    Join("E", " LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE", false, "", "ITEM", "CODE", "I.ITEMCODE")};
         d.fixedOrder = QStringLiteral("I.CODE");
         d.reverseOrder = QStringLiteral("I.CODE DESC");
+        d.sortedOrder = QStringLiteral("I.CODE || ''");
         d.srcTables = QStringList{"INSTALLINF", "EQUIPMENT", "CUSTOMER", "ITEM"};
         d.hidden = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE"};
         d.keys = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE", "SERIALNO", "CURSTATUS"};
@@ -274,6 +276,7 @@ const TMainListDef& TFormMain::CurASList()
         // Records of one day keep their time and code order, so the pages never overlap.
         d.fixedOrder = QStringLiteral("M.OCCURDATE, M.OCCURTIME, M.CODE");
         d.reverseOrder = QStringLiteral("M.OCCURDATE DESC, M.OCCURTIME DESC, M.CODE DESC");
+        d.sortedOrder = QStringLiteral("M.OCCURDATE + 0, M.OCCURTIME, M.CODE");
         d.srcTables = QStringList{"MAINTENANCE", "RECEPT", "ITEM", "CUSTOMER"};
         d.hidden = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE"};
         d.keys = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE", "PRICE", "EQUIPMENTCODE"};
@@ -397,6 +400,30 @@ void TFormMain::Finish(TMainListQuery& q, const TMainListDef& def)
     q.countFrom = def.CountFrom(q.where, q.inner);
 }
 
+void TFormMain::KeysFirst(TMainListQuery& q, const QString& key) const
+{
+    // A search that compares every row reads the keys of the rows it finds
+    // with only the joins its conditions name; the page then reads those rows
+    // by their key, with every lookup, instead of looking up the installation,
+    // customer and equipment of each row it compares.
+    if (!SearchByKeys || !q.perRow || q.where.isEmpty()) return;
+    QStringList keys;
+    const QString from = q.countFrom.mid(QStringLiteral(" FROM ").size());
+    const QString condition = q.where.mid(QStringLiteral(" WHERE ").size());
+    if (!TMainListSql::ReadKeys(from, key, condition, q.params, &keys)) return;
+    TParams params;
+    q.where.clear();
+    // No row found: a key is never null, and its index says so at once (the
+    // engine would test "1 = 0" on every row).
+    TMyTables::SetQryWhere(q.where,
+                           keys.isEmpty() ? key + QStringLiteral(" IS NULL")
+                                          : TMainListSql::InCodesCondition(params, key, keys, QStringLiteral("FTR")),
+                           QStringLiteral(" AND "));
+    q.params = params;
+    q.perRow = false;
+    q.keyed = true;
+}
+
 TMainListQuery TFormMain::WarehouseQuery()
 {
     const TMainListDef& def = WarehouseList();
@@ -438,6 +465,7 @@ TMainListQuery TFormMain::InstallInfQuery()
     if (q.keyed || byCodes)
         q.where.replace(QStringLiteral("I.CURSTATUS IN ("), QStringLiteral("I.CURSTATUS + 0 IN ("));
     Finish(q, def);
+    KeysFirst(q, QStringLiteral("I.CODE"));
     return q;
 }
 
@@ -479,6 +507,7 @@ TMainListQuery TFormMain::CurASQuery()
         q.from.replace(byRecord, byInstall);
         q.countFrom.replace(byRecord, byInstall);
     }
+    KeysFirst(q, QStringLiteral("M.CODE"));
     return q;
 }
 
@@ -693,6 +722,7 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
     const bool fromEnd = !NewQry && markedField.isEmpty() && !def.reverseOrder.isEmpty() && skip > 0 && 2 * skip > count;
     qint64 first = size, offset = skip;
     QString order = OrderBy(grid, fields, def, NewQry);
+    if (NewQry && q.perRow && !def.sortedOrder.isEmpty()) order = QStringLiteral(" ORDER BY ") + def.sortedOrder;
     if (fromEnd) {
         first = std::clamp<qint64>(count - skip, 0, size);
         offset = std::max<qint64>(0, count - skip - first);

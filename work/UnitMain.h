@@ -73,6 +73,10 @@ struct TMainListDef
     // The fixed order turned round (a total order, so pages read from the end
     // are the same rows); empty when the list is read from its start only.
     QString reverseOrder;
+    // The fixed order as the engine sorts it instead of walking its index: a
+    // search that compares every row finds few of them, and walking the order
+    // index would read every row of the table (and its joins) to find them.
+    QString sortedOrder;
     QStringList srcTables, hidden, keys, excluded;
     // The columns (as their expressions) a search's first answer compares
     // with STARTING WITH: the driving table's indexed codes and serial
@@ -104,6 +108,9 @@ struct TMainListQuery
     // The search found its rows as lists of the driving table's keys: the
     // statement should reach them by those keys' indexes, not by the others.
     bool keyed = false;
+    // A search compares columns of every row (of the driving table and the
+    // joins it names): the few rows found are sorted, not read in index order.
+    bool perRow = false;
 };
 
 // Pieces of the lists' statements shared by the list and search units.
@@ -206,6 +213,10 @@ public:
     // The cell of a named column in a row of one of the window's grids ("" when missing).
     QString CellOf(TStringGrid* grid, const QString& field, int row = -1);
 
+    // A search that compares every row finds its rows' keys first (see
+    // KeysFirst); off, the statement compares every row itself, as the tests
+    // and the benchmark use it to compare the two.
+    bool SearchByKeys = true;
     // The statements of the three lists for the current filters (without paging).
     TMainListQuery WarehouseQuery();
     TMainListQuery InstallInfQuery();
@@ -435,6 +446,9 @@ private:
     // The codes a customer or equipment field names; false when too many names match.
     static bool MatchingCodes(const QString& text, const QString& prefix, QStringList* codes);
     static void Finish(TMainListQuery& q, const TMainListDef& def);
+    // A search that compares every row: its rows found first as keys of the
+    // driving table (when at most a few thousand), the statement then by them.
+    void KeysFirst(TMainListQuery& q, const QString& key) const;
     // A filter drop-down is read again when it next opens; "All" is always
     // there, and a choice other than "All" is checked against the new values now.
     void PrepareFilterValues(TLazyComboBox* combo);

@@ -992,13 +992,18 @@ private slots:
             return out;
         };
         const char* words[] = {"I0", "i0", "C2", "SN1", "SN", "Alpha", "alpha", "Cop", "한국", "국전", "07", "1",
-                               "%", "_", "S1 R2", "Vendor", "Printer", "Kim", "Check", "nothing"};
+                               "%", "_", "S1 R2", "Vendor", "Printer", "Kim", "Check", "nothing", "E2", "lee",
+                               "0", "M", "e"};
         int withFirstAnswer = 0;
         for (const char* w : words) {
             const QString word = QString::fromUtf8(w);
             Form().EditFilter->setText(word);
+            // Today's statement compares every row; found by their keys first, the same rows.
+            Form().SearchByKeys = false;
             const QStringList today = rowsOf((Form().*builds[list])());
+            Form().SearchByKeys = true;
             QVERIFY2(!today.contains(QStringLiteral("error")), qPrintable(word));
+            QCOMPARE(rowsOf((Form().*builds[list])()), today);
             bool any = false;
             const QStringList first = rowsOf(Form().FirstAnswerQuery(builds[list], &any));
             if (any && !first.isEmpty()) ++withFirstAnswer;
