@@ -176,14 +176,19 @@ void Timed2(const char* what, const char* first, const char* second, TFormMain& 
 
 // The statements alone, without the grid: the count, and a page fetched to
 // its last row (from the end of the list for the last page, as the window does).
-void SqlAlone(const char* what, const TMainListQuery& q, const TMainListDef& def, bool last)
+void SqlAlone(const char* what, const std::function<TMainListQuery()>& build, const TMainListDef& def, bool last)
 {
     TDatabase* db = TMyTables::MainDb();
-    std::vector<double> counts, pages;
+    std::vector<double> builds, counts, pages;
     int count = 0, rows = 0;
+    TMainListQuery q;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
+        // Building the statement reads the keys a search finds in other tables (or in the list's own).
+        q = build();
+        builds.push_back(Ms(t));
+        t.restart();
         count = TDatabase::Int(db->Scalar(QStringLiteral("SELECT COUNT(*)") + q.countFrom + q.where, q.params));
         counts.push_back(Ms(t));
         t.restart();
@@ -196,9 +201,11 @@ void SqlAlone(const char* what, const TMainListQuery& q, const TMainListDef& def
         while (query.next()) ++rows;
         pages.push_back(Ms(t));
     }
+    std::sort(builds.begin(), builds.end());
     std::sort(counts.begin(), counts.end());
     std::sort(pages.begin(), pages.end());
-    std::printf("  %-44s count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, counts[2], pages[2], rows, count);
+    std::printf("  %-44s keys %6.1f ms, count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, builds[2], counts[2],
+                pages[2], rows, count);
     // TOV_BENCH_SQL=1 shows each statement with its bound values.
     if (qEnvironmentVariableIsSet("TOV_BENCH_SQL")) {
         std::printf("    SELECT ... %s%s\n", qPrintable(q.from), qPrintable(q.where));
@@ -386,34 +393,39 @@ bool RunSize(int installs)
         std::printf("memory with the three lists shown: %.0f MB resident, peak %.0f MB since the start\n",
                     MemoryMb("VmRSS:"), MemoryMb("VmHWM:"));
         std::printf("the statements alone:\n");
-        SqlAlone("installations, first page", form.InstallInfQuery(), TFormMain::InstallInfList(), false);
-        SqlAlone("installations, last page", form.InstallInfQuery(), TFormMain::InstallInfList(), true);
-        SqlAlone("stock, first page", form.WarehouseQuery(), TFormMain::WarehouseList(), false);
-        SqlAlone("stock, last page", form.WarehouseQuery(), TFormMain::WarehouseList(), true);
-        SqlAlone("A/S, first page", form.CurASQuery(), TFormMain::CurASList(), false);
-        SqlAlone("A/S, last page", form.CurASQuery(), TFormMain::CurASList(), true);
+        SqlAlone("installations, first page", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
+        SqlAlone("installations, last page", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), true);
+        SqlAlone("stock, first page", [&] { return form.WarehouseQuery(); }, TFormMain::WarehouseList(), false);
+        SqlAlone("stock, last page", [&] { return form.WarehouseQuery(); }, TFormMain::WarehouseList(), true);
+        SqlAlone("A/S, first page", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
+        SqlAlone("A/S, last page", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), true);
         form.ChkCompleteRepair->setChecked(true);
-        SqlAlone("A/S with finished repairs", form.CurASQuery(), TFormMain::CurASList(), false);
+        SqlAlone("A/S with finished repairs", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
         form.EditCustomer->setText(QStringLiteral("Customer 77"));
-        SqlAlone("A/S, customer name filter", form.CurASQuery(), TFormMain::CurASList(), false);
+        SqlAlone("A/S, customer name filter", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
         form.EditCustomer->clear();
         form.ChkCompleteRepair->setChecked(false);
         bool any = false;
         form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
         form.EditFilter->setText(QStringLiteral("SN00012"));
-        SqlAlone("installations, serial search (first answer)",
-                 form.FirstAnswerQuery(&TFormMain::InstallInfQuery, &any), TFormMain::InstallInfList(), false);
-        SqlAlone("installations, serial search (complete)", form.InstallInfQuery(), TFormMain::InstallInfList(), false);
+        SqlAlone("installations, serial search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::InstallInfQuery, &any); }, TFormMain::InstallInfList(), false);
+        SqlAlone("installations, serial search (complete)", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
+        form.SearchByKeys = false;
+        SqlAlone("  the same, every row compared", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
+        form.SearchByKeys = true;
         form.PageControl->setCurrentWidget(form.TabSheetWarehouse);
         form.EditFilter->setText(QStringLiteral("ST00012"));
-        SqlAlone("stock, serial search (first answer)", form.FirstAnswerQuery(&TFormMain::WarehouseQuery, &any),
+        SqlAlone("stock, serial search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::WarehouseQuery, &any); },
                  TFormMain::WarehouseList(), false);
-        SqlAlone("stock, serial search (complete)", form.WarehouseQuery(), TFormMain::WarehouseList(), false);
+        SqlAlone("stock, serial search (complete)", [&] { return form.WarehouseQuery(); }, TFormMain::WarehouseList(), false);
         form.PageControl->setCurrentWidget(form.TabSheetCurAS);
         form.EditFilter->setText(QStringLiteral("E29"));
-        SqlAlone("A/S, error code search (first answer)", form.FirstAnswerQuery(&TFormMain::CurASQuery, &any),
+        SqlAlone("A/S, error code search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::CurASQuery, &any); },
                  TFormMain::CurASList(), false);
-        SqlAlone("A/S, error code search (complete)", form.CurASQuery(), TFormMain::CurASList(), false);
+        SqlAlone("A/S, error code search (complete)", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
+        form.SearchByKeys = false;
+        SqlAlone("  the same, every row compared", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
+        form.SearchByKeys = true;
         form.EditFilter->clear();
         while (form.CountPending()) QCoreApplication::processEvents();
         form.hide();

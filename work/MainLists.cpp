@@ -374,7 +374,7 @@ bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStrin
 }
 
 bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
-                                    const QString& nameExpr, const QString& prefix)
+                                    const QString& nameExpr, const QString& prefix, QStringList* found)
 {
     if (text.isEmpty()) return false;
     QStringList codes;
@@ -382,6 +382,7 @@ bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
     if (MatchingCodes(text, prefix, &codes)) {
         TMyTables::SetQryWhere(q.where, TMainListSql::InCodesCondition(q.params, codeExpr, codes, prefix), QStringLiteral(" AND "));
         q.inner << codeExpr.section(QLatin1Char('.'), 0, 0);
+        if (found) *found = codes;
         return true;
     }
     // So many names match that the list itself is read, with the condition on each row.
@@ -433,12 +434,41 @@ TMainListQuery TFormMain::WarehouseQuery()
     TMyTables::SetQryWhere(q.where, QStringLiteral("D.CURSTATUS = %1").arg(state), QStringLiteral(" AND "));
     AddCheckedIn(q, QStringLiteral("W.WHTYPE"), {{ChkstPurchase, 0}, {ChkstProduct, 1}, {ChkstReturn, 2}, {ChkstEtc, 3}});
     AddGroupFilters(q, QStringLiteral("I.CATEGORY"));
-    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("W.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("W.ITEMCODE"), QStringLiteral("I.NAME"), QStringLiteral("EQU"));
+    QStringList customers, items;
+    const bool byCustomers = AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("W.CUSTOMERCODE"),
+                                                 QStringLiteral("C.NAME"), QStringLiteral("CUS"), &customers);
+    const bool byItems = AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("W.ITEMCODE"),
+                                             QStringLiteral("I.NAME"), QStringLiteral("EQU"), &items);
     AddFreeTextFilter(q, def);
+    // The receipts of the chosen customers or equipment are found first (by
+    // the receipts' customer index): their serial links are then read by the
+    // links' index, instead of every link being joined to its receipt to
+    // test the receipt's customer. The receipts' own condition stays.
+    bool byReceipts = false;
+    if (byCustomers || byItems) {
+        TParams params;
+        QStringList conditions, receipts;
+        if (byCustomers)
+            conditions << TMainListSql::InCodesCondition(params, QStringLiteral("CUSTOMERCODE"), customers, QStringLiteral("RCU"));
+        if (byItems)
+            conditions << TMainListSql::InCodesCondition(params, QStringLiteral("ITEMCODE"), items, QStringLiteral("REQ"));
+        if (TMainListSql::ReadKeys(QStringLiteral("WAREHOUSE"), QStringLiteral("CODE"),
+                                   QLatin1Char('(') + conditions.join(QStringLiteral(") AND (")) + QLatin1Char(')'), params,
+                                   &receipts)) {
+            QStringList links;
+            for (const QString& r : receipts) links << QStringLiteral("WH_") + r;
+            // No receipt: a link's receipt code is never null, and its index says so at once.
+            TMyTables::SetQryWhere(q.where,
+                                   links.isEmpty() ? QStringLiteral("J.BCCODE IS NULL")
+                                                   : TMainListSql::InCodesCondition(q.params, QStringLiteral("J.BCCODE"),
+                                                                                    links, QStringLiteral("RWH")),
+                                   QStringLiteral(" AND "));
+            byReceipts = true;
+        }
+    }
     // The searched serial numbers or receipts are few: they, not the prefix
     // that every receipt's links share, lead the statement to its rows.
-    if (q.keyed)
+    if (q.keyed || byReceipts)
         q.where.replace(QStringLiteral("J.BCCODE STARTING WITH"), QStringLiteral("J.BCCODE || '' STARTING WITH"));
     Finish(q, def);
     return q;

@@ -442,7 +442,7 @@ private:
     void AddGroupFilters(TMainListQuery& q, const QString& categoryExpr);
     // True when the rows are found through the codes of the matching customers or items.
     bool AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
-                             const QString& nameExpr, const QString& prefix);
+                             const QString& nameExpr, const QString& prefix, QStringList* found = nullptr);
     // The codes a customer or equipment field names; false when too many names match.
     static bool MatchingCodes(const QString& text, const QString& prefix, QStringList* codes);
     static void Finish(TMainListQuery& q, const TMainListDef& def);
