@@ -316,9 +316,15 @@ bool RunSize(int installs)
         Report("login to first page: installed equipment", login.page,
                QStringLiteral("(count arrived %1 ms)").arg(login.done, 0, 'f', 1));
         // TOV_BENCH_PROFILE=n turns pages n times and stops: a steady load for a profiler.
+        // TOV_BENCH_PROFILE_AS=1 turns the A/S list's pages instead.
         const int profileTurns = qEnvironmentVariableIntValue("TOV_BENCH_PROFILE");
+        const bool profileAS = qEnvironmentVariableIsSet("TOV_BENCH_PROFILE_AS");
+        if (profileTurns > 0 && profileAS) {
+            form.PageControl->setCurrentWidget(form.TabSheetCurAS);
+            while (form.CountPending()) QCoreApplication::processEvents();
+        }
         for (int i = 0; i < profileTurns; ++i) {
-            form.TabSetInstallInf->setCurrentIndex(i % 2 ? 0 : 79);
+            (profileAS ? form.TabSetCurAS : form.TabSetInstallInf)->setCurrentIndex(i % 2 ? 0 : 29);
             QCoreApplication::processEvents();
         }
         if (profileTurns > 0) return true;

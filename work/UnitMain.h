@@ -202,6 +202,8 @@ public:
     int PageSize();
     // True while the count of a list's newest query is still to arrive: its
     // first page shows before the count, which runs once the page is painted.
+    // Without a grid: any list's count, or the history of the selected
+    // installation, is still to come.
     bool CountPending(TStringGrid* grid = nullptr) const;
     // Runs the counts still to arrive now (the event loop runs them otherwise),
     // and the history of the selected installation still to draw.
