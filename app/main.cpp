@@ -18,6 +18,7 @@
 #include "work/WorkServices.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -114,14 +115,16 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // The shared windows that stay hidden until used, owned by the main window.
-    Printpreview = new TPrintpreview(FormMain);
-    FormViewImage = new TFormViewImage(FormMain);
-    FormMessage = new TFormMessage(FormMain);
-    FormInPutFee = new TFormInPutFee(FormMain);
-    FormGetCode = new TFormGetCode(FormMain);
-
     FormMain->show();
+    // The shared windows that stay hidden until used, owned by the main
+    // window: made once its first page is painted, not before it shows.
+    QTimer::singleShot(0, FormMain, [] {
+        if (!Printpreview) Printpreview = new TPrintpreview(FormMain);
+        if (!FormViewImage) FormViewImage = new TFormViewImage(FormMain);
+        if (!FormMessage) FormMessage = new TFormMessage(FormMain);
+        if (!FormInPutFee) FormInPutFee = new TFormInPutFee(FormMain);
+        if (!FormGetCode) FormGetCode = new TFormGetCode(FormMain);
+    });
     const int rc = closeRequested ? 0 : app.exec();
     delete FormMain;
     FormMain = nullptr;

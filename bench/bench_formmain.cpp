@@ -125,6 +125,26 @@ TTwo PageThenCount(TFormMain& form, TStringGrid* grid, TAction action)
     return r;
 }
 
+// Resident memory of this process in MB (VmRSS, or the peak VmHWM) from /proc.
+double MemoryMb(const char* which)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith(which)) continue;
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        return parts.size() >= 2 ? parts.at(1).toDouble() / 1024.0 : -1;
+    }
+    return -1;
+}
+
+// The peak resident size counts from here on (the seeding before it is no part of the program's run).
+void ResetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 int Repeats()
 {
     return std::max(1, qEnvironmentVariableIsSet("TOV_BENCH_REPEAT") ? qEnvironmentVariableIntValue("TOV_BENCH_REPEAT")
@@ -156,28 +176,41 @@ void Timed2(const char* what, const char* first, const char* second, TFormMain& 
 
 // The statements alone, without the grid: the count, and a page fetched to
 // its last row (from the end of the list for the last page, as the window does).
-void SqlAlone(const char* what, const TMainListQuery& q, const TMainListDef& def, bool last)
+void SqlAlone(const char* what, const std::function<TMainListQuery()>& build, const TMainListDef& def, bool last)
 {
     TDatabase* db = TMyTables::MainDb();
-    std::vector<double> counts, pages;
+    std::vector<double> builds, counts, pages;
     int count = 0, rows = 0;
+    TMainListQuery q;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
+        // Building the statement reads the keys a search finds in other tables (or in the list's own).
+        q = build();
+        builds.push_back(Ms(t));
+        t.restart();
         count = TDatabase::Int(db->Scalar(QStringLiteral("SELECT COUNT(*)") + q.countFrom + q.where, q.params));
         counts.push_back(Ms(t));
         t.restart();
         QSqlQuery query = db->NewQuery();
-        db->Exec(query, QStringLiteral("SELECT FIRST 1000 ") + q.select + q.from + q.where + QStringLiteral(" ORDER BY ")
-                            + (last ? def.reverseOrder : def.fixedOrder),
+        // The order the window asks for: a search that compares every row sorts what it found.
+        const QString order = last ? def.reverseOrder : q.perRow && !def.sortedOrder.isEmpty() ? def.sortedOrder : def.fixedOrder;
+        db->Exec(query, QStringLiteral("SELECT FIRST 1000 ") + q.select + q.from + q.where + QStringLiteral(" ORDER BY ") + order,
                  q.params);
         rows = 0;
         while (query.next()) ++rows;
         pages.push_back(Ms(t));
     }
+    std::sort(builds.begin(), builds.end());
     std::sort(counts.begin(), counts.end());
     std::sort(pages.begin(), pages.end());
-    std::printf("  %-44s count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, counts[2], pages[2], rows, count);
+    std::printf("  %-44s keys %6.1f ms, count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, builds[2], counts[2],
+                pages[2], rows, count);
+    // TOV_BENCH_SQL=1 shows each statement with its bound values.
+    if (qEnvironmentVariableIsSet("TOV_BENCH_SQL")) {
+        std::printf("    SELECT ... %s%s\n", qPrintable(q.from), qPrintable(q.where));
+        for (const auto& p : q.params) std::printf("      %s = %s\n", qPrintable(p.first), qPrintable(p.second.toString()));
+    }
 }
 
 bool RunSize(int installs)
@@ -248,6 +281,7 @@ bool RunSize(int installs)
     DM->DBERP.Disconnect();
     // The program opens the main database when it starts, before the login;
     // the main window then works on that connection.
+    ResetPeakMemory();
     QElapsedTimer start;
     start.start();
     t.restart();
@@ -257,23 +291,40 @@ bool RunSize(int installs)
     }
     Report("main database opened (program start)", Ms(t));
     {
+        // What keeping the settings file attached saves each action of the window.
+        std::vector<double> attach;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer a;
+            a.start();
+            FDINI->DBReg.Connect();
+            FDINI->DBReg.Disconnect();
+            attach.push_back(Ms(a));
+        }
+        std::sort(attach.begin(), attach.end());
+        Report("settings file attached and detached once", attach[2]);
+    }
+    {
         t.restart();
         TFormMain form;
         Report("window created (before the login)", Ms(t));
         form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
         form.resize(1280, 900);
         t.restart();
-        const TTwo login = PageThenCount(form, form.GridInstallInf, [&] {
-            form.show();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 0);
-        });
+        // The show draws the first page (the count and the history follow in the event loop).
+        const TTwo login = PageThenCount(form, form.GridInstallInf, [&] { form.show(); });
         Report("start to the main window (first page painted)", Ms(start) - login.done + login.page);
         Report("login to first page: installed equipment", login.page,
                QStringLiteral("(count arrived %1 ms)").arg(login.done, 0, 'f', 1));
         // TOV_BENCH_PROFILE=n turns pages n times and stops: a steady load for a profiler.
+        // TOV_BENCH_PROFILE_AS=1 turns the A/S list's pages instead.
         const int profileTurns = qEnvironmentVariableIntValue("TOV_BENCH_PROFILE");
+        const bool profileAS = qEnvironmentVariableIsSet("TOV_BENCH_PROFILE_AS");
+        if (profileTurns > 0 && profileAS) {
+            form.PageControl->setCurrentWidget(form.TabSheetCurAS);
+            while (form.CountPending()) QCoreApplication::processEvents();
+        }
         for (int i = 0; i < profileTurns; ++i) {
-            form.TabSetInstallInf->setCurrentIndex(i % 2 ? 0 : 79);
+            (profileAS ? form.TabSetCurAS : form.TabSetInstallInf)->setCurrentIndex(i % 2 ? 0 : 29);
             QCoreApplication::processEvents();
         }
         if (profileTurns > 0) return true;
@@ -304,7 +355,10 @@ bool RunSize(int installs)
             {"stock", form.TabSheetWarehouse, form.GridWarehouse, form.TabSetStockList, "ST00012", "W000077"},
             {"A/S", form.TabSheetCurAS, form.GridCurAS, form.TabSetCurAS, "E17", "E29"},
         };
+        // TOV_BENCH_SQL_ONLY=1 goes straight to the statements alone.
+        const bool sqlOnly = qEnvironmentVariableIsSet("TOV_BENCH_SQL_ONLY");
         for (const TList& l : lists) {
+            if (sqlOnly) break;
             std::printf("%s:\n", l.name);
             Timed2("open the page", painted, counted, form, l.grid, [&] { form.PageControl->setCurrentWidget(l.page); },
                    home);
@@ -336,30 +390,48 @@ bool RunSize(int installs)
             Timed2("back to the list", painted, counted, form, l.grid, refresh);
         }
 
+        // Every list has shown its pages (each grid keeps its last page of 1000 rows).
+        for (const TList& l : lists) {
+            form.PageControl->setCurrentWidget(l.page);
+            QCoreApplication::processEvents();
+            while (form.CountPending()) QCoreApplication::processEvents();
+        }
+        std::printf("memory with the three lists shown: %.0f MB resident, peak %.0f MB since the start\n",
+                    MemoryMb("VmRSS:"), MemoryMb("VmHWM:"));
         std::printf("the statements alone:\n");
-        SqlAlone("installations, first page", form.InstallInfQuery(), TFormMain::InstallInfList(), false);
-        SqlAlone("installations, last page", form.InstallInfQuery(), TFormMain::InstallInfList(), true);
-        SqlAlone("stock, first page", form.WarehouseQuery(), TFormMain::WarehouseList(), false);
-        SqlAlone("stock, last page", form.WarehouseQuery(), TFormMain::WarehouseList(), true);
-        SqlAlone("A/S, first page", form.CurASQuery(), TFormMain::CurASList(), false);
-        SqlAlone("A/S, last page", form.CurASQuery(), TFormMain::CurASList(), true);
+        SqlAlone("installations, first page", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
+        SqlAlone("installations, last page", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), true);
+        SqlAlone("stock, first page", [&] { return form.WarehouseQuery(); }, TFormMain::WarehouseList(), false);
+        SqlAlone("stock, last page", [&] { return form.WarehouseQuery(); }, TFormMain::WarehouseList(), true);
+        SqlAlone("A/S, first page", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
+        SqlAlone("A/S, last page", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), true);
         form.ChkCompleteRepair->setChecked(true);
-        SqlAlone("A/S with finished repairs", form.CurASQuery(), TFormMain::CurASList(), false);
+        SqlAlone("A/S with finished repairs", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
         form.EditCustomer->setText(QStringLiteral("Customer 77"));
-        SqlAlone("A/S, customer name filter", form.CurASQuery(), TFormMain::CurASList(), false);
+        SqlAlone("A/S, customer name filter", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
         form.EditCustomer->clear();
         form.ChkCompleteRepair->setChecked(false);
         bool any = false;
         form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
         form.EditFilter->setText(QStringLiteral("SN00012"));
-        SqlAlone("installations, serial search (first answer)",
-                 form.FirstAnswerQuery(&TFormMain::InstallInfQuery, &any), TFormMain::InstallInfList(), false);
-        SqlAlone("installations, serial search (complete)", form.InstallInfQuery(), TFormMain::InstallInfList(), false);
+        SqlAlone("installations, serial search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::InstallInfQuery, &any); }, TFormMain::InstallInfList(), false);
+        SqlAlone("installations, serial search (complete)", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
+        form.SearchByKeys = false;
+        SqlAlone("  the same, every row compared", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
+        form.SearchByKeys = true;
         form.PageControl->setCurrentWidget(form.TabSheetWarehouse);
         form.EditFilter->setText(QStringLiteral("ST00012"));
-        SqlAlone("stock, serial search (first answer)", form.FirstAnswerQuery(&TFormMain::WarehouseQuery, &any),
+        SqlAlone("stock, serial search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::WarehouseQuery, &any); },
                  TFormMain::WarehouseList(), false);
-        SqlAlone("stock, serial search (complete)", form.WarehouseQuery(), TFormMain::WarehouseList(), false);
+        SqlAlone("stock, serial search (complete)", [&] { return form.WarehouseQuery(); }, TFormMain::WarehouseList(), false);
+        form.PageControl->setCurrentWidget(form.TabSheetCurAS);
+        form.EditFilter->setText(QStringLiteral("E29"));
+        SqlAlone("A/S, error code search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::CurASQuery, &any); },
+                 TFormMain::CurASList(), false);
+        SqlAlone("A/S, error code search (complete)", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
+        form.SearchByKeys = false;
+        SqlAlone("  the same, every row compared", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
+        form.SearchByKeys = true;
         form.EditFilter->clear();
         while (form.CountPending()) QCoreApplication::processEvents();
         form.hide();

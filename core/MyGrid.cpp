@@ -172,7 +172,7 @@ bool TMyGrid::IntInArray(const QList<int>& values, int value)
     return values.contains(value);
 }
 
-int TMyGrid::GridFitWidth(TStringGrid* grid, int col, int maximum)
+int TMyGrid::GridFitWidth(TStringGrid* grid, int col, int maximum, int rows)
 {
     if (!grid || col < 0 || col >= grid->ColCount()) return 0;
     // The header draws in the header's font with the style's margins and room
@@ -182,7 +182,8 @@ int TMyGrid::GridFitWidth(TStringGrid* grid, int col, int maximum)
     const QFontMetrics cellFm(grid->font());
     const int headerPad = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
     int widest = 40;
-    for (int r = 0; r < grid->RowCount(); ++r) {
+    const int last = rows > 0 ? std::min(grid->RowCount(), grid->FixedRows() + rows) : grid->RowCount();
+    for (int r = 0; r < last; ++r) {
         const QString text = grid->Cells(col, r);
         if (text.isEmpty()) continue;
         const bool fixed = r < grid->FixedRows();

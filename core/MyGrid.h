@@ -41,8 +41,9 @@ public:
     // skip) to its longest text; returns the width the grid's window needs.
     static int GridAutoColWidths(TStringGrid* grid, const QList<int>& skip, int minimum);
     // The width that shows column col's header and every value it holds whole,
-    // at most maximum (no limit when 0).
-    static int GridFitWidth(TStringGrid* grid, int col, int maximum);
+    // at most maximum (no limit when 0); with rows > 0 only the values of the
+    // first that many data rows are measured.
+    static int GridFitWidth(TStringGrid* grid, int col, int maximum, int rows = 0);
     // A new row after (or at) position; the one blank row of an empty list is
     // reused. Returns the new row, which becomes current.
     static int GridInsertRow(TStringGrid* grid, bool after, int position = -1);

@@ -327,35 +327,30 @@ QString TMyGridConf::NumericFlag(int iDataType)
                                                                                         : QStringLiteral("1");
 }
 
-bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridField, std::vector<int>& shown,
-                                  bool& applied, QString* error)
+bool TMyGridConf::ReadStoredRows(const QString& gridKey, std::vector<TStoredColumn>& rows, QString* error)
+{
+    rows.clear();
+    if (!FDINI) return true;
+    TDatabase& reg = FDINI->DBReg;
+    TConnectionHold hold(reg, true, error);
+    if (!hold.Ok()) return false;
+    QSqlQuery q = reg.NewQuery();
+    const bool ok = reg.Exec(q,
+                             QStringLiteral("SELECT IINDEX, BVISIBLE, \"SEQUENCE\", NAME, SETUNIT FROM GRIDCONF "
+                                            "WHERE GRIDNAME = :GRIDNAME ORDER BY \"SEQUENCE\""),
+                             {{QStringLiteral(":GRIDNAME"), gridKey}}, error);
+    while (ok && q.next())
+        rows.push_back({TDatabase::Text(q.value(3)).trimmed(), TDatabase::Int(q.value(2)), TDatabase::Int(q.value(1), 1),
+                        q.value(4)});
+    return ok;
+}
+
+void TMyGridConf::ApplyStoredRows(const std::vector<TStoredColumn>& rows, TMyGridTitles& GridField,
+                                  std::vector<int>& shown, bool& applied)
 {
     applied = false;
     shown.assign(GridField.size(), -1);
-    if (!FDINI) return true;
-    TDatabase& reg = FDINI->DBReg;
-    struct TStored
-    {
-        QString name;
-        int sequence;
-        int visible;
-        QVariant unit;
-    };
-    std::vector<TStored> rows;
-    bool ok = true;
-    {
-        TConnectionHold hold(reg, true, error);
-        if (!hold.Ok()) return false;
-        QSqlQuery q = reg.NewQuery();
-        ok = reg.Exec(q,
-                      QStringLiteral("SELECT IINDEX, BVISIBLE, \"SEQUENCE\", NAME, SETUNIT FROM GRIDCONF "
-                                     "WHERE GRIDNAME = :GRIDNAME ORDER BY \"SEQUENCE\""),
-                      {{QStringLiteral(":GRIDNAME"), gridKey}}, error);
-        while (ok && q.next())
-            rows.push_back({TDatabase::Text(q.value(3)).trimmed(), TDatabase::Int(q.value(2)),
-                            TDatabase::Int(q.value(1), 1), q.value(4)});
-    }
-    if (!ok || rows.empty()) return ok;
+    if (rows.empty()) return;
 
     // Stored columns are found by name, so that a query that gained, lost or
     // reordered columns never shows a value under another column's header;
@@ -364,7 +359,7 @@ bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridFie
     std::vector<bool> matched(static_cast<size_t>(n), false);
     std::vector<int> key(static_cast<size_t>(n));
     std::iota(key.begin(), key.end(), 0);
-    for (const TStored& r : rows) {
+    for (const TStoredColumn& r : rows) {
         for (int i = 0; i < n; ++i) {
             TMyGridTitle& t = GridField[size_t(i)];
             if (matched[size_t(i)] || t.sFieldName != r.name) continue;
@@ -385,7 +380,11 @@ bool TMyGridConf::ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridFie
         return matched[size_t(a)] && !matched[size_t(b)];
     });
     for (int rank = 0; rank < n; ++rank) GridField[size_t(order[size_t(rank)])].iSequence = rank;
-    return true;
+}
+
+void TMyGridConf::ForgetGridSetup()
+{
+    m_layouts.clear();
 }
 
 void TMyGridConf::ApplyFileLabels(TMyGridTitles& GridField, const QStringList& srcTableName)
@@ -489,9 +488,24 @@ bool TMyGridConf::DrawGridTitleOnly(QWidget* objForm, TStringGrid* objGrid, TMyG
         t.iSetUnit = DefaultUnit;
     }
 
+    // The stores are read once for this grid, these query columns, source
+    // tables and language; later draws lay the grid out from what was read.
+    const QString gridKey = GridKey(formName, objGrid);
+    QStringList names;
+    for (const TMyGridTitle& t : GridField) names << t.sFieldName;
+    const QString cacheKey = gridKey + QLatin1Char('\x01') + m_sourceTables.join(QLatin1Char(',')) + QLatin1Char('\x01')
+                             + names.join(QLatin1Char(',')) + QLatin1Char('\x01') + My->Lang_Type + QLatin1Char('\x01')
+                             + My->HostName + QLatin1Char(':') + My->DBPath;
+    auto cached = m_layouts.find(cacheKey);
+    bool labelled = cached != m_layouts.end();
+    if (!labelled) {
+        TGridLayout layout;
+        if (!ReadStoredRows(gridKey, layout.stored, error)) return false;
+        cached = m_layouts.emplace(cacheKey, std::move(layout)).first;
+    }
     std::vector<int> shown;
     bool applied = false;
-    if (!ReadStoredSetup(GridKey(formName, objGrid), GridField, shown, applied, error)) return false;
+    ApplyStoredRows(cached->second.stored, GridField, shown, applied);
 
     for (int i = 0; i < int(GridField.size()); ++i) {
         const TMyGridTitle& t = GridField[size_t(i)];
@@ -501,10 +515,19 @@ bool TMyGridConf::DrawGridTitleOnly(QWidget* objForm, TStringGrid* objGrid, TMyG
         else if (objGrid->ColWidths(col) <= 0) objGrid->SetColWidths(col, t.sFieldName == kSel ? SelColWidth : DefaultColWidth);
     }
 
-    ApplyFileLabels(GridField, srcTableName);
-    if (!ApplyUserLabels(formName, GridTagName(objGrid), GridField, error)) {
-        WriteHeaderRow(objGrid, GridField);
-        return false;
+    if (labelled && cached->second.labels.size() == int(GridField.size())) {
+        for (int i = 0; i < int(GridField.size()); ++i) GridField[size_t(i)].sFieldLabel = cached->second.labels.at(i);
+    } else {
+        ApplyFileLabels(GridField, srcTableName);
+        if (!ApplyUserLabels(formName, GridTagName(objGrid), GridField, error)) {
+            // Titles that could not be read fully are read again next time.
+            m_layouts.erase(cached);
+            WriteHeaderRow(objGrid, GridField);
+            return false;
+        }
+        QStringList labels;
+        for (const TMyGridTitle& t : GridField) labels << t.sFieldLabel;
+        cached->second.labels = labels;
     }
     WriteHeaderRow(objGrid, GridField);
     return applied;
@@ -562,9 +585,13 @@ void TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridFie
                 cells[c.col] = GridCellText(GridField[size_t(c.entry)], srcQry.value(c.value), c.hidden, isDPoint);
         rows.push_back(std::move(cells));
         if (rows.size() % kRowsBetweenEvents == 0) {
-            if (GridPerform && qint64(rows.size()) * visibleCols > kLargeFillCells) notice.Show();
-            // A long fill keeps the window drawing; clicks wait until the list is complete.
-            if (started.elapsed() > kMsBeforeEvents) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // A long fill keeps the window drawing and says so; clicks wait
+            // until the list is complete. A page that fills at once shows no
+            // please-wait window (showing it would cost more than the fill).
+            if (started.elapsed() > kMsBeforeEvents) {
+                if (GridPerform && qint64(rows.size()) * visibleCols > kLargeFillCells) notice.Show();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
         }
         more = srcQry.next();
     }

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <map>
 #include <vector>
 
 class QCheckBox;
@@ -156,10 +158,33 @@ public:
     // "0" for quantities, money and integers (their unit can be set), "1" for the rest.
     static QString NumericFlag(int iDataType);
 
+    // The stored setup and the titles of every grid laid out so far are kept
+    // (they are read once per grid, not at every draw) until the setup
+    // changes: the setup dialog's saves and resets forget them.
+    void ForgetGridSetup();
+
 private:
+    // One stored column of GRIDCONF.
+    struct TStoredColumn
+    {
+        QString name;
+        int sequence = 0;
+        int visible = 1;
+        QVariant unit;
+    };
+    // What a grid's layout read from its stores, for one set of query
+    // columns, source tables and language.
+    struct TGridLayout
+    {
+        std::vector<TStoredColumn> stored;
+        QStringList labels;   // the title of each query column, in query order
+    };
+    bool ReadStoredRows(const QString& gridKey, std::vector<TStoredColumn>& rows, QString* error);
+    static void ApplyStoredRows(const std::vector<TStoredColumn>& rows, TMyGridTitles& GridField,
+                                std::vector<int>& shown, bool& applied);
+    std::map<QString, TGridLayout> m_layouts;
+
     std::vector<bool> TextBlobColumns(const QSqlRecord& record, const QStringList& srcTableName, QString* error);
-    bool ReadStoredSetup(const QString& gridKey, TMyGridTitles& GridField, std::vector<int>& shown,
-                         bool& applied, QString* error);
     void ApplyFileLabels(TMyGridTitles& GridField, const QStringList& srcTableName);
     bool ApplyUserLabels(const QString& formName, const QString& gridName, TMyGridTitles& GridField,
                          QString* error);

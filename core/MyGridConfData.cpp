@@ -20,6 +20,12 @@ TDatabase* MainDb(QString* error)
     return TMyTables::MainDb(error, false);
 }
 
+// A changed setup is laid out anew at the next draw of its grid.
+void ForgetLayouts()
+{
+    if (My) My->ForgetGridSetup();
+}
+
 TDatabase* Settings(QString* error)
 {
     if (!FDINI) TDatabase::Fail(error, QStringLiteral("the settings store is not open"));
@@ -140,6 +146,7 @@ bool ReadTitles(const QString& formName, const QString& gridName, const QString&
 
 bool SaveColumns(const QString& gridKey, const std::vector<TGridSetupColumn>& columns, QString* error)
 {
+    ForgetLayouts();
     TDatabase* reg = Settings(error);
     return reg && reg->RunInTransaction([&](QString* e) {
         if (!reg->Exec(QStringLiteral("DELETE FROM GRIDCONF WHERE GRIDNAME = :GRIDNAME"),
@@ -166,6 +173,7 @@ bool SaveColumns(const QString& gridKey, const std::vector<TGridSetupColumn>& co
 bool SaveTitles(const QString& formName, const QString& gridName, const QString& tag,
                 const std::vector<TGridTitleEdit>& titles, QString* error)
 {
+    ForgetLayouts();
     TDatabase* db = MainDb(error);
     return db && db->RunInTransaction([&](QString* e) {
         // A window or grid name too long for FIELDSUB keeps its titles in SETFIELD alone.
@@ -226,6 +234,7 @@ bool SaveTitles(const QString& formName, const QString& gridName, const QString&
 
 bool ResetGrid(const QString& formName, const QString& gridKey, const QString& gridName, QString* error)
 {
+    ForgetLayouts();
     TDatabase* reg = Settings(error);
     const bool settings = reg && reg->RunInTransaction([&](QString* e) {
         return reg->Exec(QStringLiteral("DELETE FROM GRIDCONF WHERE GRIDNAME = :GRIDNAME"),
@@ -248,6 +257,7 @@ bool ResetGrid(const QString& formName, const QString& gridKey, const QString& g
 
 bool ResetAllGrids(const QString& tag, bool allTitles, QString* error)
 {
+    ForgetLayouts();
     TDatabase* reg = Settings(error);
     const bool settings = reg && reg->RunInTransaction([&](QString* e) {
         return reg->Exec(QStringLiteral("DELETE FROM GRIDCONF"), {}, e)

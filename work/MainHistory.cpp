@@ -59,6 +59,7 @@ QString KeyFieldOf(TFormMain* form, TStringGrid* grid)
 
 void TFormMain::DrawGridMaintenance(const QString& InstallCode)
 {
+    m_historyPending = false;
     if (My) {
         TDrawing guard(this, false);
         TMainListQuery q;

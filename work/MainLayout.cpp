@@ -271,9 +271,9 @@ QWidget* TFormMain::CreateFilterBar()
     LblCategory = NewLabel(Panel2, QStringLiteral("LblCategory"), QStringLiteral("Category"));
     LblCustomer = NewLabel(Panel2, QStringLiteral("LblCustomer"), QStringLiteral("Customer"));
     LblEquipment = NewLabel(Panel2, QStringLiteral("LblEquipment"), QStringLiteral("Equipment"));
-    EditGroup1 = NewCombo(Panel2, QStringLiteral("EditGroup1"));
-    EditGroup2 = NewCombo(Panel2, QStringLiteral("EditGroup2"));
-    EditCategory = NewCombo(Panel2, QStringLiteral("EditCategory"));
+    EditGroup1 = NewLazyCombo(Panel2, QStringLiteral("EditGroup1"));
+    EditGroup2 = NewLazyCombo(Panel2, QStringLiteral("EditGroup2"));
+    EditCategory = NewLazyCombo(Panel2, QStringLiteral("EditCategory"));
     EditCustomer = Named(new QLineEdit(Panel2), QStringLiteral("EditCustomer"));
     BtnCustomer = Named(new QToolButton(Panel2), QStringLiteral("BtnCustomer"));
     BtnCustomer->setText(QStringLiteral("..."));
@@ -407,11 +407,9 @@ QWidget* TFormMain::CreateHistoryPanel()
     auto* head = new QHBoxLayout;
     LblGridMaintenanceTitle = NewLabel(PanelMaintenance, QStringLiteral("LblGridMaintenanceTitle"), QStringLiteral("A/S 이력"));
     LblJobType = NewLabel(PanelMaintenance, QStringLiteral("LblJobType"), QStringLiteral("JobType"));
-    EditJobType = NewCombo(PanelMaintenance, QStringLiteral("EditJobType"));
+    EditJobType = NewLazyCombo(PanelMaintenance, QStringLiteral("EditJobType"));
     LblErrorCode = NewLabel(PanelMaintenance, QStringLiteral("LblErrorCode"), QStringLiteral("ErrorCode"));
-    EditErrorCode = Named(new TLazyComboBox(PanelMaintenance), QStringLiteral("EditErrorCode"));
-    EditErrorCode->setMinimumWidth(110);
-    EditErrorCode->OnFill = [this](TLazyComboBox* c) { FillMaintenanceValues(c); };
+    EditErrorCode = NewLazyCombo(PanelMaintenance, QStringLiteral("EditErrorCode"));
     EditIsFixing = NewCombo(PanelMaintenance, QStringLiteral("EditIsFixing"));
     BtnGridMaintenanceConf = NewButton(PanelMaintenance, QStringLiteral("BtnGridMaintenanceConf"), QStringLiteral("..."));
     BtnDeleteMaintenance = NewButton(PanelMaintenance, QStringLiteral("BtnDeleteMaintenance"), QStringLiteral("&Delete"));
@@ -478,11 +476,9 @@ QWidget* TFormMain::CreateCurASPage()
     ChkRequestRepair = NewCheck(TabSheetCurAS, QStringLiteral("ChkRequestRepair"), QStringLiteral("수리의뢰"), true);
     ChkCompleteRepair = NewCheck(TabSheetCurAS, QStringLiteral("ChkCompleteRepair"), QStringLiteral("수리완료"), false);
     LblASJobType = NewLabel(TabSheetCurAS, QStringLiteral("LblASJobType"), QStringLiteral("JobType"));
-    EditASJobType = NewCombo(TabSheetCurAS, QStringLiteral("EditASJobType"));
+    EditASJobType = NewLazyCombo(TabSheetCurAS, QStringLiteral("EditASJobType"));
     LblASUserName = NewLabel(TabSheetCurAS, QStringLiteral("LblASUserName"), QStringLiteral("UserName"));
-    EditASUserName = Named(new TLazyComboBox(TabSheetCurAS), QStringLiteral("EditASUserName"));
-    EditASUserName->setMinimumWidth(110);
-    EditASUserName->OnFill = [this](TLazyComboBox* c) { FillMaintenanceValues(c); };
+    EditASUserName = NewLazyCombo(TabSheetCurAS, QStringLiteral("EditASUserName"));
     BtnEditRecept = NewButton(TabSheetCurAS, QStringLiteral("BtnEditRecept"), QStringLiteral("접수수정"));
     for (QWidget* w : std::initializer_list<QWidget*>{ChkUnderRepair, ChkRequestRepair, ChkCompleteRepair,
                                                       LblASJobType, EditASJobType, LblASUserName, EditASUserName})
@@ -572,6 +568,15 @@ void TFormMain::ConnectGrid(TStringGrid* grid)
         connect(grid, &TStringGrid::SelectCell, this,
                 [this, grid](int ACol, int ARow, bool&) { GridInstallInfSelectCell(grid, ACol, ARow); });
     }
+}
+
+TLazyComboBox* TFormMain::NewLazyCombo(QWidget* parent, const QString& name)
+{
+    auto* c = Named(new TLazyComboBox(parent), name);
+    c->setMinimumWidth(110);
+    // The values are read when the list first opens, not at every show.
+    c->OnFill = [this](TLazyComboBox* combo) { FillFilterValues(combo); };
+    return c;
 }
 
 void TFormMain::ConnectHandlers()

@@ -32,6 +32,8 @@
 namespace {
 // A first width never takes more than this, so one long remark leaves room for the rest.
 constexpr int kFitWidthLimit = 360;
+// The rows whose values a first width fits.
+constexpr int kFitWidthRows = 100;
 QString All()
 {
     return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
@@ -187,6 +189,7 @@ const TMainListDef& TFormMain::WarehouseList()
                         "W.CUSTOMERCODE")};
         d.fixedOrder = QStringLiteral("J.BCCODE, J.SERIALNO");
         d.reverseOrder = QStringLiteral("J.BCCODE DESC, J.SERIALNO DESC");
+        d.sortedOrder = QStringLiteral("J.BCCODE || '', J.SERIALNO");
         d.srcTables = QStringList{"WAREHOUSE", "SERIALINFO", "ITEM"};
         d.hidden = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE"};
         d.keys = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE", "SERIALNO", "WAREHOUSECODE", "EQUIPMENTCODE"};
@@ -225,6 +228,7 @@ const TMainListDef& TFormMain::InstallInfList()
                    Join("E", " LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE", false, "", "ITEM", "CODE", "I.ITEMCODE")};
         d.fixedOrder = QStringLiteral("I.CODE");
         d.reverseOrder = QStringLiteral("I.CODE DESC");
+        d.sortedOrder = QStringLiteral("I.CODE || ''");
         d.srcTables = QStringList{"INSTALLINF", "EQUIPMENT", "CUSTOMER", "ITEM"};
         d.hidden = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE"};
         d.keys = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE", "SERIALNO", "CURSTATUS"};
@@ -272,6 +276,7 @@ const TMainListDef& TFormMain::CurASList()
         // Records of one day keep their time and code order, so the pages never overlap.
         d.fixedOrder = QStringLiteral("M.OCCURDATE, M.OCCURTIME, M.CODE");
         d.reverseOrder = QStringLiteral("M.OCCURDATE DESC, M.OCCURTIME DESC, M.CODE DESC");
+        d.sortedOrder = QStringLiteral("M.OCCURDATE + 0, M.OCCURTIME, M.CODE");
         d.srcTables = QStringList{"MAINTENANCE", "RECEPT", "ITEM", "CUSTOMER"};
         d.hidden = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE"};
         d.keys = QStringList{"IINDEX", "INSTALLCODE", "MAINTENANCECODE", "PRICE", "EQUIPMENTCODE"};
@@ -369,7 +374,7 @@ bool TFormMain::MatchingCodes(const QString& text, const QString& prefix, QStrin
 }
 
 bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
-                                    const QString& nameExpr, const QString& prefix)
+                                    const QString& nameExpr, const QString& prefix, QStringList* found)
 {
     if (text.isEmpty()) return false;
     QStringList codes;
@@ -377,6 +382,7 @@ bool TFormMain::AddCodeOrNameFilter(TMainListQuery& q, const QString& text, cons
     if (MatchingCodes(text, prefix, &codes)) {
         TMyTables::SetQryWhere(q.where, TMainListSql::InCodesCondition(q.params, codeExpr, codes, prefix), QStringLiteral(" AND "));
         q.inner << codeExpr.section(QLatin1Char('.'), 0, 0);
+        if (found) *found = codes;
         return true;
     }
     // So many names match that the list itself is read, with the condition on each row.
@@ -395,6 +401,30 @@ void TFormMain::Finish(TMainListQuery& q, const TMainListDef& def)
     q.countFrom = def.CountFrom(q.where, q.inner);
 }
 
+void TFormMain::KeysFirst(TMainListQuery& q, const QString& key) const
+{
+    // A search that compares every row reads the keys of the rows it finds
+    // with only the joins its conditions name; the page then reads those rows
+    // by their key, with every lookup, instead of looking up the installation,
+    // customer and equipment of each row it compares.
+    if (!SearchByKeys || !q.perRow || q.where.isEmpty()) return;
+    QStringList keys;
+    const QString from = q.countFrom.mid(QStringLiteral(" FROM ").size());
+    const QString condition = q.where.mid(QStringLiteral(" WHERE ").size());
+    if (!TMainListSql::ReadKeys(from, key, condition, q.params, &keys)) return;
+    TParams params;
+    q.where.clear();
+    // No row found: a key is never null, and its index says so at once (the
+    // engine would test "1 = 0" on every row).
+    TMyTables::SetQryWhere(q.where,
+                           keys.isEmpty() ? key + QStringLiteral(" IS NULL")
+                                          : TMainListSql::InCodesCondition(params, key, keys, QStringLiteral("FTR")),
+                           QStringLiteral(" AND "));
+    q.params = params;
+    q.perRow = false;
+    q.keyed = true;
+}
+
 TMainListQuery TFormMain::WarehouseQuery()
 {
     const TMainListDef& def = WarehouseList();
@@ -404,12 +434,41 @@ TMainListQuery TFormMain::WarehouseQuery()
     TMyTables::SetQryWhere(q.where, QStringLiteral("D.CURSTATUS = %1").arg(state), QStringLiteral(" AND "));
     AddCheckedIn(q, QStringLiteral("W.WHTYPE"), {{ChkstPurchase, 0}, {ChkstProduct, 1}, {ChkstReturn, 2}, {ChkstEtc, 3}});
     AddGroupFilters(q, QStringLiteral("I.CATEGORY"));
-    AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("W.CUSTOMERCODE"), QStringLiteral("C.NAME"), QStringLiteral("CUS"));
-    AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("W.ITEMCODE"), QStringLiteral("I.NAME"), QStringLiteral("EQU"));
+    QStringList customers, items;
+    const bool byCustomers = AddCodeOrNameFilter(q, EditCustomer->text(), QStringLiteral("W.CUSTOMERCODE"),
+                                                 QStringLiteral("C.NAME"), QStringLiteral("CUS"), &customers);
+    const bool byItems = AddCodeOrNameFilter(q, EditEquipment->text(), QStringLiteral("W.ITEMCODE"),
+                                             QStringLiteral("I.NAME"), QStringLiteral("EQU"), &items);
     AddFreeTextFilter(q, def);
+    // The receipts of the chosen customers or equipment are found first (by
+    // the receipts' customer index): their serial links are then read by the
+    // links' index, instead of every link being joined to its receipt to
+    // test the receipt's customer. The receipts' own condition stays.
+    bool byReceipts = false;
+    if (byCustomers || byItems) {
+        TParams params;
+        QStringList conditions, receipts;
+        if (byCustomers)
+            conditions << TMainListSql::InCodesCondition(params, QStringLiteral("CUSTOMERCODE"), customers, QStringLiteral("RCU"));
+        if (byItems)
+            conditions << TMainListSql::InCodesCondition(params, QStringLiteral("ITEMCODE"), items, QStringLiteral("REQ"));
+        if (TMainListSql::ReadKeys(QStringLiteral("WAREHOUSE"), QStringLiteral("CODE"),
+                                   QLatin1Char('(') + conditions.join(QStringLiteral(") AND (")) + QLatin1Char(')'), params,
+                                   &receipts)) {
+            QStringList links;
+            for (const QString& r : receipts) links << QStringLiteral("WH_") + r;
+            // No receipt: a link's receipt code is never null, and its index says so at once.
+            TMyTables::SetQryWhere(q.where,
+                                   links.isEmpty() ? QStringLiteral("J.BCCODE IS NULL")
+                                                   : TMainListSql::InCodesCondition(q.params, QStringLiteral("J.BCCODE"),
+                                                                                    links, QStringLiteral("RWH")),
+                                   QStringLiteral(" AND "));
+            byReceipts = true;
+        }
+    }
     // The searched serial numbers or receipts are few: they, not the prefix
     // that every receipt's links share, lead the statement to its rows.
-    if (q.keyed)
+    if (q.keyed || byReceipts)
         q.where.replace(QStringLiteral("J.BCCODE STARTING WITH"), QStringLiteral("J.BCCODE || '' STARTING WITH"));
     Finish(q, def);
     return q;
@@ -436,6 +495,7 @@ TMainListQuery TFormMain::InstallInfQuery()
     if (q.keyed || byCodes)
         q.where.replace(QStringLiteral("I.CURSTATUS IN ("), QStringLiteral("I.CURSTATUS + 0 IN ("));
     Finish(q, def);
+    KeysFirst(q, QStringLiteral("I.CODE"));
     return q;
 }
 
@@ -477,6 +537,7 @@ TMainListQuery TFormMain::CurASQuery()
         q.from.replace(byRecord, byInstall);
         q.countFrom.replace(byRecord, byInstall);
     }
+    KeysFirst(q, QStringLiteral("M.CODE"));
     return q;
 }
 
@@ -546,11 +607,12 @@ void TFormMain::RestoreGridWidths(TStringGrid* grid)
     m_storedWidths.erase(it);
     // Only the widths of columns shown now: what the setup hides stays hidden,
     // what it shows is never hidden by an older width. A column never sized
-    // by the user fits its title and the values of this first page.
+    // by the user fits its title and the values of the first rows (more than
+    // a screen holds: measuring every row of a page costs as much as reading it).
     for (int c = grid->FixedCols(); c < grid->ColCount(); ++c) {
         if (grid->ColWidths(c) <= 0) continue;
         const int stored = c < int(widths.size()) ? widths[size_t(c)] : 0;
-        grid->SetColWidths(c, stored > 0 ? stored : TMyGrid::GridFitWidth(grid, c, kFitWidthLimit));
+        grid->SetColWidths(c, stored > 0 ? stored : TMyGrid::GridFitWidth(grid, c, kFitWidthLimit, kFitWidthRows));
     }
 }
 
@@ -634,11 +696,20 @@ void TFormMain::RunCount(TStringGrid* grid, int serial)
 bool TFormMain::CountPending(TStringGrid* grid) const
 {
     if (grid) return m_pendingCounts.count(grid) > 0 || m_pendingSearches.count(grid) > 0;
-    return !m_pendingCounts.empty() || !m_pendingSearches.empty();
+    return !m_pendingCounts.empty() || !m_pendingSearches.empty() || m_historyPending;
+}
+
+void TFormMain::RunPendingHistory()
+{
+    // A history drawn since (a row was selected) already shows the right installation.
+    if (!m_historyPending) return;
+    DrawGridMaintenance(CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")));
+    if (ActiveGrid() == GridInstallInf) ShowPosition(GridInstallInf, GridInstallInf->Row());
 }
 
 void TFormMain::FinishCounts()
 {
+    RunPendingHistory();
     while (!m_pendingSearches.empty()) {
         const auto it = m_pendingSearches.begin();
         RunFullSearch(it->first, it->second.first);
@@ -681,6 +752,7 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
     const bool fromEnd = !NewQry && markedField.isEmpty() && !def.reverseOrder.isEmpty() && skip > 0 && 2 * skip > count;
     qint64 first = size, offset = skip;
     QString order = OrderBy(grid, fields, def, NewQry);
+    if (NewQry && q.perRow && !def.sortedOrder.isEmpty()) order = QStringLiteral(" ORDER BY ") + def.sortedOrder;
     if (fromEnd) {
         first = std::clamp<qint64>(count - skip, 0, size);
         offset = std::max<qint64>(0, count - skip - first);
@@ -831,7 +903,12 @@ void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
             return;
     }
     m_lastInstallRow = GridInstallInf->Row();
-    DrawGridMaintenance(CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")));
+    // The history of the selected installation is drawn once the page is
+    // painted; until then it shows nothing of another installation.
+    TMyGrid::GridClearRows(GridMaintenance, GridMaintenance->FixedRows());
+    ClearMaintenanceInfo();
+    m_historyPending = true;
+    QTimer::singleShot(0, this, [this] { RunPendingHistory(); });
     ApplyInstallStatus(GridInstallInf->Row());
     const bool hasRows = TMyGrid::GridHasRowData(GridInstallInf) > 0;
     if (!hasRows) {
@@ -977,48 +1054,59 @@ void TFormMain::FillComboBox()
     if (!My) return;
     TDrawing guard(this, false);
     QWidget* page = PageControl->currentWidget();
-    const QString all = All();
-    QString error;
-    bool ok = true;
-    // The group lists are filled on the home page, and whenever they are still empty.
+    // The drop-downs are read when they are opened: the groups from the home
+    // page on, the category for the page on show, the job types with their
+    // pages, the maintenance values whenever their page shows.
     if (page == TabSheetHome || EditGroup1->count() == 0 || EditGroup2->count() == 0) {
-        const QString vendorsAndCustomers = QStringLiteral("COMPTYPE IN (101, 102)");
-        ok = My->FillComboBox(EditGroup1, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP1"), all, vendorsAndCustomers, &error)
-             && My->FillComboBox(EditGroup2, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP2"), all, vendorsAndCustomers, &error);
+        PrepareFilterValues(EditGroup1);
+        PrepareFilterValues(EditGroup2);
     }
-    if (ok)
-        ok = My->FillComboBox(EditCategory, QStringLiteral("ITEM"), QStringLiteral("CATEGORY"), all,
-                              page == TabSheetHome ? QString() : QStringLiteral("TYPE = 50"), &error);
-    if (ok && (page == TabSheetInstallInf || EditJobType->count() == 0)) {
-        ok = My->FillComboBox(EditJobType, QStringLiteral("FIELDITEMS"), QStringLiteral("TYPENAME"), all,
-                              QStringLiteral("WHATKINDOF = 1"), &error)
-;
-        PrepareMaintenanceValues(EditErrorCode);
+    PrepareFilterValues(EditCategory);
+    if (page == TabSheetInstallInf || EditJobType->count() == 0) {
+        PrepareFilterValues(EditJobType);
+        PrepareFilterValues(EditErrorCode);
     }
-    if (ok && (page == TabSheetCurAS || EditASJobType->count() == 0)) {
-        ok = My->FillComboBox(EditASJobType, QStringLiteral("FIELDITEMS"), QStringLiteral("TYPENAME"), all,
-                              QStringLiteral("WHATKINDOF = 1"), &error)
-;
-        PrepareMaintenanceValues(EditASUserName);
+    if (page == TabSheetCurAS || EditASJobType->count() == 0) {
+        PrepareFilterValues(EditASJobType);
+        PrepareFilterValues(EditASUserName);
     }
-    if (!ok) ReportError(error);
     BtnReportPrint->setVisible(page == TabSheetInstallInf);
     PanelBottom->setVisible(page != TabSheetHome);
 }
 
-void TFormMain::PrepareMaintenanceValues(TLazyComboBox* combo)
+void TFormMain::PrepareFilterValues(TLazyComboBox* combo)
 {
-    // The values of every maintenance record are read when the list is opened,
-    // not each time a page shows: the choice made stays, and "All" is always there.
     if (combo->count() == 0) combo->addItem(All());
     combo->MarkStale();
+    // A choice made stays only while it is among the values (the list reads it).
+    if (combo->currentText() != All()) combo->EnsureFilled();
 }
 
-void TFormMain::FillMaintenanceValues(TLazyComboBox* combo)
+void TFormMain::FillFilterValues(TLazyComboBox* combo)
 {
-    const QString column = combo == EditErrorCode ? QStringLiteral("ERRORCODE") : QStringLiteral("USERNAME");
+    if (!My) return;
+    const QString all = All();
+    QString table, column, filter;
+    if (combo == EditGroup1 || combo == EditGroup2) {
+        // Maintenance vendors and customers.
+        table = QStringLiteral("CUSTOMER");
+        column = combo == EditGroup1 ? QStringLiteral("GROUP1") : QStringLiteral("GROUP2");
+        filter = QStringLiteral("COMPTYPE IN (101, 102)");
+    } else if (combo == EditCategory) {
+        // Every item's category on the home page, the equipment's on the lists.
+        table = QStringLiteral("ITEM");
+        column = QStringLiteral("CATEGORY");
+        if (PageControl->currentWidget() != TabSheetHome) filter = QStringLiteral("TYPE = 50");
+    } else if (combo == EditJobType || combo == EditASJobType) {
+        table = QStringLiteral("FIELDITEMS");
+        column = QStringLiteral("TYPENAME");
+        filter = QStringLiteral("WHATKINDOF = 1");
+    } else {
+        table = QStringLiteral("MAINTENANCE");
+        column = combo == EditErrorCode ? QStringLiteral("ERRORCODE") : QStringLiteral("USERNAME");
+    }
     QString error;
-    if (!My->FillComboBox(combo, QStringLiteral("MAINTENANCE"), column, All(), QString(), &error)) ReportError(error);
+    if (!My->FillComboBox(combo, table, column, all, filter, &error)) ReportError(error);
 }
 
 void TFormMain::PageControlChange()

@@ -169,4 +169,5 @@ void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
     if (clauses.isEmpty()) return;
     TMyTables::SetQryWhere(q.where, clauses.join(QStringLiteral(" OR ")), QStringLiteral(" AND "));
     q.keyed = !s.perRow;
+    q.perRow = s.perRow;
 }

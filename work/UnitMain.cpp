@@ -119,6 +119,9 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 TFormMain::~TFormMain()
 {
     if (FormMain == this) FormMain = nullptr;
+    // The settings store may be gone already: its connection went with it.
+    if (FDINI) m_settingsHold.reset();
+    else (void)m_settingsHold.release();
     // The browser opened from here lives as long as this window.
     delete FormBasic;
 }
@@ -126,6 +129,8 @@ TFormMain::~TFormMain()
 void TFormMain::FormCreate()
 {
     if (!My) return;
+    // One attachment of the settings file serves the window from its creation to its close.
+    if (FDINI) m_settingsHold = std::make_unique<TConnectionHold>(FDINI->DBReg);
     if (FDINI) {
         QFont f = font();
         FDINI->LoadFont(QStringLiteral("MYFONT"), f);
@@ -188,6 +193,8 @@ void TFormMain::showEvent(QShowEvent* event)
     // A window restored from the task bar is no new show.
     if (event->spontaneous() || m_shownOnce) return;
     m_shownOnce = true;
+    // A window shown again after it was closed attaches the settings again.
+    if (FDINI && !m_settingsHold) m_settingsHold = std::make_unique<TConnectionHold>(FDINI->DBReg);
     FormShow();
 }
 
@@ -223,7 +230,16 @@ void TFormMain::FormShow()
     FillComboBox();
     if (FDINI) {
         // The choices of the drop-downs filled by now come back as they were left.
-        for (QComboBox* c : {EditGroup1, EditGroup2, EditCategory, EditIsFixing}) FDINI->GetComboBox(this, c);
+        // A drop-down read when it opens is read now only to restore a choice
+        // other than "All".
+        FDINI->GetComboBox(this, EditIsFixing);
+        for (TLazyComboBox* c : {EditGroup1, EditGroup2, EditCategory}) {
+            const QString stored = FDINI->ReadIniData(Section(), c->objectName(), QString());
+            if (stored.isEmpty() || stored == My->msgs[TSharedMsg::All]) continue;
+            c->EnsureFilled();
+            const int i = c->findText(stored);
+            if (i >= 0) c->setCurrentIndex(i);
+        }
         // The home page and the forum are the user's settings, empty until
         // set; Korean users see the forum when no home page is given.
         const QString ourInfo = QStringLiteral("OurInfo");
@@ -238,6 +254,7 @@ void TFormMain::FormShow()
 void TFormMain::closeEvent(QCloseEvent* event)
 {
     FormClose();
+    m_settingsHold.reset();
     QMainWindow::closeEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -72,6 +73,10 @@ struct TMainListDef
     // The fixed order turned round (a total order, so pages read from the end
     // are the same rows); empty when the list is read from its start only.
     QString reverseOrder;
+    // The fixed order as the engine sorts it instead of walking its index: a
+    // search that compares every row finds few of them, and walking the order
+    // index would read every row of the table (and its joins) to find them.
+    QString sortedOrder;
     QStringList srcTables, hidden, keys, excluded;
     // The columns (as their expressions) a search's first answer compares
     // with STARTING WITH: the driving table's indexed codes and serial
@@ -103,6 +108,9 @@ struct TMainListQuery
     // The search found its rows as lists of the driving table's keys: the
     // statement should reach them by those keys' indexes, not by the others.
     bool keyed = false;
+    // A search compares columns of every row (of the driving table and the
+    // joins it names): the few rows found are sorted, not read in index order.
+    bool perRow = false;
 };
 
 // Pieces of the lists' statements shared by the list and search units.
@@ -194,8 +202,11 @@ public:
     int PageSize();
     // True while the count of a list's newest query is still to arrive: its
     // first page shows before the count, which runs once the page is painted.
+    // Without a grid: any list's count, or the history of the selected
+    // installation, is still to come.
     bool CountPending(TStringGrid* grid = nullptr) const;
-    // Runs the counts still to arrive now (the event loop runs them otherwise).
+    // Runs the counts still to arrive now (the event loop runs them otherwise),
+    // and the history of the selected installation still to draw.
     void FinishCounts();
     // The statement of a search's first answer, through the indexes only
     // (build is one of the three list statements); *any is false when none of
@@ -204,6 +215,10 @@ public:
     // The cell of a named column in a row of one of the window's grids ("" when missing).
     QString CellOf(TStringGrid* grid, const QString& field, int row = -1);
 
+    // A search that compares every row finds its rows' keys first (see
+    // KeysFirst); off, the statement compares every row itself, as the tests
+    // and the benchmark use it to compare the two.
+    bool SearchByKeys = true;
     // The statements of the three lists for the current filters (without paging).
     TMainListQuery WarehouseQuery();
     TMainListQuery InstallInfQuery();
@@ -293,7 +308,8 @@ public:
     TPanel* Panel2 = nullptr;
     QLabel *LblGroup1 = nullptr, *LblGroup2 = nullptr, *LblCategory = nullptr, *LblCustomer = nullptr,
            *LblEquipment = nullptr, *LblSearch = nullptr, *ImgLogo = nullptr;
-    QComboBox *EditGroup1 = nullptr, *EditGroup2 = nullptr, *EditCategory = nullptr, *EditSelFilter = nullptr;
+    TLazyComboBox *EditGroup1 = nullptr, *EditGroup2 = nullptr, *EditCategory = nullptr;
+    QComboBox* EditSelFilter = nullptr;
     QLineEdit *EditCustomer = nullptr, *EditEquipment = nullptr, *EditFilter = nullptr, *EditSearch = nullptr;
     QToolButton *BtnCustomer = nullptr, *BtnEquipment = nullptr, *BtnSearch = nullptr;
     QPushButton* BtnRefresh = nullptr;
@@ -318,8 +334,8 @@ public:
     TPanel* PanelMaintenance = nullptr;
     QLabel *LblGridMaintenanceTitle = nullptr, *LblJobType = nullptr, *LblErrorCode = nullptr;
     TStringGrid* GridMaintenance = nullptr;
-    QComboBox *EditJobType = nullptr, *EditIsFixing = nullptr;
-    TLazyComboBox* EditErrorCode = nullptr;
+    TLazyComboBox *EditJobType = nullptr, *EditErrorCode = nullptr;
+    QComboBox* EditIsFixing = nullptr;
     QPushButton *BtnGridMaintenanceConf = nullptr, *BtnDeleteMaintenance = nullptr, *BtnMaintenanceImage = nullptr,
                 *BtnPrintGridMaintenance = nullptr, *BtnGridMaintenanceToExcel = nullptr;
     QSplitter* SplitterMaintenance = nullptr;
@@ -333,8 +349,7 @@ public:
 
     TStringGrid* GridCurAS = nullptr;
     QCheckBox *ChkUnderRepair = nullptr, *ChkRequestRepair = nullptr, *ChkCompleteRepair = nullptr;
-    QComboBox* EditASJobType = nullptr;
-    TLazyComboBox* EditASUserName = nullptr;
+    TLazyComboBox *EditASJobType = nullptr, *EditASUserName = nullptr;
     QLabel *LblASJobType = nullptr, *LblASUserName = nullptr;
     QPushButton* BtnEditRecept = nullptr;
     QTabBar* TabSetCurAS = nullptr;
@@ -407,6 +422,7 @@ private:
     void ConnectHandlers();
     void ConnectGrid(TStringGrid* grid);
     TStringGrid* NewListGrid(const QString& name, int fixedCols);
+    TLazyComboBox* NewLazyCombo(QWidget* parent, const QString& name);
     QAction* NewAction(const QString& name, const QString& caption);
     QAction* NewMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* linked = nullptr);
     QToolButton* NewToolButton(const QString& name, const QString& caption, QAction* linked = nullptr);
@@ -428,12 +444,18 @@ private:
     void AddGroupFilters(TMainListQuery& q, const QString& categoryExpr);
     // True when the rows are found through the codes of the matching customers or items.
     bool AddCodeOrNameFilter(TMainListQuery& q, const QString& text, const QString& codeExpr,
-                             const QString& nameExpr, const QString& prefix);
+                             const QString& nameExpr, const QString& prefix, QStringList* found = nullptr);
     // The codes a customer or equipment field names; false when too many names match.
     static bool MatchingCodes(const QString& text, const QString& prefix, QStringList* codes);
     static void Finish(TMainListQuery& q, const TMainListDef& def);
-    void PrepareMaintenanceValues(TLazyComboBox* combo);
-    void FillMaintenanceValues(TLazyComboBox* combo);
+    // A search that compares every row: its rows found first as keys of the
+    // driving table (when at most a few thousand), the statement then by them.
+    void KeysFirst(TMainListQuery& q, const QString& key) const;
+    // A filter drop-down is read again when it next opens; "All" is always
+    // there, and a choice other than "All" is checked against the new values now.
+    void PrepareFilterValues(TLazyComboBox* combo);
+    // The values of one filter drop-down, for the active page.
+    void FillFilterValues(TLazyComboBox* combo);
     // search (MainSearch.cpp)
     void AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def);
     // The search text last reported as cut to its first words (said once per text).
@@ -482,6 +504,10 @@ private:
 
     // history and events (MainHistory.cpp)
     void ApplyInstallStatus(int row);
+    // The history of the installation list's current row, drawn after the
+    // list's page was painted (unless a selection drew it since).
+    void RunPendingHistory();
+    bool m_historyPending = false;
 
     QSet<QObject*> m_notReady;
     // Column widths stored for each list grid, applied once its columns exist.
@@ -503,6 +529,9 @@ private:
     // Where the mouse last went down on each grid (a double click acts on that cell).
     std::map<TStringGrid*, QPoint> m_mouseDown;
     bool m_shownOnce = false;
+    // The settings file stays attached while the window shows: every list,
+    // page turn and selection reads it, and attaching it costs each of them.
+    std::unique_ptr<TConnectionHold> m_settingsHold;
     int m_lastInstallRow = -1;
 };
 

@@ -157,6 +157,45 @@ private slots:
         QCOMPARE(f.Cell("CODE"), QStringLiteral("C000000"));
     }
 
+    void layoutIsReadOnceUntilTheSetupChanges()
+    {
+        // A grid laid out again lays itself out from what it read the first
+        // time; the setup's save and reset, and another language, are read anew.
+        TGridFixture f;
+        QVERIFY(f.Ok());
+        QVERIFY(f.CreateList());
+        QVERIFY(AddTitle(1, "TSTLIST", "{$E}NAME", "Name", "Customer"));
+        QVERIFY(!f.Layout());
+        QCOMPARE(f.Header("NAME"), QStringLiteral("Customer"));
+        // Changed behind the program's back: the layout read before stays.
+        QVERIFY(f.StoreGridConf({std::make_tuple(QStringLiteral("NAME"), 0, 0, QString())}));
+        QVERIFY(Exec(Db(), QStringLiteral("UPDATE SETFIELD SET ADISPLABEL = 'Client' WHERE IINDEX = 1")));
+        QVERIFY(!f.Layout());
+        QVERIFY(f.Shown("NAME"));
+        QCOMPARE(f.Header("NAME"), QStringLiteral("Customer"));
+        // Saved through the setup: the next layout reads the stores again.
+        QString error;
+        TGridSetupColumn hidden;
+        hidden.name = QStringLiteral("NAME");
+        hidden.index = 1;
+        hidden.visible = false;
+        QVERIFY2(TGridSetupData::SaveColumns(QStringLiteral("FormTestGridList"), {hidden}, &error), qPrintable(error));
+        QVERIFY(f.Layout());
+        QVERIFY(!f.Shown("NAME"));
+        QCOMPARE(f.Header("NAME"), QStringLiteral("Client"));
+        // The setup's reset: the program's own layout.
+        QVERIFY2(TGridSetupData::ResetGrid(QStringLiteral("FormTest"), QStringLiteral("FormTestGridList"),
+                                           QStringLiteral("GridList"), &error),
+                 qPrintable(error));
+        QVERIFY(!f.Layout());
+        QVERIFY(f.Shown("NAME"));
+        // Another language has titles of its own.
+        QVERIFY(AddTitle(2, "TSTLIST", "{$K}NAME", "Name", "고객"));
+        My->InitVarAsLanguage(1);
+        f.Layout();
+        QCOMPARE(f.Header("NAME"), QStringLiteral("고객"));
+    }
+
     void storedSetupOfAChangedQueryIsAppliedByName_data()
     {
         QTest::addColumn<QString>("sql");

@@ -482,6 +482,35 @@ private slots:
         }
     }
 
+    // The receipts of the chosen customers or equipment are found first and
+    // the serial links by their receipts: the same rows as the receipts' own condition.
+    void stockListByCustomerAndEquipment_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("equipment");
+        QTest::addColumn<QStringList>("serials");
+        QTest::newRow("customer name") << "Vendor" << "" << QStringList{"S1", "S2", "S3"};
+        QTest::newRow("chosen customer code") << "'V1'" << "" << QStringList{"S1", "S2", "S3"};
+        QTest::newRow("a customer without receipts") << "Alpha" << "" << QStringList();
+        QTest::newRow("no such customer") << "nobody" << "" << QStringList();
+        QTest::newRow("equipment name") << "" << "Copier" << QStringList{"S3"};
+        QTest::newRow("chosen equipment code") << "" << "'E1'" << QStringList{"S1", "S2"};
+        QTest::newRow("customer and equipment") << "Vendor" << "Printer" << QStringList{"S1", "S2"};
+    }
+    void stockListByCustomerAndEquipment()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, equipment);
+        QFETCH(QStringList, serials);
+        OpenPage(Form().TabSheetWarehouse);
+        Form().EditCustomer->setText(customer);
+        Form().EditEquipment->setText(equipment);
+        Refresh();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(Column(Form().GridWarehouse, "SERIALNO"), serials);
+        QCOMPARE(Form().RecCNT, int(serials.size()));
+    }
+
     void stockSearchFindsSerialsReceiptsAndTheirNames_data()
     {
         QTest::addColumn<QString>("filter");
@@ -992,13 +1021,18 @@ private slots:
             return out;
         };
         const char* words[] = {"I0", "i0", "C2", "SN1", "SN", "Alpha", "alpha", "Cop", "한국", "국전", "07", "1",
-                               "%", "_", "S1 R2", "Vendor", "Printer", "Kim", "Check", "nothing"};
+                               "%", "_", "S1 R2", "Vendor", "Printer", "Kim", "Check", "nothing", "E2", "lee",
+                               "0", "M", "e"};
         int withFirstAnswer = 0;
         for (const char* w : words) {
             const QString word = QString::fromUtf8(w);
             Form().EditFilter->setText(word);
+            // Today's statement compares every row; found by their keys first, the same rows.
+            Form().SearchByKeys = false;
             const QStringList today = rowsOf((Form().*builds[list])());
+            Form().SearchByKeys = true;
             QVERIFY2(!today.contains(QStringLiteral("error")), qPrintable(word));
+            QCOMPARE(rowsOf((Form().*builds[list])()), today);
             bool any = false;
             const QStringList first = rowsOf(Form().FirstAnswerQuery(builds[list], &any));
             if (any && !first.isEmpty()) ++withFirstAnswer;
