@@ -27,6 +27,18 @@
 #include <QVBoxLayout>
 
 namespace {
+// A stored request as the dialog shows it; a failed read is said to the user.
+bool ReadRequest(QWidget* window, int index, TReceptionData::TRequest* r, bool* found)
+{
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return false;
+    QString error;
+    if (!TReceptionData::LoadRequest(*db, index, r, found, &error)) {
+        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, window);
+        return false;
+    }
+    return true;
+}
 }
 
 TFormAddReception::TFormAddReception(QWidget* parent) : QDialog(parent)
@@ -263,15 +275,9 @@ void TFormAddReception::showEvent(QShowEvent* event)
     EditAccount->setVisible(prices);
     m_loading = false;
     if (!isEditMode || edReceptIndex < 0) return;
-    TDatabase* db = TMyTables::MainDb();
-    if (!db) return;
     TReceptionData::TRequest r;
     bool found = false;
-    QString error;
-    if (!TReceptionData::LoadRequest(*db, edReceptIndex, &r, &found, &error)) {
-        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-        return;
-    }
+    if (!ReadRequest(this, edReceptIndex, &r, &found)) return;
     if (found) {
         EditInstallCode->setText(r.installCode);
         LblCustomerCode->setText(r.customerCode);
@@ -325,15 +331,9 @@ void TFormAddReception::DipInstallInf()
 
 void TFormAddReception::DisReceptionInfo()
 {
-    TDatabase* db = TMyTables::MainDb();
-    if (!db) return;
     TReceptionData::TRequest r;
     bool found = false;
-    QString error;
-    if (!TReceptionData::LoadRequest(*db, edReceptIndex, &r, &found, &error)) {
-        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-        return;
-    }
+    if (!ReadRequest(this, edReceptIndex, &r, &found)) return;
     const bool wasLoading = m_loading;
     m_loading = true;
     if (!found || !r.rDate.isValid()) {
