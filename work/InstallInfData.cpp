@@ -4,19 +4,15 @@
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "work/WorkData.h"
 
 #include <QSqlQuery>
 
 namespace TInstallInfData {
 namespace {
-QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
-QVariant P(const QString& s) { return TMyTables::TextParam(s); }
-
-QByteArray Bytes(const QVariant& v)
-{
-    if (v.isNull()) return {};
-    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-}
+using TWorkData::Bytes;
+using TWorkData::P;
+using TWorkData::T;
 
 // What was typed at the receipt about a unit: kept by every later document.
 bool SerialNotes(TDatabase& db, const QString& serial, QString* remark, QString* status, QString* error)

@@ -4,14 +4,15 @@
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "work/WorkData.h"
 
 #include <QSet>
 #include <QSqlQuery>
 
 namespace TWarehouseData {
 namespace {
-QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
-QVariant P(const QString& s) { return TMyTables::TextParam(s); }
+using TWorkData::P;
+using TWorkData::T;
 QString Key(const QString& code) { return QStringLiteral("WH_") + code; }
 }
 
