@@ -1,13 +1,13 @@
 #include "platform/GridExport.h"
 
+#include "platform/GridExportXlsx.h"
+
 #include <QIODevice>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <vector>
@@ -70,17 +70,46 @@ bool TXlsxGridWriter::PlainNumber(const QString& text, double* value)
     return ok;
 }
 
-namespace {
-// XML 1.0 has no place for most control characters; a cell keeps the rest.
-QString XmlSafe(const QString& text)
+QString TXlsxCells::XmlSafe(const QString& text, bool keepCarriageReturn)
 {
     QString out;
     out.reserve(text.size());
     for (QChar ch : text)
-        if (ch.unicode() >= 0x20 || ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
+        if (ch.unicode() >= 0x20 || ch == QLatin1Char('\t') || ch == QLatin1Char('\n')
+            || (keepCarriageReturn && ch == QLatin1Char('\r')))
             out += ch;
     return out;
 }
+
+lxw_error TXlsxCells::Write(lxw_worksheet* sheet, const QList<QStringList>& rows, const TOptions& options)
+{
+    std::vector<int> widths;
+    lxw_error failed = LXW_NO_ERROR;
+    for (int r = 0; r < rows.size() && failed == LXW_NO_ERROR; ++r) {
+        const QStringList& row = rows.at(r);
+        if (widths.size() < size_t(row.size())) widths.resize(size_t(row.size()), 0);
+        for (int c = 0; c < row.size() && failed == LXW_NO_ERROR; ++c) {
+            const QString& text = row.at(c);
+            if (text.isEmpty()) continue;
+            // Wide characters (Hangul, Hanja) take about two character widths.
+            int width = 0;
+            for (QChar ch : text) width += ch.unicode() >= 0x1100 ? 2 : 1;
+            widths[size_t(c)] = std::max(widths[size_t(c)], width);
+            double number = 0;
+            if (options.numbers && TXlsxGridWriter::PlainNumber(text, &number)) {
+                failed = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), number, nullptr);
+            } else {
+                const QByteArray utf8 = XmlSafe(text, options.keepCarriageReturn).left(32767).toUtf8();
+                failed = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
+            }
+        }
+    }
+    // The columns fit their texts, as the program's exports always did.
+    for (size_t c = 0; c < widths.size() && failed == LXW_NO_ERROR; ++c)
+        if (widths[c] > 0)
+            failed = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(options.maxWidth, widths[c] + 2),
+                                          nullptr);
+    return failed;
 }
 
 // The workbook goes through libxlsxwriter into a file of its own first
@@ -102,32 +131,9 @@ bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
-    std::vector<int> widths;
-    lxw_error failed = LXW_NO_ERROR;
-    for (int r = 0; r < rows.size() && failed == LXW_NO_ERROR; ++r) {
-        const QStringList& row = rows.at(r);
-        if (widths.size() < size_t(row.size())) widths.resize(size_t(row.size()), 0);
-        for (int c = 0; c < row.size() && failed == LXW_NO_ERROR; ++c) {
-            const QString& text = row.at(c);
-            if (text.isEmpty()) continue;
-            // Wide characters (Hangul, Hanja) take about two character widths.
-            int width = 0;
-            for (QChar ch : text) width += ch.unicode() >= 0x1100 ? 2 : 1;
-            widths[size_t(c)] = std::max(widths[size_t(c)], width);
-            double number = 0;
-            if (!m_onlyString && PlainNumber(text, &number)) {
-                failed = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), number, nullptr);
-            } else {
-                // A cell holds at most 32,767 characters; a longer text is cut there.
-                const QByteArray utf8 = XmlSafe(text).left(32767).toUtf8();
-                failed = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
-            }
-        }
-    }
-    // The columns fit their texts, as the program's exports always did.
-    for (size_t c = 0; c < widths.size() && failed == LXW_NO_ERROR; ++c)
-        if (widths[c] > 0)
-            failed = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(255, widths[c] + 2), nullptr);
+    TXlsxCells::TOptions cells;
+    cells.numbers = !m_onlyString;
+    const lxw_error failed = TXlsxCells::Write(sheet, rows, cells);
     const lxw_error closed = workbook_close(book);
     if (failed != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
         if (error)
