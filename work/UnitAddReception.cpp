@@ -9,6 +9,7 @@
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "work/UnitReception.h"
+#include "work/WorkWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,13 +178,7 @@ void TFormAddReception::BuildControls()
     BtnNew->setEnabled(false);
     BtnImage->setEnabled(false);
     for (QPushButton* b : {BtnNew, BtnImage, BtnOk, BtnApply, BtnCancel}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BtnNew);
-    buttons->addWidget(BtnImage);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnApply);
-    buttons->addWidget(BtnCancel);
+    auto* buttons = TWorkWindow::BottomRow({BtnNew, BtnImage}, {BtnOk, BtnApply, BtnCancel});
 
     auto* panels = new QHBoxLayout;
     panels->addWidget(left, 1);

@@ -156,9 +156,7 @@ void TFormChangeStatus::BuildControls()
     BtnSaveClose = Named(new QPushButton(QStringLiteral("Save / Close"), this), QStringLiteral("BtnSaveClose"));
     BtnClose = Named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("BtnClose"));
     for (QPushButton* b : {BtnSave, BtnSaveClose, BtnClose}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    auto* buttons = TWorkWindow::BottomRow({}, {BtnSave, BtnSaveClose, BtnClose});
     auto* body = new QHBoxLayout;
     body->addWidget(before, 1);
     body->addWidget(PageControl, 1);

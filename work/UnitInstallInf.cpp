@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,16 +96,8 @@ void TFormInstallInf::BuildControls()
     EditCurStatus = combo("EditCurStatus", false);
     EditCurStatus->setEnabled(false);
     ChkEnabledChange = Named(new QCheckBox(QStringLiteral("상태변경"), this), QStringLiteral("ChkEnabledChange"));
-    ChkWHType = Named(new QGroupBox(QStringLiteral("장비입고구분"), this), QStringLiteral("ChkWHType"));
-    m_typeGroup = new QButtonGroup(this);
-    auto* typeRow = new QHBoxLayout(ChkWHType);
-    const QStringList types{QStringLiteral("재고창고장비"), QStringLiteral("신규장비")};
-    for (int i = 0; i < types.size(); ++i) {
-        auto* r = Named(new QRadioButton(types.at(i), ChkWHType), QStringLiteral("ChkWHType%1").arg(i));
-        m_typeGroup->addButton(r, i);
-        typeRow->addWidget(r);
-    }
-    m_typeGroup->button(0)->setChecked(true);
+    ChkWHType = TWorkWindow::NewKindChoice(this, "ChkWHType", QStringLiteral("장비입고구분"),
+                                           {QStringLiteral("재고창고장비"), QStringLiteral("신규장비")}, &m_typeGroup);
 
     EditiSaleDate = date("EditiSaleDate");
     EditiSerialNo = edit("EditiSerialNo");
@@ -172,13 +163,7 @@ void TFormInstallInf::BuildControls()
 
     BtnInstallReport = button("BtnInstallReport", QStringLiteral("설치(납품) 내역서"));
     BtnSaleCompleteRpt = button("BtnSaleCompleteRpt", QStringLiteral("판매완료보고서"));
-    ChkDeposit = Named(new QCheckBox(QStringLiteral("Deposit"), this), QStringLiteral("ChkDeposit"));
-    ChkContinue = Named(new QCheckBox(QStringLiteral("Continue"), this), QStringLiteral("ChkContinue"));
-    ChkContinue->setChecked(true);
-    BtnNew = button("BtnNew", QStringLiteral("&New"));
-    BtnSave = button("BtnSave", QStringLiteral("Save"));
-    BtnSaveClose = button("BtnSaveClose", QStringLiteral("Save / Close"));
-    BtnClose = button("BtnClose", QStringLiteral("Close"));
+    std::tie(ChkDeposit, ChkContinue, BtnNew, BtnSave, BtnSaveClose, BtnClose) = TWorkWindow::NewSaveControls(this);
 
     // ---- layout: the installation on top, equipment and customer side by side
     const auto row = TWorkWindow::Row;
@@ -237,13 +222,8 @@ void TFormInstallInf::BuildControls()
     groups->addWidget(inst, 1);
     groups->addWidget(equip, 1);
     groups->addWidget(cust, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BtnInstallReport);
-    buttons->addWidget(BtnSaleCompleteRpt);
-    buttons->addWidget(ChkDeposit);
-    buttons->addWidget(ChkContinue);
-    buttons->addStretch(1);
-    for (QPushButton* b : {BtnNew, BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    auto* buttons = TWorkWindow::BottomRow({BtnInstallReport, BtnSaleCompleteRpt, ChkDeposit, ChkContinue},
+                                           {BtnNew, BtnSave, BtnSaveClose, BtnClose});
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addLayout(groups, 1);

@@ -326,10 +326,7 @@ void TFormMaintenance::CreateControls()
     BtnSave = NewButton(this, "BtnSave", QStringLiteral("Save"));
     BtnSaveClose = NewButton(this, "BtnSaveClose", QStringLiteral("Save / Close"));
     BtnClose = NewButton(this, "BtnClose", QStringLiteral("Close"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ChkDeposit);
-    buttons->addStretch(1);
-    for (QPushButton* b : {BtnNew, BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    auto* buttons = TWorkWindow::BottomRow({ChkDeposit}, {BtnNew, BtnSave, BtnSaveClose, BtnClose});
 
     auto* body = new QHBoxLayout;
     body->addWidget(left, 2);

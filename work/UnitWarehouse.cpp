@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,16 +86,9 @@ void TFormWarehouse::BuildControls()
     auto button = [this](const char* name, const QString& text) { return NewButton(this, name, text); };
     auto label = [this](const char* name, const QString& text) { return NewLabel(this, name, text); };
 
-    ChkWHType = Named(new QGroupBox(QStringLiteral("입고구분"), this), QStringLiteral("ChkWHType"));
-    m_typeGroup = new QButtonGroup(this);
-    auto* typeRow = new QHBoxLayout(ChkWHType);
-    const QStringList types{QStringLiteral("구매"), QStringLiteral("생산"), QStringLiteral("반품"), QStringLiteral("기타")};
-    for (int i = 0; i < types.size(); ++i) {
-        auto* r = Named(new QRadioButton(types.at(i), ChkWHType), QStringLiteral("ChkWHType%1").arg(i));
-        m_typeGroup->addButton(r, i);
-        typeRow->addWidget(r);
-    }
-    m_typeGroup->button(0)->setChecked(true);
+    ChkWHType = TWorkWindow::NewKindChoice(
+        this, "ChkWHType", QStringLiteral("입고구분"),
+        {QStringLiteral("구매"), QStringLiteral("생산"), QStringLiteral("반품"), QStringLiteral("기타")}, &m_typeGroup);
 
     EditCode = edit("EditCode");
     BtnChkDuplicte = tool("BtnChkDuplicte", QStringLiteral("✓"), QStringLiteral("Duplicate check"));
@@ -158,13 +150,7 @@ void TFormWarehouse::BuildControls()
     LblSerialNoEx = label("LblSerialNoEx", QString());
     LblSerialNoEx->setFrameShape(QFrame::StyledPanel);
     auto* tokens = label("Label2", QStringLiteral("년 = YYYY, YY, 월 = MM, 일 =DD, 시 =HH, 분 = NN, 초 =SS "));
-    ChkDeposit = Named(new QCheckBox(QStringLiteral("Deposit"), this), QStringLiteral("ChkDeposit"));
-    ChkContinue = Named(new QCheckBox(QStringLiteral("Continue"), this), QStringLiteral("ChkContinue"));
-    ChkContinue->setChecked(true);
-    BtnNew = button("BtnNew", QStringLiteral("&New"));
-    BtnSave = button("BtnSave", QStringLiteral("Save"));
-    BtnSaveClose = button("BtnSaveClose", QStringLiteral("Save / Close"));
-    BtnClose = button("BtnClose", QStringLiteral("Close"));
+    std::tie(ChkDeposit, ChkContinue, BtnNew, BtnSave, BtnSaveClose, BtnClose) = TWorkWindow::NewSaveControls(this);
 
     GridSerials = Named(new TStringGrid(this), QStringLiteral("GridSerials"));
     GridSerials->SetColCount(6);
@@ -249,11 +235,7 @@ void TFormWarehouse::BuildControls()
     auto* body = new QHBoxLayout;
     body->addLayout(head, 1);
     body->addLayout(serials, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ChkDeposit);
-    buttons->addWidget(ChkContinue);
-    buttons->addStretch(1);
-    for (QPushButton* b : {BtnNew, BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    auto* buttons = TWorkWindow::BottomRow({ChkDeposit, ChkContinue}, {BtnNew, BtnSave, BtnSaveClose, BtnClose});
     auto* main = new QVBoxLayout(this);
     main->addLayout(body, 1);
     main->addLayout(buttons);

@@ -7,15 +7,21 @@
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
+#include "platform/NamedControls.h"
 #include "work/InstallInfData.h"
 #include "work/WorkTax.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSize>
 #include <QTextEdit>
 
@@ -50,6 +56,45 @@ void Row(QGridLayout* grid, int row, QLabel* caption, std::initializer_list<QWid
         first = false;
     }
     grid->addLayout(h, row, 1);
+}
+
+QGroupBox* NewKindChoice(QWidget* parent, const char* name, const QString& caption, const QStringList& kinds,
+                         QButtonGroup** group)
+{
+    const QString base = QString::fromLatin1(name);
+    auto* box = Named(new QGroupBox(caption, parent), base);
+    *group = new QButtonGroup(parent);
+    auto* line = new QHBoxLayout(box);
+    for (int i = 0; i < kinds.size(); ++i) {
+        auto* r = Named(new QRadioButton(kinds.at(i), box), base + QString::number(i));
+        (*group)->addButton(r, i);
+        line->addWidget(r);
+    }
+    (*group)->button(0)->setChecked(true);
+    return box;
+}
+
+std::tuple<QCheckBox*, QCheckBox*, QPushButton*, QPushButton*, QPushButton*, QPushButton*> NewSaveControls(
+    QWidget* parent)
+{
+    auto* deposit = Named(new QCheckBox(QStringLiteral("Deposit"), parent), QStringLiteral("ChkDeposit"));
+    auto* keepOn = Named(new QCheckBox(QStringLiteral("Continue"), parent), QStringLiteral("ChkContinue"));
+    keepOn->setChecked(true);
+    using TNamedControls::NewButton;
+    auto* btnNew = NewButton(parent, "BtnNew", QStringLiteral("&New"));
+    auto* save = NewButton(parent, "BtnSave", QStringLiteral("Save"));
+    auto* saveClose = NewButton(parent, "BtnSaveClose", QStringLiteral("Save / Close"));
+    auto* close = NewButton(parent, "BtnClose", QStringLiteral("Close"));
+    return {deposit, keepOn, btnNew, save, saveClose, close};
+}
+
+QHBoxLayout* BottomRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : left) row->addWidget(w);
+    row->addStretch(1);
+    for (QWidget* w : buttons) row->addWidget(w);
+    return row;
 }
 
 void ApplyCaption(QWidget* window)

@@ -4,14 +4,22 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 #include <initializer_list>
+#include <tuple>
 
 class IDepositDialog;
+class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSize;
 class QTextEdit;
 class QWidget;
@@ -32,6 +40,16 @@ TImage* NewImage(QWidget* parent, const char* name, const QSize& minimum);
 // A row of a form: the caption in column 0, the controls side by side in
 // column 1, the first taking the room.
 void Row(QGridLayout* grid, int row, QLabel* caption, std::initializer_list<QWidget*> controls);
+// A framed choice of the record's kind: one radio button a kind (named
+// name0, name1, ...; ids 0, 1, ...) in *group, the first one chosen.
+QGroupBox* NewKindChoice(QWidget* parent, const char* name, const QString& caption, const QStringList& kinds,
+                         QButtonGroup** group);
+// What a record is saved with: pay at once ("Deposit"), go on with a new
+// record ("Continue", ticked), and New, Save, Save / Close and Close.
+std::tuple<QCheckBox*, QCheckBox*, QPushButton*, QPushButton*, QPushButton*, QPushButton*> NewSaveControls(
+    QWidget* parent);
+// The window's bottom row: the controls on the left, room, then the buttons.
+QHBoxLayout* BottomRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> buttons);
 
 // The window's title from the language file ("Caption"), when it has one.
 void ApplyCaption(QWidget* window);
