@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <vector>
@@ -70,6 +69,16 @@ bool TXlsxGridWriter::PlainNumber(const QString& text, double* value)
     return ok;
 }
 
+TXlsxCells::TTempWorkbook::TTempWorkbook(const QString& fileName)
+{
+    if (!dir.isValid()) return;
+    file = QFile::encodeName(dir.filePath(fileName));
+    tmp = QFile::encodeName(dir.path());
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(tmp.constData());
+    book = workbook_new_opt(file.constData(), &options);
+}
+
 QString TXlsxCells::XmlSafe(const QString& text, bool keepCarriageReturn)
 {
     QString out;
@@ -116,16 +125,8 @@ lxw_error TXlsxCells::Write(lxw_worksheet* sheet, const QList<QStringList>& rows
 // (the library writes files only) and is then copied into the device.
 bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString* error)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        if (error) *error = QStringLiteral("The workbook could not be created.");
-        return false;
-    }
-    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("export.xlsx")));
-    const QByteArray tmp = QFile::encodeName(dir.path());
-    lxw_workbook_options options{};
-    options.tmpdir = const_cast<char*>(tmp.constData());
-    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    const TXlsxCells::TTempWorkbook workbook(QStringLiteral("export.xlsx"));
+    lxw_workbook* book = workbook.book;
     if (!book) {
         if (error) *error = QStringLiteral("The workbook could not be created.");
         return false;
@@ -141,7 +142,7 @@ bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString
                          .arg(QString::fromUtf8(lxw_strerror(failed != LXW_NO_ERROR ? failed : closed)));
         return false;
     }
-    QFile in(QString::fromLocal8Bit(file));
+    QFile in(QString::fromLocal8Bit(workbook.file));
     if (!in.open(QIODevice::ReadOnly)) {
         if (error) *error = in.errorString();
         return false;

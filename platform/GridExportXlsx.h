@@ -1,13 +1,27 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 // The cells of a worksheet as the grid and report exports write them.
 namespace TXlsxCells {
+// libxlsxwriter writes files only: a workbook goes into a temporary folder
+// of its own first (book is null when it could not be created), and is read
+// back from file once it is closed.
+struct TTempWorkbook
+{
+    explicit TTempWorkbook(const QString& fileName);
+    QTemporaryDir dir;
+    QByteArray file;
+    QByteArray tmp;
+    lxw_workbook* book = nullptr;
+};
+
 struct TOptions
 {
     // Plain numbers (see TXlsxGridWriter::PlainNumber) go in as numbers.

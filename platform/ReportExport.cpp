@@ -13,7 +13,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <vector>
@@ -201,16 +200,8 @@ bool ToXlsx(const TPreparedReport& report, const QString& path, QString* error)
 {
     QList<int> starts;
     const QList<QStringList> rows = Cells(report, &starts);
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        if (error) *error = QStringLiteral("%1: the workbook could not be created").arg(path);
-        return false;
-    }
-    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("report.xlsx")));
-    const QByteArray tmp = QFile::encodeName(dir.path());
-    lxw_workbook_options options{};
-    options.tmpdir = const_cast<char*>(tmp.constData());
-    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    const TXlsxCells::TTempWorkbook workbook(QStringLiteral("report.xlsx"));
+    lxw_workbook* book = workbook.book;
     if (!book) {
         if (error) *error = QStringLiteral("%1: the workbook could not be created").arg(path);
         return false;
@@ -234,7 +225,7 @@ bool ToXlsx(const TPreparedReport& report, const QString& path, QString* error)
                          .arg(path, QString::fromUtf8(lxw_strerror(failed != LXW_NO_ERROR ? failed : closed)));
         return false;
     }
-    QFile in(QString::fromLocal8Bit(file));
+    QFile in(QString::fromLocal8Bit(workbook.file));
     QSaveFile out(path);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
         if (error) *error = QStringLiteral("%1: %2").arg(path, out.errorString());
