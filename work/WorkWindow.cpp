@@ -113,7 +113,7 @@ bool MayRead(int cell)
     return false;
 }
 
-std::function<bool(int, QString*)> PaymentStep(IDepositDialog* dialog, const QString& pic, const QString& sumup)
+TWorkData::TPayment PaymentStep(IDepositDialog* dialog, const QString& pic, const QString& sumup)
 {
     return [dialog, pic, sumup](int chargeIndex, QString* error) {
         if (!dialog) return true;

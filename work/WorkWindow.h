@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "work/WorkData.h"
 
 #include <QString>
 
@@ -59,8 +60,7 @@ bool MayRead(int cell);
 // The payment asked for inside a save of a new record with a charge.
 // Closing the dialog without a payment keeps the record, unpaid; a failed
 // payment rolls the whole save back.
-std::function<bool(int chargeIndex, QString* error)> PaymentStep(IDepositDialog* dialog, const QString& pic,
-                                                                 const QString& sumup);
+TWorkData::TPayment PaymentStep(IDepositDialog* dialog, const QString& pic, const QString& sumup);
 
 // One save of a window in one transaction: the record (save, which names
 // the code it wrote), then the picture of the window under that code; under

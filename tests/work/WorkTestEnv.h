@@ -21,7 +21,8 @@ inline TMoney M(qint64 whole) { return TMoney::FromUnits(whole * TMoney::Scale);
 
 // A main database of its own with the whole schema, the Korean texts with
 // the shared messages and status lists, and the user "tester" holding every
-// right and every option, with the unit "EA". Check Ok() before use.
+// right and every option, with the unit "EA" and the currency "KRW".
+// Check Ok() before use.
 inline std::unique_ptr<TTestEnv> NewEnv()
 {
     TTestEnv::TOptions o;
@@ -35,6 +36,7 @@ inline std::unique_ptr<TTestEnv> NewEnv()
     My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
     My->curUserID = QStringLiteral("tester");
     My->DefaultUnit = QStringLiteral("EA");
+    My->DefaultCurr = QStringLiteral("KRW");
     return env;
 }
 }

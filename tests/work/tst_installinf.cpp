@@ -67,7 +67,6 @@ private slots:
     {
         m_env = NewEnv();
         QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->DefaultCurr = QStringLiteral("KRW");
         TWorkSeed s(Db());
         QVERIFY(s.Begin());
         QVERIFY(s.Customer("c1", "Alpha Foods"));   // a code in lower case keeps its case

@@ -161,7 +161,6 @@ private slots:
     {
         m_env = NewEnv();
         QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->DefaultCurr = QStringLiteral("KRW");
         Seed();
     }
     void cleanup() { m_env.reset(); }

@@ -89,7 +89,6 @@ private slots:
     {
         m_env = NewEnv();
         QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->DefaultCurr = QStringLiteral("KRW");
         TWorkSeed s(Db());
         QVERIFY(s.Begin());
         QVERIFY(s.Customer("V1", "Vendor One", "", 101));
