@@ -8,6 +8,7 @@
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
+#include "platform/NamedControls.h"
 #include "work/UnitReception.h"
 #include "work/WorkWindow.h"
 
@@ -63,14 +64,9 @@ TFormAddReception::~TFormAddReception() = default;
 
 void TFormAddReception::BuildControls()
 {
-    auto edit = [this](const char* name, bool readOnly = true) {
-        auto* e = Named(new QLineEdit(this), QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    auto label = [this](const char* name, const QString& text) {
-        return Named(new QLabel(text, this), QString::fromLatin1(name));
-    };
+    using namespace TNamedControls;
+    auto edit = [this](const char* name, bool readOnly = true) { return NewEdit(this, name, readOnly); };
+    auto label = [this](const char* name, const QString& text) { return NewLabel(this, name, text); };
 
     auto* left = Named(new QGroupBox(this), QStringLiteral("PanelInstallInf"));
     auto* lg = new QGridLayout(left);
@@ -170,14 +166,13 @@ void TFormAddReception::BuildControls()
     rg->addWidget(ChkFreeFee, row++, 0, 1, 2);
     rg->addWidget(ChkEmergencyRecept, row++, 0, 1, 2);
 
-    BtnNew = Named(new QPushButton(QStringLiteral("신규"), this), QStringLiteral("BtnNew"));
-    BtnImage = Named(new QPushButton(QStringLiteral("사진"), this), QStringLiteral("BtnImage"));
-    BtnOk = Named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("BtnOk"));
-    BtnApply = Named(new QPushButton(QStringLiteral("&Apply"), this), QStringLiteral("BtnApply"));
-    BtnCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("BtnCancel"));
+    BtnNew = NewButton(this, "BtnNew", QStringLiteral("신규"));
+    BtnImage = NewButton(this, "BtnImage", QStringLiteral("사진"));
+    BtnOk = NewButton(this, "BtnOk", QStringLiteral("&Ok"));
+    BtnApply = NewButton(this, "BtnApply", QStringLiteral("&Apply"));
+    BtnCancel = NewButton(this, "BtnCancel", QStringLiteral("&Cancel"));
     BtnNew->setEnabled(false);
     BtnImage->setEnabled(false);
-    for (QPushButton* b : {BtnNew, BtnImage, BtnOk, BtnApply, BtnCancel}) b->setAutoDefault(false);
     auto* buttons = TWorkWindow::BottomRow({BtnNew, BtnImage}, {BtnOk, BtnApply, BtnCancel});
 
     auto* panels = new QHBoxLayout;

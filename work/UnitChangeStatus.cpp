@@ -53,12 +53,8 @@ void TFormChangeStatus::BuildControls()
     auto memo = [this](const char* name, bool readOnly) { return TWorkWindow::NewMemo(this, name, readOnly); };
     const auto row = TWorkWindow::Row;
     EditCode = edit("EditCode", false);
-    EditDDay = Named(new QDateEdit(this), QStringLiteral("EditDDay"));
-    EditiSaleDate = Named(new QDateEdit(this), QStringLiteral("EditiSaleDate"));
-    for (QDateEdit* d : {EditDDay, EditiSaleDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    EditDDay = NewDate(this, "EditDDay");
+    EditiSaleDate = NewDate(this, "EditiSaleDate");
     EditCurStatus = combo("EditCurStatus", false);
     EditCurStatus->setEnabled(false);
     LblInstallCode = label("LblInstallCode", QStringLiteral("*설치코드"));
@@ -152,10 +148,9 @@ void TFormChangeStatus::BuildControls()
         e->setText(QStringLiteral("0"));
     }
 
-    BtnSave = Named(new QPushButton(QStringLiteral("Save"), this), QStringLiteral("BtnSave"));
-    BtnSaveClose = Named(new QPushButton(QStringLiteral("Save / Close"), this), QStringLiteral("BtnSaveClose"));
-    BtnClose = Named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("BtnClose"));
-    for (QPushButton* b : {BtnSave, BtnSaveClose, BtnClose}) b->setAutoDefault(false);
+    BtnSave = NewButton(this, "BtnSave", QStringLiteral("Save"));
+    BtnSaveClose = NewButton(this, "BtnSaveClose", QStringLiteral("Save / Close"));
+    BtnClose = NewButton(this, "BtnClose", QStringLiteral("Close"));
     auto* buttons = TWorkWindow::BottomRow({}, {BtnSave, BtnSaveClose, BtnClose});
     auto* body = new QHBoxLayout;
     body->addWidget(before, 1);

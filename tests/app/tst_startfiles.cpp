@@ -348,12 +348,7 @@ void TstStartFiles::aDatabaseThatCannotBeUsedSaysWhy()
     const QString text = rec.texts.first();
     QVERIFY2(text.startsWith(My->msgs[19]), qPrintable(text));
     QVERIFY2(text.contains(My->SectionText(QStringLiteral("DBOPEN"), reason)), qPrintable(text));
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-    delete My;
-    My = nullptr;
+    TTestEnv::ClearGlobals();
     TServices::ShowPreference = nullptr;
     qunsetenv("TOV_RIX_HOME");
     if (holder.state() != QProcess::NotRunning) {
