@@ -301,13 +301,11 @@ void TFormInstallInf::InitScreen(int inputType, const QString& serialNo)
     InputType = inputType;
     EditiSerialNo->setText(serialNo);
     QString error;
-    isbeEditMode = My && My->isSameCode(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(),
-                                        QStringLiteral("CODE"), &error);
-    bool canSave = true;
-    if (isbeEditMode && !TMyRights::GetAuthorize(1, My->usesOption))
-        canSave = My->isMyData(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(), false, true, false);
-    BtnSaveClose->setEnabled(canSave);
-    BtnSave->setEnabled(canSave);
+    const TWorkWindow::TRecordState state =
+        TWorkWindow::RecordState(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper());
+    isbeEditMode = state.stored;
+    BtnSaveClose->setEnabled(state.mayChange);
+    BtnSave->setEnabled(state.mayChange);
     if (DM) {
         QStringList names(DM->EquStatusType.begin(), DM->EquStatusType.end());
         TDMTables::FillStatusBox(EditCurStatus, names, 1, QString());

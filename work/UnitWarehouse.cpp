@@ -383,13 +383,10 @@ void TFormWarehouse::closeEvent(QCloseEvent* event)
 
 void TFormWarehouse::InitScreen()
 {
-    QString error;
-    isbeEditMode = My && My->isSameCode(QStringLiteral("WAREHOUSE"), EditCode->text().trimmed(), QStringLiteral("CODE"), &error);
-    bool canSave = true;
-    if (isbeEditMode && My && !TMyRights::GetAuthorize(1, My->usesOption))
-        canSave = My->isMyData(QStringLiteral("WAREHOUSE"), EditCode->text().trimmed(), false, true, false);
-    BtnSaveClose->setEnabled(canSave);
-    BtnSave->setEnabled(canSave);
+    const TWorkWindow::TRecordState state = TWorkWindow::RecordState(QStringLiteral("WAREHOUSE"), EditCode->text().trimmed());
+    isbeEditMode = state.stored;
+    BtnSaveClose->setEnabled(state.mayChange);
+    BtnSave->setEnabled(state.mayChange);
     FillEdit();
     DrawGridSerials();
     DeleteiIndexNo.clear();

@@ -2,6 +2,7 @@
 
 #include "accounting/DepositDialog.h"
 #include "core/Messages.h"
+#include "core/MyRights.h"
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -111,6 +112,16 @@ bool MayRead(int cell)
         TMessages::Show(My->curUserID + QStringLiteral(" : ") + TWorkTax::SharedMsg(TSharedMsg::NoAuthorize),
                         TMsgKind::Warning);
     return false;
+}
+
+TRecordState RecordState(const QString& table, const QString& code)
+{
+    TRecordState s;
+    QString error;
+    s.stored = My && My->isSameCode(table, code, QStringLiteral("CODE"), &error);
+    if (s.stored && !TMyRights::GetAuthorize(1, My->usesOption))
+        s.mayChange = My->isMyData(table, code, false, true, false);
+    return s;
 }
 
 TWorkData::TPayment PaymentStep(IDepositDialog* dialog, const QString& pic, const QString& sumup)

@@ -56,6 +56,14 @@ QHBoxLayout* BottomRow(std::initializer_list<QWidget*> left, std::initializer_li
 void ApplyCaption(QWidget* window);
 // The read right of a window's rights cell; a refusal is said to the user.
 bool MayRead(int cell);
+// Whether the record of a code is stored, and whether this user may change
+// it: without the right to change everyone's records, only their own.
+struct TRecordState
+{
+    bool stored = false;
+    bool mayChange = true;
+};
+TRecordState RecordState(const QString& table, const QString& code);
 
 // The payment asked for inside a save of a new record with a charge.
 // Closing the dialog without a payment keeps the record, unpaid; a failed
