@@ -15,8 +15,7 @@
 // objectName), by which the language file and the settings store find it.
 namespace TNamedControls {
 
-template <class T>
-T* Make(QWidget* parent, const char* name)
+template <class T> T* Make(QWidget* parent, const char* name)
 {
     return Named(new T(parent), QString::fromLatin1(name));
 }
@@ -53,8 +52,7 @@ inline QDateEdit* NewDate(QWidget* parent, const char* name)
 
 // A button beside an edit (a look-up, the keypad). By default it takes no
 // focus, so that Tab goes from edit to edit.
-inline QToolButton* NewTool(QWidget* parent, const char* name, const QString& caption,
-                            Qt::FocusPolicy focus = Qt::NoFocus)
+inline QToolButton* NewTool(QWidget* parent, const char* name, const QString& caption, Qt::FocusPolicy focus = Qt::NoFocus)
 {
     auto* b = Make<QToolButton>(parent, name);
     b->setText(caption);

@@ -16,9 +16,15 @@ namespace TWorkData {
 using TPayment = std::function<bool(int chargeIndex, QString* error)>;
 
 // A text column as the windows show it: CHAR values come back padded.
-inline QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
+inline QString T(const QVariant& v)
+{
+    return TDatabase::Text(v).trimmed();
+}
 // A typed text for binding: an empty text is written as '' and never as NULL.
-inline QVariant P(const QString& s) { return TMyTables::TextParam(s); }
+inline QVariant P(const QString& s)
+{
+    return TMyTables::TextParam(s);
+}
 // A memo column (RTF) as its bytes; NULL is an empty memo.
 inline QByteArray Bytes(const QVariant& v)
 {

@@ -75,8 +75,7 @@ QGroupBox* NewKindChoice(QWidget* parent, const char* name, const QString& capti
     return box;
 }
 
-std::tuple<QCheckBox*, QCheckBox*, QPushButton*, QPushButton*, QPushButton*, QPushButton*> NewSaveControls(
-    QWidget* parent)
+std::tuple<QCheckBox*, QCheckBox*, QPushButton*, QPushButton*, QPushButton*, QPushButton*> NewSaveControls(QWidget* parent)
 {
     auto* deposit = Named(new QCheckBox(QStringLiteral("Deposit"), parent), QStringLiteral("ChkDeposit"));
     auto* keepOn = Named(new QCheckBox(QStringLiteral("Continue"), parent), QStringLiteral("ChkContinue"));

@@ -47,8 +47,7 @@ QGroupBox* NewKindChoice(QWidget* parent, const char* name, const QString& capti
                          QButtonGroup** group);
 // What a record is saved with: pay at once ("Deposit"), go on with a new
 // record ("Continue", ticked), and New, Save, Save / Close and Close.
-std::tuple<QCheckBox*, QCheckBox*, QPushButton*, QPushButton*, QPushButton*, QPushButton*> NewSaveControls(
-    QWidget* parent);
+std::tuple<QCheckBox*, QCheckBox*, QPushButton*, QPushButton*, QPushButton*, QPushButton*> NewSaveControls(QWidget* parent);
 // The window's bottom row: the controls on the left, room, then the buttons.
 QHBoxLayout* BottomRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> buttons);
 

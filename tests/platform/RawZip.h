@@ -19,8 +19,7 @@ inline bool RawArchive(const QString& path, const TRawEntries& entries)
     if (!z) return false;
     for (const auto& e : entries) {
         zip_fileinfo info{};
-        if (zipOpenNewFileInZip64(z, e.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0)
-                != ZIP_OK
+        if (zipOpenNewFileInZip64(z, e.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0) != ZIP_OK
             || zipWriteInFileInZip(z, e.second.constData(), unsigned(e.second.size())) != ZIP_OK
             || zipCloseFileInZip(z) != ZIP_OK)
             return false;

@@ -10,14 +10,26 @@
 
 // What the work windows' tests start from and read the stored rows with.
 namespace TWorkTest {
-inline TDatabase& Db() { return DM->DBERP; }
-inline int Count(const QString& sql, const TParams& params = {}) { return TDatabase::Int(Db().Scalar(sql, params)); }
-inline double Qty(const QString& sql, const TParams& params = {}) { return TDatabase::Float(Db().Scalar(sql, params)); }
+inline TDatabase& Db()
+{
+    return DM->DBERP;
+}
+inline int Count(const QString& sql, const TParams& params = {})
+{
+    return TDatabase::Int(Db().Scalar(sql, params));
+}
+inline double Qty(const QString& sql, const TParams& params = {})
+{
+    return TDatabase::Float(Db().Scalar(sql, params));
+}
 inline QString Text(const QString& sql, const TParams& params = {})
 {
     return TDatabase::Text(Db().Scalar(sql, params)).trimmed();
 }
-inline TMoney M(qint64 whole) { return TMoney::FromUnits(whole * TMoney::Scale); }
+inline TMoney M(qint64 whole)
+{
+    return TMoney::FromUnits(whole * TMoney::Scale);
+}
 
 // A main database of its own with the whole schema, the Korean texts with
 // the shared messages and status lists, and the user "tester" holding every
