@@ -6,6 +6,7 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
+#include "platform/NamedControls.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -21,20 +22,11 @@
 #include <memory>
 
 namespace {
-template <class T>
-T* Make(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = Make<QLabel>(parent, name);
-    l->setText(caption);
-    return l;
-}
+using TNamedControls::Make;
+using TNamedControls::NewButton;
+using TNamedControls::NewDate;
+using TNamedControls::NewLabel;
+using TNamedControls::NewTool;
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, bool editable, bool amount = false)
 {
@@ -42,30 +34,6 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, bool editable, bool amount
     e->setReadOnly(!editable);
     if (amount) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
-}
-
-QDateEdit* NewDate(QWidget* parent, const char* name)
-{
-    auto* d = Make<QDateEdit>(parent, name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-QToolButton* NewTool(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = Make<QToolButton>(parent, name);
-    b->setText(caption);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = Make<QPushButton>(parent, name);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
 }
 
 void SetBold(QWidget* w)

@@ -1,13 +1,12 @@
 #include "platform/GridExport.h"
 
+#include "platform/GridExportXlsx.h"
+
 #include <QIODevice>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <vector>
@@ -70,38 +69,29 @@ bool TXlsxGridWriter::PlainNumber(const QString& text, double* value)
     return ok;
 }
 
-namespace {
-// XML 1.0 has no place for most control characters; a cell keeps the rest.
-QString XmlSafe(const QString& text)
+TXlsxCells::TTempWorkbook::TTempWorkbook(const QString& fileName)
+{
+    if (!dir.isValid()) return;
+    file = QFile::encodeName(dir.filePath(fileName));
+    tmp = QFile::encodeName(dir.path());
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(tmp.constData());
+    book = workbook_new_opt(file.constData(), &options);
+}
+
+QString TXlsxCells::XmlSafe(const QString& text, bool keepCarriageReturn)
 {
     QString out;
     out.reserve(text.size());
     for (QChar ch : text)
-        if (ch.unicode() >= 0x20 || ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
+        if (ch.unicode() >= 0x20 || ch == QLatin1Char('\t') || ch == QLatin1Char('\n')
+            || (keepCarriageReturn && ch == QLatin1Char('\r')))
             out += ch;
     return out;
 }
-}
 
-// The workbook goes through libxlsxwriter into a file of its own first
-// (the library writes files only) and is then copied into the device.
-bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString* error)
+lxw_error TXlsxCells::Write(lxw_worksheet* sheet, const QList<QStringList>& rows, const TOptions& options)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        if (error) *error = QStringLiteral("The workbook could not be created.");
-        return false;
-    }
-    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("export.xlsx")));
-    const QByteArray tmp = QFile::encodeName(dir.path());
-    lxw_workbook_options options{};
-    options.tmpdir = const_cast<char*>(tmp.constData());
-    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
-    if (!book) {
-        if (error) *error = QStringLiteral("The workbook could not be created.");
-        return false;
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
     std::vector<int> widths;
     lxw_error failed = LXW_NO_ERROR;
     for (int r = 0; r < rows.size() && failed == LXW_NO_ERROR; ++r) {
@@ -115,11 +105,10 @@ bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString
             for (QChar ch : text) width += ch.unicode() >= 0x1100 ? 2 : 1;
             widths[size_t(c)] = std::max(widths[size_t(c)], width);
             double number = 0;
-            if (!m_onlyString && PlainNumber(text, &number)) {
+            if (options.numbers && TXlsxGridWriter::PlainNumber(text, &number)) {
                 failed = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), number, nullptr);
             } else {
-                // A cell holds at most 32,767 characters; a longer text is cut there.
-                const QByteArray utf8 = XmlSafe(text).left(32767).toUtf8();
+                const QByteArray utf8 = XmlSafe(text, options.keepCarriageReturn).left(32767).toUtf8();
                 failed = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
             }
         }
@@ -127,7 +116,25 @@ bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString
     // The columns fit their texts, as the program's exports always did.
     for (size_t c = 0; c < widths.size() && failed == LXW_NO_ERROR; ++c)
         if (widths[c] > 0)
-            failed = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(255, widths[c] + 2), nullptr);
+            failed = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(options.maxWidth, widths[c] + 2),
+                                          nullptr);
+    return failed;
+}
+
+// The workbook goes through libxlsxwriter into a file of its own first
+// (the library writes files only) and is then copied into the device.
+bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString* error)
+{
+    const TXlsxCells::TTempWorkbook workbook(QStringLiteral("export.xlsx"));
+    lxw_workbook* book = workbook.book;
+    if (!book) {
+        if (error) *error = QStringLiteral("The workbook could not be created.");
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    TXlsxCells::TOptions cells;
+    cells.numbers = !m_onlyString;
+    const lxw_error failed = TXlsxCells::Write(sheet, rows, cells);
     const lxw_error closed = workbook_close(book);
     if (failed != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
         if (error)
@@ -135,7 +142,7 @@ bool TXlsxGridWriter::Write(const TGridExportRows& rows, QIODevice& out, QString
                          .arg(QString::fromUtf8(lxw_strerror(failed != LXW_NO_ERROR ? failed : closed)));
         return false;
     }
-    QFile in(QString::fromLocal8Bit(file));
+    QFile in(QString::fromLocal8Bit(workbook.file));
     if (!in.open(QIODevice::ReadOnly)) {
         if (error) *error = in.errorString();
         return false;

@@ -1,6 +1,7 @@
 #include "platform/ReportExport.h"
 
 #include "platform/GridExport.h"
+#include "platform/GridExportXlsx.h"
 #include "platform/ReportPainter.h"
 
 #include <QDir>
@@ -12,9 +13,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <cmath>
 #include <vector>
@@ -34,15 +32,6 @@ long Key(double mm)
 QPageSize PageSizeOf(const TPreparedPage& page)
 {
     return QPageSize(page.size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
-
-QString XmlSafe(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\t')) out += c;
-    return out;
 }
 
 } // namespace
@@ -211,44 +200,18 @@ bool ToXlsx(const TPreparedReport& report, const QString& path, QString* error)
 {
     QList<int> starts;
     const QList<QStringList> rows = Cells(report, &starts);
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        if (error) *error = QStringLiteral("%1: the workbook could not be created").arg(path);
-        return false;
-    }
-    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("report.xlsx")));
-    const QByteArray tmp = QFile::encodeName(dir.path());
-    lxw_workbook_options options{};
-    options.tmpdir = const_cast<char*>(tmp.constData());
-    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    const TXlsxCells::TTempWorkbook workbook(QStringLiteral("report.xlsx"));
+    lxw_workbook* book = workbook.book;
     if (!book) {
         if (error) *error = QStringLiteral("%1: the workbook could not be created").arg(path);
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Report");
-    lxw_error failed = LXW_NO_ERROR;
-    std::vector<int> widths;
-    for (int r = 0; r < rows.size() && failed == LXW_NO_ERROR; ++r) {
-        const QStringList& row = rows.at(r);
-        if (widths.size() < size_t(row.size())) widths.resize(size_t(row.size()), 0);
-        for (int c = 0; c < row.size() && failed == LXW_NO_ERROR; ++c) {
-            const QString& text = row.at(c);
-            if (text.isEmpty()) continue;
-            int width = 0;
-            for (QChar ch : text) width += ch.unicode() >= 0x1100 ? 2 : 1;
-            widths[size_t(c)] = std::max(widths[size_t(c)], width);
-            double number = 0;
-            if (TXlsxGridWriter::PlainNumber(text, &number)) {
-                failed = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), number, nullptr);
-            } else {
-                const QByteArray utf8 = XmlSafe(text).left(32767).toUtf8();
-                failed = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
-            }
-        }
-    }
-    for (size_t c = 0; c < widths.size() && failed == LXW_NO_ERROR; ++c)
-        if (widths[c] > 0)
-            failed = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(100, widths[c] + 2), nullptr);
+    // Report cells are texts and numbers as the pages print them.
+    TXlsxCells::TOptions cells;
+    cells.maxWidth = 100;
+    cells.keepCarriageReturn = false;
+    lxw_error failed = TXlsxCells::Write(sheet, rows, cells);
     // A page break before every page but the first (the sheet holds at most 1023).
     std::vector<lxw_row_t> breaks;
     for (int i = 1; i < starts.size() && breaks.size() < 1023; ++i)
@@ -262,7 +225,7 @@ bool ToXlsx(const TPreparedReport& report, const QString& path, QString* error)
                          .arg(path, QString::fromUtf8(lxw_strerror(failed != LXW_NO_ERROR ? failed : closed)));
         return false;
     }
-    QFile in(QString::fromLocal8Bit(file));
+    QFile in(QString::fromLocal8Bit(workbook.file));
     QSaveFile out(path);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
         if (error) *error = QStringLiteral("%1: %2").arg(path, out.errorString());

@@ -4,19 +4,15 @@
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "work/WorkData.h"
 
 #include <QSqlQuery>
 
 namespace TInstallInfData {
 namespace {
-QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
-QVariant P(const QString& s) { return TMyTables::TextParam(s); }
-
-QByteArray Bytes(const QVariant& v)
-{
-    if (v.isNull()) return {};
-    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-}
+using TWorkData::Bytes;
+using TWorkData::P;
+using TWorkData::T;
 
 // What was typed at the receipt about a unit: kept by every later document.
 bool SerialNotes(TDatabase& db, const QString& serial, QString* remark, QString* status, QString* error)
@@ -255,27 +251,20 @@ bool Save(TDatabase& db, const TInstall& install, const TSaveOptions& o, const T
                       {QStringLiteral(":MEMO"), in.memoRtf},
                       {QStringLiteral(":WRITER"), P(o.user)},
                       {QStringLiteral(":WRDATE"), o.today}};
-    if (!stored.found) {
-        if (!db.Exec(QStringLiteral("INSERT INTO INSTALLINF (CODE, CUSTOMERCODE, ITEMCODE, SERIALNO, CLIENTSN, ITYPE, "
-                                    "INAME, SETUPLC, SETUPLC2, SALEDATE, INSTALLDATE, CURSTATUS, INSSTATUS, PRICE, TAX, "
-                                    "MEMO, WRITER, WRDATE) VALUES (:CODE, :CUSTOMERCODE, :ITEMCODE, :SERIALNO, :CLIENTSN, "
-                                    ":ITYPE, :INAME, :SETUPLC, :SETUPLC2, :SALEDATE, :INSTALLDATE, :CURSTATUS, 1, :PRICE, "
-                                    ":TAX, :MEMO, :WRITER, :WRDATE)"),
-                     row, error)) {
-            if (db.LastErrorKind() == TDbErrorKind::DuplicateKey) return TDatabase::Fail(error, texts.duplicateCode);
-            return false;
-        }
-    } else {
-        QSqlQuery u = db.NewQuery();
-        if (!db.Exec(u, QStringLiteral("UPDATE INSTALLINF SET CUSTOMERCODE = :CUSTOMERCODE, ITEMCODE = :ITEMCODE, "
-                                       "SERIALNO = :SERIALNO, CLIENTSN = :CLIENTSN, ITYPE = :ITYPE, INAME = :INAME, "
-                                       "SETUPLC = :SETUPLC, SETUPLC2 = :SETUPLC2, SALEDATE = :SALEDATE, INSTALLDATE = "
-                                       ":INSTALLDATE, CURSTATUS = :CURSTATUS, INSSTATUS = 1, PRICE = :PRICE, TAX = :TAX, "
-                                       "MEMO = :MEMO, WRITER = :WRITER, WRDATE = :WRDATE WHERE CODE = :CODE"),
-                     row, error))
-            return false;
-        if (u.numRowsAffected() < 1) return TDatabase::Fail(error, texts.missing);
-    }
+    if (!TWorkData::WriteRow(
+            db, !stored.found,
+            QStringLiteral("INSERT INTO INSTALLINF (CODE, CUSTOMERCODE, ITEMCODE, SERIALNO, CLIENTSN, ITYPE, INAME, "
+                           "SETUPLC, SETUPLC2, SALEDATE, INSTALLDATE, CURSTATUS, INSSTATUS, PRICE, TAX, MEMO, WRITER, "
+                           "WRDATE) VALUES (:CODE, :CUSTOMERCODE, :ITEMCODE, :SERIALNO, :CLIENTSN, :ITYPE, :INAME, "
+                           ":SETUPLC, :SETUPLC2, :SALEDATE, :INSTALLDATE, :CURSTATUS, 1, :PRICE, :TAX, :MEMO, :WRITER, "
+                           ":WRDATE)"),
+            QStringLiteral("UPDATE INSTALLINF SET CUSTOMERCODE = :CUSTOMERCODE, ITEMCODE = :ITEMCODE, SERIALNO = "
+                           ":SERIALNO, CLIENTSN = :CLIENTSN, ITYPE = :ITYPE, INAME = :INAME, SETUPLC = :SETUPLC, "
+                           "SETUPLC2 = :SETUPLC2, SALEDATE = :SALEDATE, INSTALLDATE = :INSTALLDATE, CURSTATUS = "
+                           ":CURSTATUS, INSSTATUS = 1, PRICE = :PRICE, TAX = :TAX, MEMO = :MEMO, WRITER = :WRITER, "
+                           "WRDATE = :WRDATE WHERE CODE = :CODE"),
+            row, texts.duplicateCode, texts.missing, error))
+        return false;
     if (!ended) {
         QString remark, status;
         if (!SerialNotes(db, in.serialNo, &remark, &status, error)) return false;
@@ -283,23 +272,14 @@ bool Save(TDatabase& db, const TInstall& install, const TSaveOptions& o, const T
                               in.customerCode == QLatin1String("0"), in.customerCode, 1, remark, status, error))
             return false;
     }
-    TDocumentCharge::TCharge c;
-    c.psType = TDocumentCharge::PS_InstallInf;
-    c.sourceCode = in.code;
-    c.accDate = in.installDate.isValid() ? in.installDate : o.today;
-    c.customerCode = in.customerCode;
-    c.price = in.price;
-    c.tax = in.tax;
-    c.remark = in.itemName;
-    c.writer = o.user;
-    c.wrDate = o.today;
+    const TDocumentCharge::TCharge c =
+        TWorkData::Charge(TDocumentCharge::PS_InstallInf, in.code, in.installDate.isValid() ? in.installDate : o.today,
+                          in.customerCode, in.price, in.tax, in.itemName, o.user, o.today);
     TSaved result;
     result.code = in.code;
-    if (!TDocumentCharge::Save(db, c, o.defaultCurrency, &result.chargeIndex, error)) return false;
-    if (o.isNew && o.payNow && !(in.price + in.tax).IsZero() && o.payment) {
-        if (!o.payment(result.chargeIndex, error)) return false;
-        result.paid = true;
-    }
+    if (!TWorkData::SaveCharge(db, c, o.defaultCurrency, o.isNew && o.payNow, o.payment, &result.chargeIndex,
+                               &result.paid, error))
+        return false;
     if (!tx.Commit(error)) return false;
     if (saved) *saved = result;
     return true;
@@ -353,23 +333,13 @@ bool Move(TDatabase& db, const TMove& move, const QString& user, const QString& 
                           customer, 1, remark, status, error))
         return false;
     if (!move.price.IsZero()) {
-        TDocumentCharge::TCharge c;
-        c.psType = TDocumentCharge::PS_InstallInf;
-        c.sourceCode = newCode;
-        c.accDate = move.saleDate.isValid() ? move.saleDate : today;
-        c.customerCode = customer;
-        c.price = move.price;
-        c.tax = move.tax;
-        c.remark = QStringLiteral("%1, , %2, %3").arg(old.itemName, move.iType.trimmed(), move.iName.trimmed());
-        c.writer = user;
-        c.wrDate = today;
+        const TDocumentCharge::TCharge c = TWorkData::Charge(
+            TDocumentCharge::PS_InstallInf, newCode, move.saleDate.isValid() ? move.saleDate : today, customer,
+            move.price, move.tax,
+            QStringLiteral("%1, , %2, %3").arg(old.itemName, move.iType.trimmed(), move.iName.trimmed()), user, today);
         if (!TDocumentCharge::Save(db, c, defaultCurrency, nullptr, error)) return false;
-    } else {
-        bool hasPayments = false;
-        if (!TDocumentCharge::Remove(db, TDocumentCharge::PS_InstallInf, newCode, &hasPayments, error)) {
-            if (hasPayments) return TDatabase::Fail(error, texts.hasPayments);
-            return false;
-        }
+    } else if (!TWorkData::RemoveCharge(db, TDocumentCharge::PS_InstallInf, newCode, texts.hasPayments, error)) {
+        return false;
     }
     return tx.Commit(error);
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Money.h"
+#include "work/WorkData.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -79,7 +80,7 @@ bool LoadSummary(TDatabase& db, const QString& code, TInstallSummary* summary, Q
 // The item of a serial number in stock (through the receipt that brought it); empty when it is not in stock.
 bool ItemOfSerialInStock(TDatabase& db, const QString& serialNo, QString* itemCode, QString* error);
 
-using TPayment = std::function<bool(int chargeIndex, QString* error)>;
+using TPayment = TWorkData::TPayment;
 
 struct TTexts
 {

@@ -3,6 +3,7 @@
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "work/WorkData.h"
 #include "platform/RtfCodec.h"
 
 #include <QSqlQuery>
@@ -13,14 +14,9 @@
 
 namespace TReceptionData {
 namespace {
-QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
-QVariant P(const QString& s) { return TMyTables::TextParam(s); }
-
-QByteArray Bytes(const QVariant& v)
-{
-    if (v.isNull()) return {};
-    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-}
+using TWorkData::Bytes;
+using TWorkData::P;
+using TWorkData::T;
 
 // Sets only the columns whose new text is not empty: a stored row keeps what
 // the dialog leaves blank. Column names come from the callers' own lists.

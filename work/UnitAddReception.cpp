@@ -8,7 +8,9 @@
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
+#include "platform/NamedControls.h"
 #include "work/UnitReception.h"
+#include "work/WorkWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +29,18 @@
 #include <QVBoxLayout>
 
 namespace {
+// A stored request as the dialog shows it; a failed read is said to the user.
+bool ReadRequest(QWidget* window, int index, TReceptionData::TRequest* r, bool* found)
+{
+    TDatabase* db = TMyTables::MainDb();
+    if (!db) return false;
+    QString error;
+    if (!TReceptionData::LoadRequest(*db, index, r, found, &error)) {
+        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, window);
+        return false;
+    }
+    return true;
+}
 }
 
 TFormAddReception::TFormAddReception(QWidget* parent) : QDialog(parent)
@@ -50,14 +64,9 @@ TFormAddReception::~TFormAddReception() = default;
 
 void TFormAddReception::BuildControls()
 {
-    auto edit = [this](const char* name, bool readOnly = true) {
-        auto* e = Named(new QLineEdit(this), QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    auto label = [this](const char* name, const QString& text) {
-        return Named(new QLabel(text, this), QString::fromLatin1(name));
-    };
+    using namespace TNamedControls;
+    auto edit = [this](const char* name, bool readOnly = true) { return NewEdit(this, name, readOnly); };
+    auto label = [this](const char* name, const QString& text) { return NewLabel(this, name, text); };
 
     auto* left = Named(new QGroupBox(this), QStringLiteral("PanelInstallInf"));
     auto* lg = new QGridLayout(left);
@@ -157,21 +166,14 @@ void TFormAddReception::BuildControls()
     rg->addWidget(ChkFreeFee, row++, 0, 1, 2);
     rg->addWidget(ChkEmergencyRecept, row++, 0, 1, 2);
 
-    BtnNew = Named(new QPushButton(QStringLiteral("신규"), this), QStringLiteral("BtnNew"));
-    BtnImage = Named(new QPushButton(QStringLiteral("사진"), this), QStringLiteral("BtnImage"));
-    BtnOk = Named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("BtnOk"));
-    BtnApply = Named(new QPushButton(QStringLiteral("&Apply"), this), QStringLiteral("BtnApply"));
-    BtnCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("BtnCancel"));
+    BtnNew = NewButton(this, "BtnNew", QStringLiteral("신규"));
+    BtnImage = NewButton(this, "BtnImage", QStringLiteral("사진"));
+    BtnOk = NewButton(this, "BtnOk", QStringLiteral("&Ok"));
+    BtnApply = NewButton(this, "BtnApply", QStringLiteral("&Apply"));
+    BtnCancel = NewButton(this, "BtnCancel", QStringLiteral("&Cancel"));
     BtnNew->setEnabled(false);
     BtnImage->setEnabled(false);
-    for (QPushButton* b : {BtnNew, BtnImage, BtnOk, BtnApply, BtnCancel}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BtnNew);
-    buttons->addWidget(BtnImage);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnApply);
-    buttons->addWidget(BtnCancel);
+    auto* buttons = TWorkWindow::BottomRow({BtnNew, BtnImage}, {BtnOk, BtnApply, BtnCancel});
 
     auto* panels = new QHBoxLayout;
     panels->addWidget(left, 1);
@@ -263,15 +265,9 @@ void TFormAddReception::showEvent(QShowEvent* event)
     EditAccount->setVisible(prices);
     m_loading = false;
     if (!isEditMode || edReceptIndex < 0) return;
-    TDatabase* db = TMyTables::MainDb();
-    if (!db) return;
     TReceptionData::TRequest r;
     bool found = false;
-    QString error;
-    if (!TReceptionData::LoadRequest(*db, edReceptIndex, &r, &found, &error)) {
-        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-        return;
-    }
+    if (!ReadRequest(this, edReceptIndex, &r, &found)) return;
     if (found) {
         EditInstallCode->setText(r.installCode);
         LblCustomerCode->setText(r.customerCode);
@@ -325,15 +321,9 @@ void TFormAddReception::DipInstallInf()
 
 void TFormAddReception::DisReceptionInfo()
 {
-    TDatabase* db = TMyTables::MainDb();
-    if (!db) return;
     TReceptionData::TRequest r;
     bool found = false;
-    QString error;
-    if (!TReceptionData::LoadRequest(*db, edReceptIndex, &r, &found, &error)) {
-        TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-        return;
-    }
+    if (!ReadRequest(this, edReceptIndex, &r, &found)) return;
     const bool wasLoading = m_loading;
     m_loading = true;
     if (!found || !r.rDate.isValid()) {

@@ -8,8 +8,10 @@
 #include "core/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
+#include "platform/NamedControls.h"
 #include "work/InstallInfData.h"
 #include "work/UnitMain.h"
+#include "work/WorkWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -44,42 +46,15 @@ TFormChangeStatus::TFormChangeStatus(QWidget* parent) : QDialog(parent)
 
 void TFormChangeStatus::BuildControls()
 {
-    auto edit = [this](const char* name, bool readOnly) {
-        auto* e = Named(new QLineEdit(this), QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    auto label = [this](const char* name, const QString& text) {
-        return Named(new QLabel(text, this), QString::fromLatin1(name));
-    };
-    auto combo = [this](const char* name, bool editable) {
-        auto* c = Named(new QComboBox(this), QString::fromLatin1(name));
-        c->setEditable(editable);
-        return c;
-    };
-    auto memo = [this](const char* name, bool readOnly) {
-        auto* m = Named(new QTextEdit(this), QString::fromLatin1(name));
-        m->setReadOnly(readOnly);
-        m->setMaximumHeight(70);
-        return m;
-    };
-    auto row = [](QGridLayout* g, int r, QLabel* l, std::initializer_list<QWidget*> ws) {
-        g->addWidget(l, r, 0);
-        auto* h = new QHBoxLayout;
-        bool first = true;
-        for (QWidget* w : ws) {
-            h->addWidget(w, first ? 1 : 0);
-            first = false;
-        }
-        g->addLayout(h, r, 1);
-    };
+    using namespace TNamedControls;
+    auto edit = [this](const char* name, bool readOnly) { return NewEdit(this, name, readOnly); };
+    auto label = [this](const char* name, const QString& text) { return NewLabel(this, name, text); };
+    auto combo = [this](const char* name, bool editable) { return NewCombo(this, name, editable); };
+    auto memo = [this](const char* name, bool readOnly) { return TWorkWindow::NewMemo(this, name, readOnly); };
+    const auto row = TWorkWindow::Row;
     EditCode = edit("EditCode", false);
-    EditDDay = Named(new QDateEdit(this), QStringLiteral("EditDDay"));
-    EditiSaleDate = Named(new QDateEdit(this), QStringLiteral("EditiSaleDate"));
-    for (QDateEdit* d : {EditDDay, EditiSaleDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    EditDDay = NewDate(this, "EditDDay");
+    EditiSaleDate = NewDate(this, "EditiSaleDate");
     EditCurStatus = combo("EditCurStatus", false);
     EditCurStatus->setEnabled(false);
     LblInstallCode = label("LblInstallCode", QStringLiteral("*설치코드"));
@@ -173,13 +148,10 @@ void TFormChangeStatus::BuildControls()
         e->setText(QStringLiteral("0"));
     }
 
-    BtnSave = Named(new QPushButton(QStringLiteral("Save"), this), QStringLiteral("BtnSave"));
-    BtnSaveClose = Named(new QPushButton(QStringLiteral("Save / Close"), this), QStringLiteral("BtnSaveClose"));
-    BtnClose = Named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("BtnClose"));
-    for (QPushButton* b : {BtnSave, BtnSaveClose, BtnClose}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    BtnSave = NewButton(this, "BtnSave", QStringLiteral("Save"));
+    BtnSaveClose = NewButton(this, "BtnSaveClose", QStringLiteral("Save / Close"));
+    BtnClose = NewButton(this, "BtnClose", QStringLiteral("Close"));
+    auto* buttons = TWorkWindow::BottomRow({}, {BtnSave, BtnSaveClose, BtnClose});
     auto* body = new QHBoxLayout;
     body->addWidget(before, 1);
     body->addWidget(PageControl, 1);
@@ -290,16 +262,7 @@ void TFormChangeStatus::FillCustomerEdit(const QString& customerCode)
         ClearCustomerEdit();
         return;
     }
-    LblCustomerCode->setText(v.code);
-    EditcCustomer->setText(v.name);
-    EditcName->clear();
-    EditcName->addItems(v.contacts);
-    EditcName->setEditText(v.contact);
-    EditcJobPosition->setText(v.jobPosition);
-    EditMobile->setText(v.mobile);
-    EditcTel->setText(v.phone);
-    EditcEmail->setText(v.email);
-    EditcAddress->setText(v.address);
+    CustomerBoxes().Show(v);
 }
 
 void TFormChangeStatus::ClearCustomerEdit()
@@ -322,18 +285,12 @@ void TFormChangeStatus::BtnSearchCustomerClick()
     EditiSaleDate->setFocus();
 }
 
-void TFormChangeStatus::EditcNameSelect()
+TWorkWindow::TCustomerBoxes TFormChangeStatus::CustomerBoxes() const
 {
-    TDatabase* db = TMyTables::MainDb();
-    TInstallInfData::TContactView v;
-    QString error;
-    if (!db || !TInstallInfData::LoadContact(*db, LblCustomerCode->text(), EditcName->currentText(), &v, &error) || !v.found)
-        return;
-    EditcJobPosition->setText(v.jobPosition);
-    EditMobile->setText(v.mobile);
-    EditcTel->setText(v.phone);
-    EditcEmail->setText(v.email);
+    return {LblCustomerCode, EditcCustomer, EditcName, EditcJobPosition, EditcTel, EditMobile, EditcEmail, EditcAddress};
 }
+
+void TFormChangeStatus::EditcNameSelect() { CustomerBoxes().ShowContact(); }
 
 bool TFormChangeStatus::SaveData()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "work/WorkWindow.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -59,6 +61,7 @@ protected:
 private:
     void BuildControls();
     void BtnSearchCustomerClick();
+    TWorkWindow::TCustomerBoxes CustomerBoxes() const;
     void EditcNameSelect();
     void BtnSaveCloseClick(QPushButton* sender);
 };

@@ -11,12 +11,14 @@
 #include "masterdata/MasterEditors.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
+#include "platform/NamedControls.h"
 #include "platform/ReportPrepare.h"
 #include "platform/ReportTemplate.h"
 #include "reports/ReportData.h"
 #include "reports/ReportShow.h"
 #include "work/UnitMain.h"
 #include "work/WorkTax.h"
+#include "work/WorkWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,9 +52,7 @@ TFormInstallInf::TFormInstallInf(QWidget* parent) : QWidget(parent, Qt::Window)
     BuildControls();
     m_ownDeposit = std::make_unique<TDepositDialogWindow>(this);
     m_depositDialog = m_ownDeposit.get();
-    std::array<QString, 1> caption{QStringLiteral("Caption")};
-    if (My) My->ApplyLocalLanguage(this, caption);
-    if (caption[0] != QLatin1String("Caption")) setWindowTitle(caption[0]);
+    TWorkWindow::ApplyCaption(this);
     EditiSaleDate->setDate(TMyCode::Now().date());
     EditDDay->setDate(TMyCode::Now().date());
     LblCustomerCode->clear();
@@ -69,64 +68,26 @@ TFormInstallInf::~TFormInstallInf()
 TFormInstallInf* TFormInstallInf::ShowInstallInf(const QString& code, int inputType, const QString& serialNo,
                                                  const QString& callForm, QWidget* parent)
 {
-    if (!My || !My->beAuthorizeRead(43)) {
-        if (My) TMessages::Show(My->curUserID + QStringLiteral(" : ") + Msg(TSharedMsg::NoAuthorize), TMsgKind::Warning);
-        return nullptr;
-    }
+    if (!TWorkWindow::MayRead(43)) return nullptr;
     if (!FormInstallInf) FormInstallInf = new TFormInstallInf(parent);
     FormInstallInf->EditCode->setText(code);
     FormInstallInf->CallForm = callForm;
     FormInstallInf->InitScreen(inputType, serialNo);
-    if (FormInstallInf->isMinimized()) FormInstallInf->showNormal();
-    else FormInstallInf->show();
-    FormInstallInf->raise();
+    ShowKeptWindow(FormInstallInf);
     return FormInstallInf;
 }
 
 void TFormInstallInf::BuildControls()
 {
-    auto edit = [this](const char* name, bool readOnly = false) {
-        auto* e = Named(new QLineEdit(this), QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    auto tool = [this](const char* name, const QString& text) {
-        auto* b = Named(new QToolButton(this), QString::fromLatin1(name));
-        b->setText(text);
-        return b;
-    };
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = Named(new QPushButton(text, this), QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto label = [this](const char* name, const QString& text) {
-        return Named(new QLabel(text, this), QString::fromLatin1(name));
-    };
-    auto combo = [this](const char* name, bool editable) {
-        auto* c = Named(new QComboBox(this), QString::fromLatin1(name));
-        c->setEditable(editable);
-        return c;
-    };
-    auto date = [this](const char* name) {
-        auto* d = Named(new QDateEdit(this), QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return d;
-    };
-    auto memo = [this](const char* name, bool readOnly) {
-        auto* m = Named(new QTextEdit(this), QString::fromLatin1(name));
-        m->setReadOnly(readOnly);
-        m->setMaximumHeight(70);
-        return m;
-    };
-    auto image = [this](const char* name) {
-        auto* i = Named(new TImage(this), QString::fromLatin1(name));
-        i->setMinimumSize(100, 80);
-        i->setFrameShape(QFrame::StyledPanel);
-        i->SetTag(-1);
-        return i;
-    };
+    using namespace TNamedControls;
+    auto edit = [this](const char* name, bool readOnly = false) { return NewEdit(this, name, readOnly); };
+    auto tool = [this](const char* name, const QString& text) { return NewTool(this, name, text, Qt::TabFocus); };
+    auto button = [this](const char* name, const QString& text) { return NewButton(this, name, text); };
+    auto label = [this](const char* name, const QString& text) { return NewLabel(this, name, text); };
+    auto combo = [this](const char* name, bool editable) { return NewCombo(this, name, editable); };
+    auto date = [this](const char* name) { return NewDate(this, name); };
+    auto memo = [this](const char* name, bool readOnly) { return TWorkWindow::NewMemo(this, name, readOnly); };
+    auto image = [this](const char* name) { return TWorkWindow::NewImage(this, name, QSize(100, 80)); };
 
     EditCode = edit("EditCode");
     BtnSetInstallInfCode = tool("BtnSetInstallInfCode", QStringLiteral("#"));
@@ -135,16 +96,8 @@ void TFormInstallInf::BuildControls()
     EditCurStatus = combo("EditCurStatus", false);
     EditCurStatus->setEnabled(false);
     ChkEnabledChange = Named(new QCheckBox(QStringLiteral("상태변경"), this), QStringLiteral("ChkEnabledChange"));
-    ChkWHType = Named(new QGroupBox(QStringLiteral("장비입고구분"), this), QStringLiteral("ChkWHType"));
-    m_typeGroup = new QButtonGroup(this);
-    auto* typeRow = new QHBoxLayout(ChkWHType);
-    const QStringList types{QStringLiteral("재고창고장비"), QStringLiteral("신규장비")};
-    for (int i = 0; i < types.size(); ++i) {
-        auto* r = Named(new QRadioButton(types.at(i), ChkWHType), QStringLiteral("ChkWHType%1").arg(i));
-        m_typeGroup->addButton(r, i);
-        typeRow->addWidget(r);
-    }
-    m_typeGroup->button(0)->setChecked(true);
+    ChkWHType = TWorkWindow::NewKindChoice(this, "ChkWHType", QStringLiteral("장비입고구분"),
+                                           {QStringLiteral("재고창고장비"), QStringLiteral("신규장비")}, &m_typeGroup);
 
     EditiSaleDate = date("EditiSaleDate");
     EditiSerialNo = edit("EditiSerialNo");
@@ -210,25 +163,10 @@ void TFormInstallInf::BuildControls()
 
     BtnInstallReport = button("BtnInstallReport", QStringLiteral("설치(납품) 내역서"));
     BtnSaleCompleteRpt = button("BtnSaleCompleteRpt", QStringLiteral("판매완료보고서"));
-    ChkDeposit = Named(new QCheckBox(QStringLiteral("Deposit"), this), QStringLiteral("ChkDeposit"));
-    ChkContinue = Named(new QCheckBox(QStringLiteral("Continue"), this), QStringLiteral("ChkContinue"));
-    ChkContinue->setChecked(true);
-    BtnNew = button("BtnNew", QStringLiteral("&New"));
-    BtnSave = button("BtnSave", QStringLiteral("Save"));
-    BtnSaveClose = button("BtnSaveClose", QStringLiteral("Save / Close"));
-    BtnClose = button("BtnClose", QStringLiteral("Close"));
+    std::tie(ChkDeposit, ChkContinue, BtnNew, BtnSave, BtnSaveClose, BtnClose) = TWorkWindow::NewSaveControls(this);
 
     // ---- layout: the installation on top, equipment and customer side by side
-    auto row = [](QGridLayout* g, int r, QLabel* l, std::initializer_list<QWidget*> ws) {
-        g->addWidget(l, r, 0);
-        auto* h = new QHBoxLayout;
-        bool first = true;
-        for (QWidget* w : ws) {
-            h->addWidget(w, first ? 1 : 0);
-            first = false;
-        }
-        g->addLayout(h, r, 1);
-    };
+    const auto row = TWorkWindow::Row;
     auto* top = new QGridLayout;
     row(top, 0, label("LblInstallCode", QStringLiteral("*설치코드")), {EditCode, BtnSetInstallInfCode, BtnChkDuplicate});
     row(top, 1, label("LbliInstallDate", QStringLiteral("설치일자")), {EditDDay});
@@ -284,13 +222,8 @@ void TFormInstallInf::BuildControls()
     groups->addWidget(inst, 1);
     groups->addWidget(equip, 1);
     groups->addWidget(cust, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BtnInstallReport);
-    buttons->addWidget(BtnSaleCompleteRpt);
-    buttons->addWidget(ChkDeposit);
-    buttons->addWidget(ChkContinue);
-    buttons->addStretch(1);
-    for (QPushButton* b : {BtnNew, BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    auto* buttons = TWorkWindow::BottomRow({BtnInstallReport, BtnSaleCompleteRpt, ChkDeposit, ChkContinue},
+                                           {BtnNew, BtnSave, BtnSaveClose, BtnClose});
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addLayout(groups, 1);
@@ -368,13 +301,11 @@ void TFormInstallInf::InitScreen(int inputType, const QString& serialNo)
     InputType = inputType;
     EditiSerialNo->setText(serialNo);
     QString error;
-    isbeEditMode = My && My->isSameCode(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(),
-                                        QStringLiteral("CODE"), &error);
-    bool canSave = true;
-    if (isbeEditMode && !TMyRights::GetAuthorize(1, My->usesOption))
-        canSave = My->isMyData(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper(), false, true, false);
-    BtnSaveClose->setEnabled(canSave);
-    BtnSave->setEnabled(canSave);
+    const TWorkWindow::TRecordState state =
+        TWorkWindow::RecordState(QStringLiteral("INSTALLINF"), EditCode->text().trimmed().toUpper());
+    isbeEditMode = state.stored;
+    BtnSaveClose->setEnabled(state.mayChange);
+    BtnSave->setEnabled(state.mayChange);
     if (DM) {
         QStringList names(DM->EquStatusType.begin(), DM->EquStatusType.end());
         TDMTables::FillStatusBox(EditCurStatus, names, 1, QString());
@@ -469,16 +400,7 @@ void TFormInstallInf::FillCustomerEdit(const QString& customerCode)
         return;
     }
     BtnEditCustomer->setEnabled(true);
-    LblCustomerCode->setText(v.code);
-    EditcCustomer->setText(v.name);
-    EditcName->clear();
-    EditcName->addItems(v.contacts);
-    EditcName->setEditText(v.contact);
-    EditcJobPosition->setText(v.jobPosition);
-    EditcTel->setText(v.phone);
-    EditMobile->setText(v.mobile);
-    EditcEMail->setText(v.email);
-    EditcAddress->setText(v.address);
+    CustomerBoxes().Show(v);
     TDMPicture::LoadRTF(EditcMemo, v.memo.isEmpty() ? QVariant() : QVariant(v.memo));
     if (DM) ImageCustomer->SetTag(DM->LoadBasicImage(ImageCustomer, QStringLiteral("CUSTOMER"), v.code));
 }
@@ -629,18 +551,12 @@ void TFormInstallInf::BtnEditorClick(QObject* sender)
     FillCustomerEdit(picked.code);
 }
 
-void TFormInstallInf::EditcNameSelect()
+TWorkWindow::TCustomerBoxes TFormInstallInf::CustomerBoxes() const
 {
-    TDatabase* db = TMyTables::MainDb();
-    TInstallInfData::TContactView v;
-    QString error;
-    if (!db || !TInstallInfData::LoadContact(*db, LblCustomerCode->text(), EditcName->currentText(), &v, &error) || !v.found)
-        return;
-    EditcJobPosition->setText(v.jobPosition);
-    EditMobile->setText(v.mobile);
-    EditcTel->setText(v.phone);
-    EditcEMail->setText(v.email);
+    return {LblCustomerCode, EditcCustomer, EditcName, EditcJobPosition, EditcTel, EditMobile, EditcEMail, EditcAddress};
 }
+
+void TFormInstallInf::EditcNameSelect() { CustomerBoxes().ShowContact(); }
 
 void TFormInstallInf::EditiSerialNoExit()
 {
@@ -695,37 +611,29 @@ bool TFormInstallInf::SaveData()
     o.isNew = !isbeEditMode;
     o.fromStock = WHType() == 0;
     o.payNow = ChkDeposit->isChecked();
-    const QString pic = in.iName.trimmed(), sumup = in.itemName;
-    IDepositDialog* deposit = m_depositDialog;
-    o.payment = [deposit, pic, sumup](int chargeIndex, QString* e) {
-        if (!deposit) return true;
-        // Closing the dialog without a payment keeps the installation, unpaid.
-        return deposit->Deposit(chargeIndex, QStringLiteral("SL_"), pic, sumup, e) != IDepositDialog::TResult::Failed;
-    };
+    o.payment = TWorkWindow::PaymentStep(m_depositDialog, in.iName.trimmed(), in.itemName);
     o.user = My->curUserID;
     o.defaultCurrency = My->DefaultCurr;
     o.today = TMyCode::Now().date();
     TInstallInfData::TTexts texts;
     texts.requiredItem = Msg(TSharedMsg::InRequiredItem);
     texts.duplicateCode = Msg(TSharedMsg::DuplicateCode).arg(in.serialNo.trimmed());
-    TInstallInfData::TSaved saved;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok = db->StartTransaction(&error);
-    ok = ok && TInstallInfData::Save(*db, in, o, texts, &saved, &error);
-    if (ok && DM && ImageInstallInfo->HasGraphic())
-        ok = DM->SaveBasicImage(ImageInstallInfo, QStringLiteral("INSTALLINF"), saved.code, &error);
-    if (ok) ok = db->Commit(&error);
-    else if (db->InTransaction()) db->Rollback();
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
+    QString savedCode;
+    const auto save = [&](QString* code, QString* e) {
+        TInstallInfData::TSaved saved;
+        if (!TInstallInfData::Save(*db, in, o, texts, &saved, e)) return false;
+        *code = saved.code;
+        return true;
+    };
+    if (!TWorkWindow::SaveWithPicture(*db, save, ImageInstallInfo, QStringLiteral("INSTALLINF"), &savedCode, &error)) {
         ReportError(error);
         return false;
     }
-    if (FormMain) FormMain->ApplyChangedGrid(saved.code, 1);
+    if (FormMain) FormMain->ApplyChangedGrid(savedCode, 1);
     if (!isbeEditMode && ChkContinue->isChecked()) {
         BtnNewClick();
     } else {
-        EditCode->setText(saved.code);
+        EditCode->setText(savedCode);
         InitScreen(0, QString());
     }
     return true;

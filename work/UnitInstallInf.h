@@ -2,6 +2,7 @@
 
 #include "accounting/DepositDialog.h"
 #include "work/InstallInfData.h"
+#include "work/WorkWindow.h"
 
 #include <QMap>
 #include <QStringList>
@@ -106,6 +107,7 @@ private:
     void ChkWHTypeClick();
     void BtnSearchClick(QObject* sender);
     void BtnEditorClick(QObject* sender);
+    TWorkWindow::TCustomerBoxes CustomerBoxes() const;
     void EditcNameSelect();
     void EditiSerialNoExit();
     void BtnCalcTaxClick(QPushButton* sender);

@@ -12,8 +12,10 @@
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
+#include "platform/NamedControls.h"
 #include "platform/StringGrid.h"
 #include "work/UnitMain.h"
+#include "work/WorkWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,52 +39,11 @@
 TFormMaintenance* FormMaintenance = nullptr;
 
 namespace {
-template <class T>
-T* Make(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using namespace TNamedControls;
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = Make<QLabel>(parent, name);
-    l->setText(caption);
-    return l;
-}
+QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name) { return NewEdit(parent, name, true); }
 
-QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name)
-{
-    auto* e = Make<QLineEdit>(parent, name);
-    e->setReadOnly(true);
-    return e;
-}
-
-QToolButton* NewTool(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = Make<QToolButton>(parent, name);
-    b->setText(caption);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = Make<QPushButton>(parent, name);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
-TImage* NewImage(QWidget* parent, const char* name)
-{
-    auto* i = Make<TImage>(parent, name);
-    i->setMinimumSize(120, 90);
-    i->setFrameShape(QFrame::StyledPanel);
-    i->SetTag(-1);
-    return i;
-}
+TImage* NewImage(QWidget* parent, const char* name) { return TWorkWindow::NewImage(parent, name, QSize(120, 90)); }
 
 // Whole currency units, rounded towards minus infinity.
 qint64 FloorDiv(qint64 a, qint64 b)
@@ -365,10 +326,7 @@ void TFormMaintenance::CreateControls()
     BtnSave = NewButton(this, "BtnSave", QStringLiteral("Save"));
     BtnSaveClose = NewButton(this, "BtnSaveClose", QStringLiteral("Save / Close"));
     BtnClose = NewButton(this, "BtnClose", QStringLiteral("Close"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ChkDeposit);
-    buttons->addStretch(1);
-    for (QPushButton* b : {BtnNew, BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    auto* buttons = TWorkWindow::BottomRow({ChkDeposit}, {BtnNew, BtnSave, BtnSaveClose, BtnClose});
 
     auto* body = new QHBoxLayout;
     body->addWidget(left, 2);

@@ -9,6 +9,7 @@
 #include "core/UnitMy.h"
 #include "core/UnitViewImage.h"
 #include "platform/Controls.h"
+#include "platform/NamedControls.h"
 #include "platform/StringGrid.h"
 #include "work/UnitAddReception.h"
 #include "work/UnitMain.h"
@@ -100,12 +101,10 @@ TFormReception* TFormReception::ShowReception(const QString& installCode, const 
 
 void TFormReception::BuildControls()
 {
-    auto label = [this](const char* name, const QString& text) {
-        return Named(new QLabel(text, this), QString::fromLatin1(name));
-    };
+    using namespace TNamedControls;
+    auto label = [this](const char* name, const QString& text) { return NewLabel(this, name, text); };
     auto combo = [this](const char* name) {
-        auto* c = Named(new QComboBox(this), QString::fromLatin1(name));
-        c->setEditable(true);
+        auto* c = NewCombo(this, name, true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMinimumWidth(140);
         return c;

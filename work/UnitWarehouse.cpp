@@ -11,10 +11,12 @@
 #include "masterdata/MasterEditors.h"
 #include "platform/Controls.h"
 #include "platform/Image.h"
+#include "platform/NamedControls.h"
 #include "platform/StringGrid.h"
 #include "work/UnitMain.h"
 #include "work/InstallInfData.h"
 #include "work/WorkTax.h"
+#include "work/WorkWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -30,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,9 +51,7 @@ TFormWarehouse::TFormWarehouse(QWidget* parent) : QWidget(parent, Qt::Window)
     BuildControls();
     m_ownDeposit = std::make_unique<TDepositDialogWindow>(this);
     m_depositDialog = m_ownDeposit.get();
-    std::array<QString, 1> caption{QStringLiteral("Caption")};
-    if (My) My->ApplyLocalLanguage(this, caption);
-    if (caption[0] != QLatin1String("Caption")) setWindowTitle(caption[0]);
+    TWorkWindow::ApplyCaption(this);
     EditDDay->setDate(TMyCode::Now().date());
     EditWHDate->setDate(TMyCode::Now().date());
     if (FDINI) FDINI->GetForm(this, true);
@@ -66,62 +65,36 @@ TFormWarehouse::~TFormWarehouse()
 TFormWarehouse* TFormWarehouse::ShowWarehouse(const QString& code, const QString& callForm, QWidget* parent)
 {
     // Receipts are read with the receipt cell's read right.
-    if (!My || !My->beAuthorizeRead(42)) {
-        if (My) TMessages::Show(My->curUserID + QStringLiteral(" : ") + Msg(TSharedMsg::NoAuthorize), TMsgKind::Warning);
-        return nullptr;
-    }
+    if (!TWorkWindow::MayRead(42)) return nullptr;
     if (!FormWarehouse) FormWarehouse = new TFormWarehouse(parent);
     FormWarehouse->EditCode->setText(code);
     FormWarehouse->CallForm = callForm;
     FormWarehouse->InitScreen();
-    if (FormWarehouse->isMinimized()) FormWarehouse->showNormal();
-    else FormWarehouse->show();
-    FormWarehouse->raise();
+    ShowKeptWindow(FormWarehouse);
     return FormWarehouse;
 }
 
 void TFormWarehouse::BuildControls()
 {
-    auto edit = [this](const char* name, bool readOnly = false) {
-        auto* e = Named(new QLineEdit(this), QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
+    using namespace TNamedControls;
+    auto edit = [this](const char* name, bool readOnly = false) { return NewEdit(this, name, readOnly); };
     auto tool = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        auto* b = Named(new QToolButton(this), QString::fromLatin1(name));
-        b->setText(text);
+        auto* b = NewTool(this, name, text, Qt::TabFocus);
         b->setToolTip(hint);
         return b;
     };
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = Named(new QPushButton(text, this), QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto label = [this](const char* name, const QString& text) {
-        return Named(new QLabel(text, this), QString::fromLatin1(name));
-    };
+    auto button = [this](const char* name, const QString& text) { return NewButton(this, name, text); };
+    auto label = [this](const char* name, const QString& text) { return NewLabel(this, name, text); };
 
-    ChkWHType = Named(new QGroupBox(QStringLiteral("입고구분"), this), QStringLiteral("ChkWHType"));
-    m_typeGroup = new QButtonGroup(this);
-    auto* typeRow = new QHBoxLayout(ChkWHType);
-    const QStringList types{QStringLiteral("구매"), QStringLiteral("생산"), QStringLiteral("반품"), QStringLiteral("기타")};
-    for (int i = 0; i < types.size(); ++i) {
-        auto* r = Named(new QRadioButton(types.at(i), ChkWHType), QStringLiteral("ChkWHType%1").arg(i));
-        m_typeGroup->addButton(r, i);
-        typeRow->addWidget(r);
-    }
-    m_typeGroup->button(0)->setChecked(true);
+    ChkWHType = TWorkWindow::NewKindChoice(
+        this, "ChkWHType", QStringLiteral("입고구분"),
+        {QStringLiteral("구매"), QStringLiteral("생산"), QStringLiteral("반품"), QStringLiteral("기타")}, &m_typeGroup);
 
     EditCode = edit("EditCode");
     BtnChkDuplicte = tool("BtnChkDuplicte", QStringLiteral("✓"), QStringLiteral("Duplicate check"));
     BtnSetCode = tool("BtnSetCode", QStringLiteral("#"), QStringLiteral("Setup Warehouse No."));
-    EditDDay = Named(new QDateEdit(this), QStringLiteral("EditDDay"));
-    EditWHDate = Named(new QDateEdit(this), QStringLiteral("EditWHDate"));
-    for (QDateEdit* d : {EditDDay, EditWHDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    EditDDay = NewDate(this, "EditDDay");
+    EditWHDate = NewDate(this, "EditWHDate");
     EditEquipment = edit("EditEquipment");
     LblEquipmentCode = label("LblEquipmentCode", QStringLiteral("0"));
     BtnSearchEquipment = tool("BtnSearchEquipment", QStringLiteral("..."));
@@ -153,13 +126,8 @@ void TFormWarehouse::BuildControls()
     BtnCalcTax = button("BtnCalcTax", QStringLiteral("세액계산"));
     BtnAppendTax = button("BtnAppendTax", QStringLiteral("세액입력"));
     EditMemo = Named(new QTextEdit(this), QStringLiteral("EditMemo"));
-    ImageEquipment = Named(new TImage(this), QStringLiteral("ImageEquipment"));
-    ImageWarehouse = Named(new TImage(this), QStringLiteral("ImageWarehouse"));
-    for (TImage* i : {ImageEquipment, ImageWarehouse}) {
-        i->setMinimumSize(120, 90);
-        i->setFrameShape(QFrame::StyledPanel);
-        i->SetTag(-1);
-    }
+    ImageEquipment = TWorkWindow::NewImage(this, "ImageEquipment", QSize(120, 90));
+    ImageWarehouse = TWorkWindow::NewImage(this, "ImageWarehouse", QSize(120, 90));
     EditQty = edit("EditQty");
     EditQty->setText(QStringLiteral("1"));
     EditQty->setAlignment(Qt::AlignRight);
@@ -182,13 +150,7 @@ void TFormWarehouse::BuildControls()
     LblSerialNoEx = label("LblSerialNoEx", QString());
     LblSerialNoEx->setFrameShape(QFrame::StyledPanel);
     auto* tokens = label("Label2", QStringLiteral("년 = YYYY, YY, 월 = MM, 일 =DD, 시 =HH, 분 = NN, 초 =SS "));
-    ChkDeposit = Named(new QCheckBox(QStringLiteral("Deposit"), this), QStringLiteral("ChkDeposit"));
-    ChkContinue = Named(new QCheckBox(QStringLiteral("Continue"), this), QStringLiteral("ChkContinue"));
-    ChkContinue->setChecked(true);
-    BtnNew = button("BtnNew", QStringLiteral("&New"));
-    BtnSave = button("BtnSave", QStringLiteral("Save"));
-    BtnSaveClose = button("BtnSaveClose", QStringLiteral("Save / Close"));
-    BtnClose = button("BtnClose", QStringLiteral("Close"));
+    std::tie(ChkDeposit, ChkContinue, BtnNew, BtnSave, BtnSaveClose, BtnClose) = TWorkWindow::NewSaveControls(this);
 
     GridSerials = Named(new TStringGrid(this), QStringLiteral("GridSerials"));
     GridSerials->SetColCount(6);
@@ -273,11 +235,7 @@ void TFormWarehouse::BuildControls()
     auto* body = new QHBoxLayout;
     body->addLayout(head, 1);
     body->addLayout(serials, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ChkDeposit);
-    buttons->addWidget(ChkContinue);
-    buttons->addStretch(1);
-    for (QPushButton* b : {BtnNew, BtnSave, BtnSaveClose, BtnClose}) buttons->addWidget(b);
+    auto* buttons = TWorkWindow::BottomRow({ChkDeposit, ChkContinue}, {BtnNew, BtnSave, BtnSaveClose, BtnClose});
     auto* main = new QVBoxLayout(this);
     main->addLayout(body, 1);
     main->addLayout(buttons);
@@ -425,13 +383,10 @@ void TFormWarehouse::closeEvent(QCloseEvent* event)
 
 void TFormWarehouse::InitScreen()
 {
-    QString error;
-    isbeEditMode = My && My->isSameCode(QStringLiteral("WAREHOUSE"), EditCode->text().trimmed(), QStringLiteral("CODE"), &error);
-    bool canSave = true;
-    if (isbeEditMode && My && !TMyRights::GetAuthorize(1, My->usesOption))
-        canSave = My->isMyData(QStringLiteral("WAREHOUSE"), EditCode->text().trimmed(), false, true, false);
-    BtnSaveClose->setEnabled(canSave);
-    BtnSave->setEnabled(canSave);
+    const TWorkWindow::TRecordState state = TWorkWindow::RecordState(QStringLiteral("WAREHOUSE"), EditCode->text().trimmed());
+    isbeEditMode = state.stored;
+    BtnSaveClose->setEnabled(state.mayChange);
+    BtnSave->setEnabled(state.mayChange);
     FillEdit();
     DrawGridSerials();
     DeleteiIndexNo.clear();
@@ -799,13 +754,7 @@ bool TFormWarehouse::SaveData()
     o.isNew = !isbeEditMode;
     o.needsCustomer = CustomerShown();
     o.payNow = ChkDeposit->isChecked();
-    const QString pic = r.staffName, sumup = r.itemName;
-    IDepositDialog* deposit = m_depositDialog;
-    o.payment = [deposit, pic, sumup](int chargeIndex, QString* e) {
-        if (!deposit) return true;
-        // Closing the dialog without a payment keeps the receipt, unpaid.
-        return deposit->Deposit(chargeIndex, QStringLiteral("SL_"), pic, sumup, e) != IDepositDialog::TResult::Failed;
-    };
+    o.payment = TWorkWindow::PaymentStep(m_depositDialog, r.staffName, r.itemName);
     o.user = My->curUserID;
     o.defaultUnit = My->DefaultUnit;
     o.defaultCurrency = My->DefaultCurr;
@@ -813,22 +762,17 @@ bool TFormWarehouse::SaveData()
     TWarehouseData::TTexts texts;
     texts.requiredItem = Msg(TSharedMsg::InRequiredItem);
     texts.duplicateCode = Msg(TSharedMsg::DuplicateCode);
-    TWarehouseData::TSaved saved;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The receipt's picture is written in the same transaction, before the commit.
-    bool ok = db->StartTransaction(&error);
-    ok = ok && TWarehouseData::Save(*db, r, o, texts, &saved, &error);
-    if (ok && DM && ImageWarehouse->HasGraphic())
-        ok = DM->SaveBasicImage(ImageWarehouse, QStringLiteral("WAREHOUSE"), r.code.trimmed(), &error);
-    if (ok) ok = db->Commit(&error);
-    else if (db->InTransaction()) db->Rollback();
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
+    QString code;
+    const auto save = [&](QString* saved, QString* e) {
+        TWarehouseData::TSaved s;
+        *saved = r.code.trimmed();
+        return TWarehouseData::Save(*db, r, o, texts, &s, e);
+    };
+    if (!TWorkWindow::SaveWithPicture(*db, save, ImageWarehouse, QStringLiteral("WAREHOUSE"), &code, &error)) {
         ReportError(error);
         return false;
     }
     DeleteiIndexNo.clear();
-    const QString code = r.code.trimmed();
     if (FormMain) FormMain->ApplyChangedGrid(code, 0);
     if (!isbeEditMode && ChkContinue->isChecked()) {
         BtnNewClick();

@@ -4,14 +4,15 @@
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "work/WorkData.h"
 
 #include <QSet>
 #include <QSqlQuery>
 
 namespace TWarehouseData {
 namespace {
-QString T(const QVariant& v) { return TDatabase::Text(v).trimmed(); }
-QVariant P(const QString& s) { return TMyTables::TextParam(s); }
+using TWorkData::P;
+using TWorkData::T;
 QString Key(const QString& code) { return QStringLiteral("WH_") + code; }
 }
 
@@ -186,51 +187,30 @@ bool Save(TDatabase& db, const TReceipt& receipt, const TSaveOptions& o, const T
                       {QStringLiteral(":TAX"), r.tax.ToVariant()},
                       {QStringLiteral(":WRITER"), P(o.user)},
                       {QStringLiteral(":MEMO"), r.memoRtf}};
-    if (o.isNew) {
-        if (!db.Exec(QStringLiteral("INSERT INTO WAREHOUSE (CODE, DDAY, WHDATE, WHTYPE, STAFFNAME, CUSTOMERCODE, "
-                                    "LOCATIONCODE, ITEMCODE, QTY, PRICE, TAX, WRITER, MEMO) VALUES (:CODE, :DDAY, "
-                                    ":WHDATE, :WHTYPE, :STAFFNAME, :CUSTOMERCODE, :LOCATIONCODE, :ITEMCODE, :QTY, :PRICE, "
-                                    ":TAX, :WRITER, :MEMO)"),
-                     row, error)) {
-            if (db.LastErrorKind() == TDbErrorKind::DuplicateKey) return TDatabase::Fail(error, texts.duplicateCode);
-            return false;
-        }
-    } else {
-        QSqlQuery u = db.NewQuery();
-        if (!db.Exec(u, QStringLiteral("UPDATE WAREHOUSE SET DDAY = :DDAY, WHDATE = :WHDATE, WHTYPE = :WHTYPE, "
-                                       "STAFFNAME = :STAFFNAME, CUSTOMERCODE = :CUSTOMERCODE, LOCATIONCODE = :LOCATIONCODE, "
-                                       "ITEMCODE = :ITEMCODE, QTY = :QTY, PRICE = :PRICE, TAX = :TAX, WRITER = :WRITER, "
-                                       "MEMO = :MEMO WHERE CODE = :CODE"),
-                     row, error))
-            return false;
-        if (u.numRowsAffected() < 1) return TDatabase::Fail(error, texts.missing);
-    }
+    if (!TWorkData::WriteRow(
+            db, o.isNew,
+            QStringLiteral("INSERT INTO WAREHOUSE (CODE, DDAY, WHDATE, WHTYPE, STAFFNAME, CUSTOMERCODE, LOCATIONCODE, "
+                           "ITEMCODE, QTY, PRICE, TAX, WRITER, MEMO) VALUES (:CODE, :DDAY, :WHDATE, :WHTYPE, :STAFFNAME, "
+                           ":CUSTOMERCODE, :LOCATIONCODE, :ITEMCODE, :QTY, :PRICE, :TAX, :WRITER, :MEMO)"),
+            QStringLiteral("UPDATE WAREHOUSE SET DDAY = :DDAY, WHDATE = :WHDATE, WHTYPE = :WHTYPE, STAFFNAME = "
+                           ":STAFFNAME, CUSTOMERCODE = :CUSTOMERCODE, LOCATIONCODE = :LOCATIONCODE, ITEMCODE = "
+                           ":ITEMCODE, QTY = :QTY, PRICE = :PRICE, TAX = :TAX, WRITER = :WRITER, MEMO = :MEMO WHERE "
+                           "CODE = :CODE"),
+            row, texts.duplicateCode, texts.missing, error))
+        return false;
 
     TSaved result;
     if (r.whType == WH_Purchase && !r.price.IsZero()) {
-        TDocumentCharge::TCharge c;
-        c.psType = TDocumentCharge::PS_Warehouse;
-        c.sourceCode = r.code;
-        c.accDate = r.dDay.isValid() ? r.dDay : o.today;
-        c.customerCode = r.customerCode;
-        c.price = r.price;
-        c.tax = r.tax;
-        c.remark = r.itemName;
-        c.writer = o.user;
-        c.wrDate = o.today;
-        if (!TDocumentCharge::Save(db, c, o.defaultCurrency, &result.chargeIndex, error)) return false;
-        if (o.isNew && o.payNow && !(r.price + r.tax).IsZero() && o.payment) {
-            if (!o.payment(result.chargeIndex, error)) return false;
-            result.paid = true;
-        }
+        const TDocumentCharge::TCharge c =
+            TWorkData::Charge(TDocumentCharge::PS_Warehouse, r.code, r.dDay.isValid() ? r.dDay : o.today, r.customerCode,
+                              r.price, r.tax, r.itemName, o.user, o.today);
+        if (!TWorkData::SaveCharge(db, c, o.defaultCurrency, o.isNew && o.payNow, o.payment, &result.chargeIndex,
+                                   &result.paid, error))
+            return false;
     } else {
         // No charge for this receipt any more: one without payments goes,
         // one with payments keeps the receipt as it was.
-        bool hasPayments = false;
-        if (!TDocumentCharge::Remove(db, TDocumentCharge::PS_Warehouse, r.code, &hasPayments, error)) {
-            if (hasPayments) return TDatabase::Fail(error, texts.hasPayments);
-            return false;
-        }
+        if (!TWorkData::RemoveCharge(db, TDocumentCharge::PS_Warehouse, r.code, texts.hasPayments, error)) return false;
     }
     if (!tx.Commit(error)) return false;
     if (saved) *saved = result;

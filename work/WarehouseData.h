@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Money.h"
+#include "work/WorkData.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -64,9 +65,7 @@ bool LoadSerials(TDatabase& db, const QString& code, QList<TSerialRow>* rows, QS
 // serial record. Looked up in lists of at most 1500 bound values.
 bool DuplicateSerials(TDatabase& db, const QList<TSerialRow>& rows, QStringList* duplicates, QString* error);
 
-// The payment taken inside the save (the payment dialog or a test's answer):
-// works in the open transaction; false with *error rolls the save back.
-using TPayment = std::function<bool(int chargeIndex, QString* error)>;
+using TPayment = TWorkData::TPayment;
 
 struct TTexts
 {

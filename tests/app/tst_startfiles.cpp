@@ -15,6 +15,7 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "support/TestEnv.h"
+#include "ProgramIdle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -154,15 +155,6 @@ TChildResult RunChild(const QString& home, const QString& locks, const QString& 
     return r;
 }
 
-// CPU ticks a process has used so far (0 when it is gone).
-qint64 CpuTicks(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 14 ? fields.at(13).toLongLong() + fields.at(14).toLongLong() : 0;
-}
-
 // The program itself, started from a folder of its own.
 struct TProgram
 {
@@ -182,17 +174,7 @@ struct TProgram
         return process.waitForStarted(10000);
     }
     // Until it sits idle in a window (or has ended).
-    void WaitIdle()
-    {
-        int quiet = 0;
-        qint64 last = -1;
-        for (int i = 0; i < 300 && quiet < 5 && process.state() == QProcess::Running; ++i) {
-            QTest::qWait(100);
-            const qint64 now = CpuTicks(process.processId());
-            quiet = now == last ? quiet + 1 : 0;
-            last = now;
-        }
-    }
+    void WaitIdle() { WaitUntilIdle(process, 300); }
     ~TProgram()
     {
         if (process.state() != QProcess::NotRunning) {
@@ -366,12 +348,7 @@ void TstStartFiles::aDatabaseThatCannotBeUsedSaysWhy()
     const QString text = rec.texts.first();
     QVERIFY2(text.startsWith(My->msgs[19]), qPrintable(text));
     QVERIFY2(text.contains(My->SectionText(QStringLiteral("DBOPEN"), reason)), qPrintable(text));
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-    delete My;
-    My = nullptr;
+    TTestEnv::ClearGlobals();
     TServices::ShowPreference = nullptr;
     qunsetenv("TOV_RIX_HOME");
     if (holder.state() != QProcess::NotRunning) {

@@ -9,6 +9,7 @@
 #include "masterdata/UnitPreference.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
+#include "ProgramIdle.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -35,15 +36,6 @@ bool WaitForFile(const QString& path)
     return QFile::exists(path);
 }
 
-// CPU ticks a process has used so far (0 when it is gone).
-qint64 CpuTicks(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 14 ? fields.at(13).toLongLong() + fields.at(14).toLongLong() : 0;
-}
-
 // The program started from a folder of its own, under the given file name.
 // It is ended only once it sits idle in a window: killed in the middle of its
 // database work, the embedded engine could leave its shared locks taken.
@@ -67,17 +59,7 @@ struct TProgram
         process.start();
         return process.waitForStarted(10000);
     }
-    void WaitIdle()
-    {
-        int quiet = 0;
-        qint64 last = -1;
-        for (int i = 0; i < 200 && quiet < 5 && process.state() == QProcess::Running; ++i) {
-            QTest::qWait(100);
-            const qint64 now = CpuTicks(process.processId());
-            quiet = now == last ? quiet + 1 : 0;
-            last = now;
-        }
-    }
+    void WaitIdle() { WaitUntilIdle(process, 200); }
     ~TProgram()
     {
         if (process.state() != QProcess::NotRunning) {

@@ -1,3 +1,4 @@
+#include "support/MainSql.h"
 #include "support/TestEnv.h"
 
 #include "core/Services.h"
@@ -7,6 +8,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace TMainSql;
 
 // Charge rows of documents, journal lines and their links, bill marks, currencies.
 class TstAccount : public QObject
@@ -30,18 +33,6 @@ private slots:
 
 private:
     TDatabase& Db() { return DM->DBERP; }
-    void Sql(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
-    }
-    QVariant Value(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        const QVariant v = Db().Scalar(sql, params, &e);
-        if (!e.isEmpty()) qWarning("%s", qPrintable(e));
-        return v;
-    }
     int Count(const QString& table) { return TDatabase::Int(Value(QStringLiteral("SELECT COUNT(*) FROM ") + table)); }
     void Charge(int key, int psType, const QString& code, const QString& oldCode = QString())
     {

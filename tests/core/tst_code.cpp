@@ -96,6 +96,15 @@ TRuleRow ReadRuleRow(int rule)
     return r;
 }
 
+// The code-rule page alone, on the rule of one kind of code, shown.
+bool ShowRulePage(TFormSetCode& form, int rule)
+{
+    form.ShowOnlyPage(form.TabSheetSetCode);
+    form.SelectCodeType(rule);
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
 QString NextCode(int rule, const QString& last = QString(), const QDate& day = kWorkDay)
 {
     QString code, error;
@@ -391,10 +400,7 @@ void TstCode::setupPageSavesRule()
 {
     TMessageRecorder rec;
     TFormSetCode form;
-    form.ShowOnlyPage(form.TabSheetSetCode);
-    form.SelectCodeType(TMyCode::Code_Item);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(ShowRulePage(form, TMyCode::Code_Item));
     // No rule yet: the page shows its design values.
     QCOMPARE(form.EditSeriesCode->text(), QStringLiteral("YYYYMMDD"));
     QCOMPARE(form.EditExample->Caption(), QStringLiteral("2024030500001P"));
@@ -470,10 +476,7 @@ void TstCode::setupPageKeepsRuleOnFailedSave()
     SetRule(TMyCode::Code_Item, QStringLiteral("PT"), QVariant(QMetaType(QMetaType::QString)), 5);
     TMessageRecorder rec;
     TFormSetCode form;
-    form.ShowOnlyPage(form.TabSheetSetCode);
-    form.SelectCodeType(TMyCode::Code_Item);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(ShowRulePage(form, TMyCode::Code_Item));
     const QString tooLong(31, QLatin1Char('X'));
     form.EditSeriesCode->selectAll();
     QTest::keyClicks(form.EditSeriesCode, tooLong);

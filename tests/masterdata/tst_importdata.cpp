@@ -1,3 +1,4 @@
+#include "support/MainSql.h"
 #include "support/TestEnv.h"
 
 #include "core/Messages.h"
@@ -23,6 +24,8 @@
 #include <xlsxwriter.h>
 
 #include <memory>
+
+using namespace TMainSql;
 
 // The import of customers, items, receipts with their serial numbers,
 // installations and maintenance records: the field list, the mapping, the
@@ -54,18 +57,6 @@ private slots:
 
 private:
     TDatabase& Db() { return DM->DBERP; }
-    void Sql(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
-    }
-    QVariant Value(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        const QVariant v = Db().Scalar(sql, params, &e);
-        if (!e.isEmpty()) qWarning("%s", qPrintable(e));
-        return v;
-    }
     int Count(const QString& table, const QString& where = QString())
     {
         return Value(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where))

@@ -4,6 +4,7 @@
 #include "platform/ReportPrepare.h"
 #include "platform/ReportTemplate.h"
 #include "platform/ZipArchive.h"
+#include "RawZip.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,10 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <minizip/zip.h>
-
-using TRawEntries = QList<QPair<QByteArray, QByteArray>>;
 
 namespace {
 
@@ -62,21 +59,6 @@ std::unique_ptr<TTableDataSet> ListRows(int n)
     ds->fields = {QStringLiteral("NAME"), QStringLiteral("PRICE")};
     for (int i = 1; i <= n; ++i) ds->rows << QVariantList{QStringLiteral("거래처%1").arg(i), i * 1000.0};
     return ds;
-}
-
-bool RawArchive(const QString& path, const TRawEntries& entries)
-{
-    zipFile z = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!z) return false;
-    for (const auto& e : entries) {
-        zip_fileinfo info{};
-        if (zipOpenNewFileInZip64(z, e.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0)
-                != ZIP_OK
-            || zipWriteInFileInZip(z, e.second.constData(), unsigned(e.second.size())) != ZIP_OK
-            || zipCloseFileInZip(z) != ZIP_OK)
-            return false;
-    }
-    return zipClose(z, nullptr) == ZIP_OK;
 }
 
 QStringList Texts(const TPreparedPage& page)

@@ -1,30 +1,10 @@
 #include "platform/ZipArchive.h"
+#include "RawZip.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <minizip/zip.h>
-
-namespace {
-// An archive written straight through minizip, so that names our own writer
-// refuses can be put into it.
-bool RawArchive(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
-{
-    zipFile z = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!z) return false;
-    for (const auto& e : entries) {
-        zip_fileinfo info{};
-        if (zipOpenNewFileInZip64(z, e.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0)
-                != ZIP_OK
-            || zipWriteInFileInZip(z, e.second.constData(), unsigned(e.second.size())) != ZIP_OK
-            || zipCloseFileInZip(z) != ZIP_OK)
-            return false;
-    }
-    return zipClose(z, nullptr) == ZIP_OK;
-}
-}
 
 class TstZipArchive : public QObject
 {

@@ -53,7 +53,9 @@ TTestEnv::TTestEnv(const TOptions& options) : m_home(std::make_unique<TTestHome>
     if (!DM->DBERP.Connect(&error)) m_error = error;
 }
 
-TTestEnv::~TTestEnv()
+TTestEnv::~TTestEnv() { ClearGlobals(); }
+
+void TTestEnv::ClearGlobals()
 {
     delete DM;
     DM = nullptr;

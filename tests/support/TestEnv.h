@@ -29,6 +29,9 @@ public:
     QString Error() const { return m_error; }
     TTestHome& Home() { return *m_home; }
     QString MainDatabasePath() const;
+    // Deletes the global DM, FDINI and My and clears them, as the end of a
+    // test environment does (for a test that made them itself).
+    static void ClearGlobals();
 
 private:
     std::unique_ptr<TTestHome> m_home;

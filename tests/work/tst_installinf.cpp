@@ -2,11 +2,11 @@
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/ReportPrepare.h"
-#include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 #include "work/InstallInfData.h"
 #include "work/UnitChangeStatus.h"
 #include "work/UnitInstallInf.h"
+#include "WorkTestEnv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,14 +20,9 @@
 #include <memory>
 
 using namespace TInstallInfData;
+using namespace TWorkTest;
 
 namespace {
-TDatabase& Db() { return DM->DBERP; }
-int Count(const QString& sql, const TParams& params = {}) { return TDatabase::Int(Db().Scalar(sql, params)); }
-QString Text(const QString& sql, const TParams& params = {}) { return TDatabase::Text(Db().Scalar(sql, params)).trimmed(); }
-TMoney M(qint64 whole) { return TMoney::FromUnits(whole * TMoney::Scale); }
-double Qty(const QString& sql) { return TDatabase::Float(Db().Scalar(sql)); }
-
 TInstall Install(const QString& code, const QString& serial, TMoney price = TMoney())
 {
     TInstall in;
@@ -70,18 +65,8 @@ class TstInstallInf : public QObject
 private slots:
     void init()
     {
-        TTestEnv::TOptions o;
-        o.schema = true;
-        m_env = std::make_unique<TTestEnv>(o);
+        m_env = NewEnv();
         QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->InitVarAsLanguage(1);
-        My->LoadSharedMessages();
-        My->LoadStatusLists();
-        My->curAuthorize.fill(15);
-        My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
-        My->curUserID = QStringLiteral("tester");
-        My->DefaultUnit = QStringLiteral("EA");
-        My->DefaultCurr = QStringLiteral("KRW");
         TWorkSeed s(Db());
         QVERIFY(s.Begin());
         QVERIFY(s.Customer("c1", "Alpha Foods"));   // a code in lower case keeps its case

@@ -5,11 +5,11 @@
 #include "platform/RtfCodec.h"
 #include "platform/StringGrid.h"
 #include "support/ModalAnswer.h"
-#include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 #include "work/ReceptionData.h"
 #include "work/UnitAddReception.h"
 #include "work/UnitReception.h"
+#include "WorkTestEnv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,20 +25,9 @@
 #include <memory>
 
 using namespace TReceptionData;
+using namespace TWorkTest;
 
 namespace {
-TDatabase& Db() { return DM->DBERP; }
-
-int Count(const QString& sql, const TParams& params = {})
-{
-    return TDatabase::Int(Db().Scalar(sql, params));
-}
-
-QString Text(const QString& sql, const TParams& params = {})
-{
-    return TDatabase::Text(Db().Scalar(sql, params)).trimmed();
-}
-
 QString PlainMemo(const QByteArray& rtf)
 {
     QTextDocument doc;
@@ -87,17 +76,8 @@ class TstReception : public QObject
 private slots:
     void init()
     {
-        TTestEnv::TOptions o;
-        o.schema = true;
-        m_env = std::make_unique<TTestEnv>(o);
+        m_env = NewEnv();
         QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->InitVarAsLanguage(1);
-        My->LoadSharedMessages();
-        My->LoadStatusLists();
-        My->curAuthorize.fill(15);
-        My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
-        My->curUserID = QStringLiteral("tester");
-        My->DefaultUnit = QStringLiteral("EA");
         Seed();
         m_messages = std::make_unique<TMessageRecorder>();
     }

@@ -2,25 +2,22 @@
 #include "accounting/DepositDialog.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
-#include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 #include "work/InstallInfData.h"
 #include "work/MainCommandsData.h"
 #include "work/MaintenanceData.h"
 #include "work/ReceptionData.h"
 #include "work/WarehouseData.h"
+#include "WorkTestEnv.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
 
-namespace {
-TDatabase& Db() { return DM->DBERP; }
-int Count(const QString& sql, const TParams& params = {}) { return TDatabase::Int(Db().Scalar(sql, params)); }
-double Qty(const QString& sql, const TParams& params = {}) { return TDatabase::Float(Db().Scalar(sql, params)); }
-TMoney M(qint64 whole) { return TMoney::FromUnits(whole * TMoney::Scale); }
+using namespace TWorkTest;
 
+namespace {
 // A payment taken in the payment dialog: the amount as the user types it.
 class TPaymentAnswer : public IDepositDialog
 {
@@ -162,18 +159,8 @@ class TstServiceRoad : public QObject
 private slots:
     void init()
     {
-        TTestEnv::TOptions o;
-        o.schema = true;
-        m_env = std::make_unique<TTestEnv>(o);
+        m_env = NewEnv();
         QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->InitVarAsLanguage(1);
-        My->LoadSharedMessages();
-        My->LoadStatusLists();
-        My->curAuthorize.fill(15);
-        My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
-        My->curUserID = QStringLiteral("tester");
-        My->DefaultUnit = QStringLiteral("EA");
-        My->DefaultCurr = QStringLiteral("KRW");
         Seed();
     }
     void cleanup() { m_env.reset(); }

@@ -3,11 +3,11 @@
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
-#include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 #include "work/UnitWarehouse.h"
 #include "work/WarehouseData.h"
 #include "work/WorkTax.h"
+#include "WorkTestEnv.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,19 +19,14 @@
 #include <memory>
 
 using namespace TWarehouseData;
+using namespace TWorkTest;
 
 namespace {
-TDatabase& Db() { return DM->DBERP; }
-
-int Count(const QString& sql, const TParams& params = {}) { return TDatabase::Int(Db().Scalar(sql, params)); }
-
 double Stock(const QString& item)
 {
     return TDatabase::Float(Db().Scalar("SELECT COALESCE(SUM(QTY), 0) FROM STOCK WHERE ISINTERNAL = 0 AND ITEMCODE = :I",
                                         {{":I", item}}));
 }
-
-TMoney M(qint64 whole) { return TMoney::FromUnits(whole * TMoney::Scale); }
 
 TReceipt Receipt(const QString& code, const QStringList& serials, TMoney price = TMoney(), int type = WH_Purchase)
 {
@@ -92,18 +87,8 @@ class TstWarehouse : public QObject
 private slots:
     void init()
     {
-        TTestEnv::TOptions o;
-        o.schema = true;
-        m_env = std::make_unique<TTestEnv>(o);
+        m_env = NewEnv();
         QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->InitVarAsLanguage(1);
-        My->LoadSharedMessages();
-        My->LoadStatusLists();
-        My->curAuthorize.fill(15);
-        My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
-        My->curUserID = QStringLiteral("tester");
-        My->DefaultUnit = QStringLiteral("EA");
-        My->DefaultCurr = QStringLiteral("KRW");
         TWorkSeed s(Db());
         QVERIFY(s.Begin());
         QVERIFY(s.Customer("V1", "Vendor One", "", 101));
