@@ -24,8 +24,20 @@
 bool isStartOK = true;
 bool isStartFailed = false;
 
+namespace {
+// A login given while the start runs (the preferences re-pointed the program
+// to another database and logged in there) is the start's login: the user is
+// not asked twice.
+bool startRunning = false;
+bool loggedInDuringStart = false;
+}
+
 bool LoginAtStart()
 {
+    if (loggedInDuringStart) {
+        loggedInDuringStart = false;
+        return true;
+    }
     return DM && DM->CheckUserIDPW(0);
 }
 
@@ -149,6 +161,13 @@ void TDMStart::AcceptUser(const TStaffRow& row, bool resetRights, const QString&
 // ---------------------------------------------------------------- login
 
 bool TDMStart::CheckUserIDPW(int DBIndex)
+{
+    const bool accepted = AskUserIDPW(DBIndex);
+    if (accepted && startRunning) loggedInDuringStart = true;
+    return accepted;
+}
+
+bool TDMStart::AskUserIDPW(int DBIndex)
 {
     QString error;
     if (!ConnectMain(&error)) {
@@ -439,6 +458,12 @@ QString TDMStart::OpenFailureText(const QString& head, const QString& engineText
 
 void TDMStart::DataModuleCreate()
 {
+    loggedInDuringStart = false;
+    startRunning = true;
+    struct TStartEnds
+    {
+        ~TStartEnds() { startRunning = false; }
+    } startEnds;
     My->currentDir = TMy::ProgramFolder();
     My->Lang_Type.clear();
     const int systemLanguage = LanguageOfLocaleId(SystemLocaleId());

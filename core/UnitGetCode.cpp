@@ -142,6 +142,14 @@ void TFormGetCode::CreateControls()
     BtnGridConf = new QToolButton(PanelTop);
     BtnGridConf->setObjectName(QStringLiteral("BtnGridConf"));
     BtnGridConf->setText(QStringLiteral("..."));
+    // Wide enough for a whole code or name, a phone number, the longest group name.
+    const QFontMetrics digits(EditFilter->font());
+    EditFilter->setMinimumWidth(digits.horizontalAdvance(QString(24, QLatin1Char('0'))));
+    EditSearch->setMinimumWidth(digits.horizontalAdvance(QString(16, QLatin1Char('0'))));
+    for (QComboBox* box : {EditLocation, EditFilterType}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setMinimumContentsLength(8);
+    }
     top->addWidget(EditFilter, 2);
     top->addWidget(BtnFilter);
     top->addWidget(EditLocation, 1);
@@ -314,8 +322,15 @@ void TFormGetCode::ShowCustomerCombos()
     My->FillComboBox(EditLocation, QStringLiteral("CUSTOMER"), QStringLiteral("GROUP1"), all, QString(), &e);
     EditFilterType->setCurrentIndex(0);
     EditLocation->setCurrentIndex(0);
-    EditFilterType->show();
-    EditLocation->show();
+    ShowCombo(EditFilterType);
+    ShowCombo(EditLocation);
+}
+
+void TFormGetCode::ShowCombo(QComboBox* box)
+{
+    // Its longest entry shows whole (a very long one within reason).
+    box->setMinimumWidth(std::min(box->sizeHint().width(), 320));
+    box->show();
 }
 
 void TFormGetCode::ShowItemCombos(const QString& LocationCode)
@@ -335,8 +350,8 @@ void TFormGetCode::ShowItemCombos(const QString& LocationCode)
                 break;
             }
     }
-    EditFilterType->show();
-    EditLocation->show();
+    ShowCombo(EditFilterType);
+    ShowCombo(EditLocation);
 }
 
 // ================================================================ placement
@@ -880,7 +895,11 @@ void TFormGetCode::FitWidth()
     My->GridAutoColWidths(GridGetCode, skip, 0);
     int total = 0;
     for (int c = 0; c < GridGetCode->ColCount(); ++c) total += std::max(0, GridGetCode->ColWidths(c));
-    resize(std::max(kMinWidth, total + 50), height());
+    // The search row keeps its boxes whole too; the desktop is the limit.
+    layout()->activate();
+    int width = std::max({kMinWidth, total + 50, minimumSizeHint().width()});
+    if (const QScreen* s = screen()) width = std::min(width, s->availableGeometry().width());
+    resize(width, height());
 }
 
 bool TFormGetCode::DrawGridGetCode()

@@ -209,6 +209,7 @@ private:
     void HideCombos();
     void ShowCustomerCombos();
     void ShowItemCombos(const QString& LocationCode);
+    void ShowCombo(QComboBox* box);
     void SwitchWidthSet(int set);
     QString CellOf(const QString& fieldName, int row = -1) const;
     int FieldCol(const QString& fieldName) const;

@@ -7,6 +7,8 @@
 #include "core/UnitMy.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -48,6 +50,7 @@ private slots:
     void textsInUserLanguage();
     void placementBesideEdit_data();
     void placementBesideEdit();
+    void boxesAndColumnsHoldTheirTexts();
 
 private:
     TDatabase& Db() { return DM->DBERP; }
@@ -679,6 +682,54 @@ void TstGetCode::placementBesideEdit()
     QFETCH(QPoint, topLeft);
     QCOMPARE(TFormGetCode::SearchWindowPos(edit, QSize(400, 300), QSize(1024, 768)), topLeft);
 }
+
+// ---------------------------------------------------------------- widths
+
+void TstGetCode::boxesAndColumnsHoldTheirTexts()
+{
+    const QString longName = QStringLiteral("Northern Provinces Heating and Cooling Services Ltd");
+    const QString longGroup = QStringLiteral("Industrial customers, capital");
+    Sql(QStringLiteral("INSERT INTO CUSTOMER (CODE, COMPTYPE, NAME, PHONE, STATUS, WRITER, GROUP1, GROUP2) "
+                       "VALUES ('C100-LONGCODE', 0, :N, '031-5550-1234', 1, 'tester', :G, :G)"),
+        {{":N", longName}, {":G", longGroup}});
+    QStringList faults;
+    bool checked = false;
+    TModalAnswerer answer(QStringLiteral("FormGetCode"));
+    answer.Add([&](QWidget*) {
+        TFormGetCode* f = m_form.get();
+        TStringGrid* g = f->GridGetCode;
+        const QFontMetrics cells(g->font());
+        const QFontMetrics header(g->horizontalHeader()->font());
+        for (int c = 0; c < g->ColCount(); ++c) {
+            if (g->ColWidths(c) <= 0) continue;
+            if (g->ColWidths(c) < header.horizontalAdvance(g->Cells(c, 0)))
+                faults << QStringLiteral("header of column %1 clipped").arg(c);
+            for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+                if (g->ColWidths(c) < cells.horizontalAdvance(g->Cells(c, r)))
+                    faults << QStringLiteral("\"%1\" clipped in column %2").arg(g->Cells(c, r)).arg(c);
+        }
+        // The search box shows a long code whole; each group list its longest entry.
+        const QFontMetrics edit(f->EditFilter->font());
+        if (f->EditFilter->width() < edit.horizontalAdvance(QStringLiteral("12345678901234567890")))
+            faults << QStringLiteral("search box %1 wide").arg(f->EditFilter->width());
+        if (f->EditSearch->width() < edit.horizontalAdvance(QStringLiteral("C100-LONGCODE")))
+            faults << QStringLiteral("find box %1 wide").arg(f->EditSearch->width());
+        for (QComboBox* box : {f->EditFilterType, f->EditLocation})
+            if (!box->isVisible() || box->width() < QFontMetrics(box->font()).horizontalAdvance(longGroup))
+                faults << box->objectName() + QStringLiteral(" %1 wide").arg(box->width());
+        // The columns are not cut off by the window (the grid has room for them all).
+        int total = 0;
+        for (int c = 0; c < g->ColCount(); ++c) total += std::max(0, g->ColWidths(c));
+        if (g->viewport()->width() < total)
+            faults << QStringLiteral("columns %1 wide in a list of %2").arg(total).arg(g->viewport()->width());
+        checked = true;
+        f->BtnCancel->click();
+    });
+    m_form->GetCode1(0, m_edit);
+    QVERIFY(checked);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
 
 QTEST_MAIN(TstGetCode)
 #include "tst_getcode.moc"
