@@ -1,4 +1,5 @@
 #include "core/UnitGetCode.h"
+#include "core/GetCodeLists.h"
 #include "core/Prompts.h"
 #include "core/db/SearchCondition.h"
 
@@ -42,39 +43,6 @@ const QString kIndex = QStringLiteral("IINDEX");
 const QString kConfig = QStringLiteral("Config");
 const QString kLess1 = QStringLiteral("Less1thenNotView");
 constexpr int kMinWidth = 440;
-
-QString Word(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-// The pages of a list follow each other only when the list has an order;
-// the first column is the row's key in every list that has none of its own.
-QString KeyOrder(bool withSel)
-{
-    return withSel ? QStringLiteral("2") : QStringLiteral("1");
-}
-
-// The column that tells a customer list from the others (its group combos).
-bool IsCustomerList(const QString& select)
-{
-    return select.toUpper().contains(QLatin1String("FROM CUSTOMER"));
-}
-
-// Bound placeholders of a list statement, in the form the query names them.
-bool Uses(const QString& sql, const char* name)
-{
-    static const QRegularExpression after(QStringLiteral("[A-Z0-9_]"));
-    const QString n = QString::fromLatin1(name);
-    int from = 0;
-    while (true) {
-        const int at = sql.indexOf(n, from, Qt::CaseInsensitive);
-        if (at < 0) return false;
-        const int end = at + int(n.size());
-        if (end >= sql.size() || !after.match(sql.mid(end, 1).toUpper()).hasMatch()) return true;
-        from = end;
-    }
-}
 
 } // namespace
 
@@ -296,6 +264,8 @@ void TFormGetCode::InitScreen()
     m_searchFromDialog = false;
     m_locationTypes.clear();
     m_multiField.clear();
+    m_def = nullptr;
+    m_projectFilter.clear();
     m_printType.clear();
     m_editName.clear();
     m_placeEdit = nullptr;
@@ -388,9 +358,28 @@ QString TFormGetCode::LikePattern(const QString& typed)
     return TSearchCondition::LikePattern(typed, true);
 }
 
-QString TFormGetCode::SearchCondition(const QStringList& columns, bool upper) const
+TLookupArgs TFormGetCode::LookupArgs() const
 {
-    return TSearchCondition::AnyColumnLike(columns, QStringLiteral(":FINDSTR"), upper);
+    TLookupArgs a;
+    a.searchText = SearchStr;
+    a.barcode = useBarcode;
+    a.searchFromDialog = m_searchFromDialog;
+    a.locationTypes = m_locationTypes;
+    a.projectFilter = m_projectFilter;
+    a.vendor = filterVendor;
+    a.partList = m_partList;
+    a.code = Param;
+    a.workType = WorkType;
+    a.writer = My ? My->curUserID : QString();
+    a.printType = m_printType;
+    a.editName = m_editName;
+    const bool location = !EditLocation->isHidden() && EditLocation->currentIndex() > 0;
+    if (location) {
+        a.stockLocation = TMyTables::ComboKey(EditLocation);
+        a.group1 = EditLocation->currentText();
+    }
+    if (!EditFilterType->isHidden() && EditFilterType->currentIndex() > 0) a.category = EditFilterType->currentText();
+    return a;
 }
 
 void TFormGetCode::MakeSQL(const QString& sFilter)
@@ -404,81 +393,10 @@ void TFormGetCode::MakeSQL(const QString& sFilter)
     m_pageOrder.clear();
     m_displayNames.clear();
     m_barcodeForm = false;
-    switch (CallFunc) {
-    case 0: {
-        QrySelect = QStringLiteral("SELECT O.CODE AS IINDEX, O.NAME, O.DDAY, O.CODE, '' AS DEL FROM OFTENWORK O");
-        QryWhere1 = QStringLiteral("O.WORKTYPE = :WORKTYPE AND O.WRITER = :WRITER");
-        m_fixedParams.emplace_back(QStringLiteral(":WRITER"), TMyTables::TextParam(My->curUserID));
-        m_pageOrder = QStringLiteral("O.NAME, O.CODE");
-        break;
-    }
-    case 1: MakeSqlMaster(sFilter); break;
-    case 2: MakeSqlOpenDocuments(); break;
-    case 3: MakeSqlDocuments(); break;
-    case 4:
-        if (CodeType == -1) {
-            QrySelect = QStringLiteral(
-                "SELECT R.IINDEX, R.FORMNO AS CODE, R.CONTENTS, SUBSTRING(R.CONTENTS FROM 50) AS CONTENTS1, "
-                "'' AS DEL FROM REPORTFORM R");
-            QryWhere1 = QStringLiteral(
-                "R.FORMNAME = :FORMNAME AND R.EDITNAME = :EDITNAME AND R.CONTENTS IS NOT NULL AND R.CONTENTS <> ''");
-            m_fixedParams.emplace_back(QStringLiteral(":FORMNAME"), TMyTables::TextParam(m_printType));
-            m_fixedParams.emplace_back(QStringLiteral(":EDITNAME"), TMyTables::TextParam(m_editName));
-            QryOrderby = QStringLiteral("R.IINDEX DESC");
-        } else {
-            MakeSqlDepSrc();
-        }
-        break;
-    case 5: MakeSqlItems(); break;
-    case 6:
-        QrySelect = QStringLiteral(
-            "SELECT S.IINDEX, S.PARTNAME, S.NAME AS STAFFNAME, S.JOBPOSITION, S.PHONE FROM CUSTOMERSTAFF S");
-        QryWhere1 = QStringLiteral("S.CUSTOMERCODE = :CODE");
-        QryWhere2 = SearchCondition({QStringLiteral("S.NAME"), QStringLiteral("S.PHONE"), QStringLiteral("S.PARTNAME")});
-        QryOrderby = QStringLiteral("S.NAME, S.IINDEX");
-        break;
-    case 7: MakeSqlAccount(); break;
-    case 9: MakeSqlMulti(); break;
-    case 10: MakeSqlRix(); break;
-    default: break;
-    }
-}
-
-void TFormGetCode::MakeSqlMaster(const QString& sFilter)
-{
-    const QString customer = QStringLiteral(
-        "SELECT C.CODE AS IINDEX, C.CODE AS CUSTOMERCODE, C.NAME AS COMPNAME, C.PHONE, C.KEYWORD FROM CUSTOMER C");
-    const QStringList customerSearch{QStringLiteral("C.CODE"), QStringLiteral("C.NAME"), QStringLiteral("C.PHONE"),
-                                     QStringLiteral("C.KEYWORD")};
-    auto customers = [&](const QString& types) {
-        QrySelect = customer;
-        QryWhere1 = QStringLiteral("C.STATUS <> 0 AND C.CODE <> '0'");
-        if (!types.isEmpty()) QryWhere1 += QStringLiteral(" AND C.COMPTYPE IN (%1)").arg(types);
-        QryWhere2 = SearchCondition(customerSearch);
-    };
-    const QStringList itemSearch{QStringLiteral("I.CODE"), QStringLiteral("I.NAME"), QStringLiteral("I.DESCRIPTION")};
-    const QStringList itemSearchWide{QStringLiteral("I.CODE"),     QStringLiteral("I.NAME"),
-                                     QStringLiteral("I.DESCRIPTION"), QStringLiteral("I.PREFIELD"),
-                                     QStringLiteral("I.VENDOR"),   QStringLiteral("I.CATEGORY"),
-                                     QStringLiteral("I.KEYWORD")};
-    const bool barcode = useBarcode && !SearchStr.isEmpty() && (CodeType == 4 || CodeType == 8 || CodeType == 9);
-    m_barcodeForm = barcode;
-    switch (CodeType) {
-    case 0: customers(QStringLiteral("0, 2, 30, 32")); break;
-    case 1: customers(QStringLiteral("0, 1, 30, 31")); break;
-    case 3: customers(QStringLiteral("3, 30, 31, 32")); break;
-    case 24: customers(QStringLiteral("102, 30")); break;
-    case 25: customers(QStringLiteral("0, 101, 30")); break;
-    case 26: customers(QString()); break;
-    case 7:
-        QrySelect = customer;
-        QryWhere1 = QStringLiteral("C.STATUS <> 0");
-        QryWhere2 = SearchCondition(customerSearch);
-        break;
-    case 2: {
-        QrySelect = QStringLiteral("SELECT L.CODE AS IINDEX, L.CODE AS LOCATIONCODE, L.NAME AS LOCATIONNAME, "
-                                   "L.LOCATIONTYPE, L.REMARK FROM LOCATION L");
-        if (!m_searchFromDialog) {
+    // The caller's own filter holds until a search inside the dialog drops it;
+    // the location types of kind 2 stay in force.
+    if (!m_searchFromDialog && CallFunc == 1) {
+        if (CodeType == 2) {
             m_locationTypes.clear();
             for (const QString& piece : sFilter.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 bool ok = false;
@@ -486,255 +404,45 @@ void TFormGetCode::MakeSqlMaster(const QString& sFilter)
                 if (ok) m_locationTypes << type;
             }
         }
-        if (m_locationTypes.isEmpty()) {
-            QryWhere1 = QStringLiteral("L.LOCATIONTYPE >= 0");
-        } else {
-            QStringList holders;
-            for (int i = 0; i < m_locationTypes.size(); ++i) {
-                const QString name = QStringLiteral(":LT%1").arg(i);
-                holders << name;
-                m_fixedParams.emplace_back(name, m_locationTypes[i]);
-            }
-            QryWhere1 = QStringLiteral("L.LOCATIONTYPE IN (%1)").arg(holders.join(QStringLiteral(", ")));
-        }
-        // A caller's type list opens the whole list; a search inside the dialog narrows it.
-        if (m_locationTypes.isEmpty() || m_searchFromDialog)
-            QryWhere2 = SearchCondition({QStringLiteral("L.CODE"), QStringLiteral("L.NAME")});
-        m_displayNames.emplace_back(QStringLiteral("LOCATIONTYPE"), My->LocationType);
-        break;
+        if (CodeType == 9 && !sFilter.isEmpty()) filterVendor = sFilter;
     }
-    case 4:
-        QrySelect = QStringLiteral(
-            "SELECT I.CODE AS IINDEX, I.CODE AS ITEMCODE, I.NAME AS ITEMNAME, I.DESCRIPTION FROM ITEM I");
-        if (barcode) {
-            QryWhere1 = QStringLiteral("I.STATUS <> 0 AND I.TYPE IN (0, 1) AND I.BARCODE = :FINDSTR");
-        } else {
-            QryWhere1 = QStringLiteral("I.STATUS <> 0 AND I.TYPE IN (0, 1)");
-            QryWhere2 = SearchCondition(itemSearch);
-        }
-        break;
-    case 5:
-        QrySelect = QStringLiteral("SELECT P.CODE AS IINDEX, P.CODE AS PROJECTCODE, P.NAME AS PROJECTNAME, "
-                                   "P.STARTDAY, P.STATUS, P.KEYWORD, P.MEMO FROM PROJECT P");
-        QryWhere1 = QStringLiteral("P.STATUS IN (0, 1)");
-        // The caller's own condition is program text, never typed by the user.
-        if (!sFilter.isEmpty() && !m_searchFromDialog) QryWhere1 += QStringLiteral(" AND (%1)").arg(sFilter);
-        QryWhere2 = SearchCondition({QStringLiteral("P.CODE"), QStringLiteral("P.NAME"), QStringLiteral("P.KEYWORD")});
-        m_displayNames.emplace_back(QStringLiteral("STATUS"), My->PJStatus);
-        break;
-    case 6:
-        QrySelect = QStringLiteral(
-            "SELECT S.CODE AS IINDEX, S.CODE AS STAFFCODE, S.NAME AS STAFFNAME, S.REMARK, S.STATUS FROM STAFF S");
-        QryWhere2 = SearchCondition({QStringLiteral("S.CODE"), QStringLiteral("S.NAME"), QStringLiteral("S.REMARK")});
-        break;
-    case 8:
-    case 9:
-        QrySelect = QStringLiteral("SELECT I.CODE AS IINDEX, I.CODE AS ITEMCODE, "
-                                   "I.NAME || '/' || COALESCE(I.DESCRIPTION, '') AS NAME, I.VENDOR, I.KEYWORD "
-                                   "FROM ITEM I");
-        if (barcode) {
-            QryWhere1 = QStringLiteral("I.STATUS <> 0 AND I.BARCODE = :FINDSTR");
-        } else {
-            QryWhere1 = CodeType == 8 ? QStringLiteral("I.TYPE = 100") : QStringLiteral("I.STATUS <> 0 AND I.TYPE < 100");
-            if (CodeType == 9 && !m_searchFromDialog && !sFilter.isEmpty()) filterVendor = sFilter;
-            if (CodeType == 9 && !filterVendor.isEmpty()) QryWhere1 += QStringLiteral(" AND I.VENDOR = :VENDOR");
-            QryWhere2 = SearchCondition(itemSearchWide);
-        }
-        break;
-    case 12:
-        QrySelect = QStringLiteral("SELECT S.IINDEX, S.PARTNAME, S.NAME AS STAFFNAME FROM CUSTOMERSTAFF S");
-        QryWhere1 = QStringLiteral("S.CUSTOMERCODE = '0'");
-        QryWhere2 = SearchCondition({QStringLiteral("S.PARTNAME"), QStringLiteral("S.NAME")});
-        break;
-    case 21:
-        QrySelect = QStringLiteral("SELECT I.CODE AS IINDEX, I.CODE AS EQUIPMENTCODE, I.NAME AS EQUIPMENTNAME, "
-                                   "I.DESCRIPTION FROM ITEM I");
-        QryWhere1 = QStringLiteral("I.STATUS <> 0 AND I.TYPE = 50");
-        QryWhere2 = SearchCondition(itemSearch);
-        break;
-    case 22:
-        QrySelect = QStringLiteral("SELECT S.SERIALNO AS IINDEX, I.CODE AS EQUIPMENTCODE, I.NAME AS EQUIPMENTNAME, "
-                                   "I.DESCRIPTION, S.SERIALNO, S.REMARK FROM SERIALINFO S "
-                                   "JOIN ITEM I ON S.ITEMCODE = I.CODE");
-        QryWhere1 = QStringLiteral("S.CURSTATUS = 0");
-        QryWhere2 = SearchCondition(itemSearch);
-        break;
-    case 23:
-        QrySelect = QStringLiteral("SELECT N.CODE AS IINDEX, I.CODE AS EQUIPMENTCODE, I.NAME AS EQUIPMENTNAME, "
-                                   "I.DESCRIPTION, N.SERIALNO, N.SETUPLC FROM INSTALLINF N "
-                                   "JOIN ITEM I ON N.ITEMCODE = I.CODE");
-        QryWhere2 = SearchCondition(itemSearch);
-        break;
-    default: break;
+    m_projectFilter = CallFunc == 1 && CodeType == 5 ? sFilter : QString();
+    m_def = TGetCodeLists::Find(CallFunc, CodeType, BalanceTbl, My && My->usesItemClass);
+    if (!m_def) return;
+    const TLookupParts parts = TGetCodeLists::Parts(*m_def, LookupArgs());
+    QrySelect = parts.select;
+    QryWhere1 = parts.where1;
+    QryWhere2 = parts.where2;
+    QryGroup = parts.group;
+    QryOrderby = parts.order;
+    m_pageOrder = parts.pageOrder;
+    m_fixedParams = parts.fixed;
+    m_barcodeForm = parts.barcodeForm;
+    m_multiField = m_def->gatherField;
+    if (m_def->rowLimit > 0) m_rowLimit = m_def->rowLimit;
+    switch (m_def->names) {
+    case TLookupDef::TNames::None: break;
+    case TLookupDef::TNames::LocationType: m_displayNames.emplace_back(m_def->namesColumn, My->LocationType); break;
+    case TLookupDef::TNames::ProjectStatus: m_displayNames.emplace_back(m_def->namesColumn, My->PJStatus); break;
+    case TLookupDef::TNames::DocumentStatus: m_displayNames.emplace_back(m_def->namesColumn, My->POStatus); break;
     }
-    m_pageOrder = KeyOrder(false);
-}
-
-void TFormGetCode::MakeSqlMulti()
-{
-    const QString customer =
-        QStringLiteral("SELECT '' AS SEL, C.CODE AS CUSTOMERCODE, C.NAME AS COMPNAME, C.ADDRESS FROM CUSTOMER C");
-    QString alias = QStringLiteral("C");
-    m_multiField = QStringLiteral("CUSTOMERCODE");
-    switch (CodeType) {
-    case 0:
-        QrySelect = customer;
-        QryWhere1 = QStringLiteral("C.COMPTYPE IN (0, 2, 30, 32) AND C.STATUS <> 0 AND C.CODE <> '0'");
-        break;
-    case 1:
-        QrySelect = customer;
-        QryWhere1 = QStringLiteral("C.COMPTYPE IN (0, 1, 30, 31) AND C.STATUS <> 0 AND C.CODE <> '0'");
-        break;
-    case 7:
-        QrySelect = customer;
-        QryWhere1 = QStringLiteral("C.STATUS <> 0 AND C.CODE <> '0'");
-        break;
-    case 24:
-        QrySelect = customer;
-        QryWhere1 = QStringLiteral("C.COMPTYPE IN (102, 103)");
-        break;
-    case 25:
-        QrySelect = customer;
-        QryWhere1 = QStringLiteral("C.COMPTYPE IN (101, 103)");
-        break;
-    case 26: QrySelect = customer; break;
-    case 2:
-        QrySelect = QStringLiteral("SELECT '' AS SEL, L.CODE AS LOCATIONCODE, L.LOCATIONTYPE, L.NAME AS LOCATIONNAME, "
-                                   "L.REMARK FROM LOCATION L");
-        alias = QStringLiteral("L");
-        m_multiField = QStringLiteral("LOCATIONCODE");
-        m_displayNames.emplace_back(QStringLiteral("LOCATIONTYPE"), My->LocationType);
-        break;
-    case 4:
-        QrySelect = QStringLiteral(
-            "SELECT '' AS SEL, I.CODE AS ITEMCODE, I.NAME AS ITEMNAME, I.DESCRIPTION FROM ITEM I");
-        QryWhere1 = QStringLiteral("I.STATUS <> 0");
-        alias = QStringLiteral("I");
-        m_multiField = QStringLiteral("ITEMCODE");
-        break;
-    case 10:
-    case 11:
-        QrySelect = QStringLiteral("SELECT DISTINCT '' AS SEL, I.CODE AS ITEMCODE, I.NAME AS ITEMNAME, I.DESCRIPTION "
-                                   "FROM ITEM I JOIN PARTLIST P ON I.CODE = P.%1")
-                        .arg(CodeType == 10 ? Word("PARENTCODE") : Word("COMPONENTCODE"));
-        QryWhere1 = QStringLiteral("P.PIINDEX = :PIINDEX");
-        m_fixedParams.emplace_back(QStringLiteral(":PIINDEX"), m_partList);
-        alias = QStringLiteral("I");
-        m_multiField = QStringLiteral("ITEMCODE");
-        break;
-    case 21:
-        QrySelect = QStringLiteral("SELECT '' AS SEL, I.CODE AS EQUIPMENTCODE, I.NAME AS EQUIPMENTNAME, I.DESCRIPTION "
-                                   "FROM ITEM I");
-        QryWhere1 = QStringLiteral("I.TYPE = 50");
-        alias = QStringLiteral("I");
-        m_multiField = QStringLiteral("EQUIPMENTCODE");
-        break;
-    default: break;
-    }
-    if (!SearchStr.isEmpty())
-        QryWhere2 = SearchCondition({alias + QStringLiteral(".CODE"), alias + QStringLiteral(".NAME")});
-    m_pageOrder = KeyOrder(true);
-}
-
-void TFormGetCode::MakeSqlRix()
-{
-    if (CodeType == 22) {
-        QrySelect = QStringLiteral("SELECT S.SERIALNO AS IINDEX, I.CODE AS EQUIPMENTCODE, I.NAME AS EQUIPMENTNAME, "
-                                   "I.DESCRIPTION, S.SERIALNO, S.REMARK FROM SERIALINFO S "
-                                   "JOIN ITEM I ON S.ITEMCODE = I.CODE");
-        QryWhere1 = QStringLiteral("S.CURSTATUS = 0");
-        QryWhere2 = SearchCondition({QStringLiteral("I.CODE"), QStringLiteral("I.NAME"), QStringLiteral("I.DESCRIPTION")});
-    } else if (CodeType == 23) {
-        QrySelect = QStringLiteral(
-            "SELECT N.CODE AS IINDEX, N.SERIALNO, N.CODE AS INSTALLCODE, C.NAME AS CUSTOMERNAME, C.PHONE, "
-            "I.NAME AS EQUIPMENTNAME, I.DESCRIPTION, N.SETUPLC FROM INSTALLINF N "
-            "JOIN ITEM I ON N.ITEMCODE = I.CODE JOIN CUSTOMER C ON N.CUSTOMERCODE = C.CODE");
-        QryWhere1 = QStringLiteral("N.CURSTATUS IN (0, 1)");
-        QryWhere2 = SearchCondition({QStringLiteral("C.NAME"), QStringLiteral("C.PHONE"), QStringLiteral("N.SERIALNO"),
-                                     QStringLiteral("N.SETUPLC"), QStringLiteral("I.NAME")});
-    }
-    m_pageOrder = KeyOrder(false);
-}
-
-void TFormGetCode::MakeSqlAccount()
-{
-    if (CodeType == 0) {
-        QrySelect = QStringLiteral(
-            "SELECT -1 AS IINDEX, C.TYPENAME, C.CODE, C.MIDDLETYPE, C.SMALLTYPE FROM ACCCATEGORY C");
-        QryWhere2 = SearchCondition({QStringLiteral("C.CODE"), QStringLiteral("C.TYPENAME"),
-                                     QStringLiteral("C.MIDDLETYPE"), QStringLiteral("C.SMALLTYPE")});
-        QryOrderby = QStringLiteral("C.CODE");
-        return;
-    }
-    QrySelect = QStringLiteral("SELECT -1 AS IINDEX, S.CATEGORYCODE || ' - ' || COALESCE(C.MIDDLETYPE, '') AS CATEGORY, "
-                               "S.CODE, S.NAME, S.SUMUP FROM ACCSTANDARD S JOIN ACCCATEGORY C "
-                               "ON S.CATEGORYCODE = C.CODE");
-    QryWhere1 = QStringLiteral("S.ATTRIBUTE > 0");
-    QryWhere2 = SearchCondition({QStringLiteral("S.CODE"), QStringLiteral("S.NAME")});
-    QryOrderby = QStringLiteral("S.SORTFIELD, S.ATTRIBUTE DESC, S.CODE");
-}
-
-void TFormGetCode::MakeSqlDepSrc()
-{
-    QrySelect = QStringLiteral("SELECT -1 AS IINDEX, D.DEPTYPE, D.SRCTYPE FROM DEPOSIT D "
-                               "JOIN ACCOUNT A ON D.ACCIINDEX = A.IINDEX");
-    QString types;
-    switch (CodeType) {
-    case 0:
-    case 4: types = QStringLiteral("4, 0"); break;
-    case 1:
-    case 5: types = QStringLiteral("5, 1"); break;
-    default: types = QStringLiteral("102, 103"); break;
-    }
-    QryWhere1 = QStringLiteral("D.DEPTYPE <> '' AND D.SRCTYPE <> '' AND A.PSTYPE IN (%1)").arg(types);
-    if (CodeType != 4 && CodeType != 5) {
-        QStringList more;
-        if (!SearchStr.isEmpty())
-            more << QStringLiteral("(%1)").arg(SearchCondition({QStringLiteral("D.DEPTYPE"), QStringLiteral("D.SRCTYPE")},
-                                                                false));
-        if (!Param.isEmpty()) more << QStringLiteral("A.CUSTOMERCODE = :CODE");
-        QryWhere2 = more.join(QStringLiteral(" AND "));
-    }
-    // One row per pair, the pair of the newest charge first.
-    QryGroup = QStringLiteral(" GROUP BY D.DEPTYPE, D.SRCTYPE");
-    QryOrderby = QStringLiteral("MAX(A.IINDEX) DESC");
 }
 
 void TFormGetCode::BuildListSql(QString& sql, TParams& params) const
 {
-    sql = QrySelect;
-    params = m_fixedParams;
-    QStringList conds;
-    const bool barcodeForm = m_barcodeForm;
-    if (!QryWhere1.isEmpty()) conds << QryWhere1;
-    if (!barcodeForm) {
-        if (!QryWhere2.isEmpty()) conds << QryWhere2;
-        if (IsCustomerList(QrySelect)) {
-            if (!EditFilterType->isHidden() && EditFilterType->currentIndex() > 0) {
-                conds << QStringLiteral("C.GROUP2 = :CATEGORY");
-                params.emplace_back(QStringLiteral(":CATEGORY"), EditFilterType->currentText());
-            }
-            if (!EditLocation->isHidden() && EditLocation->currentIndex() > 0) {
-                conds << QStringLiteral("C.GROUP1 = :LOCATIONCODE");
-                params.emplace_back(QStringLiteral(":LOCATIONCODE"), EditLocation->currentText());
-            }
-        } else if (!EditFilterType->isHidden() && EditFilterType->currentIndex() > 0) {
-            conds << QStringLiteral("I.CATEGORY = :CATEGORY");
-            params.emplace_back(QStringLiteral(":CATEGORY"), EditFilterType->currentText());
-        }
-    }
-    for (int i = 0; i < conds.size(); ++i)
-        sql += (i == 0 ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + conds[i] + QLatin1Char(')');
-    sql += QryGroup;
-    const QString order = QryOrderby.isEmpty() ? m_pageOrder : QryOrderby;
-    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
-
-    const QString upper = sql.toUpper();
-    if (Uses(upper, ":FINDSTR"))
-        params.emplace_back(QStringLiteral(":FINDSTR"), barcodeForm ? SearchStr : LikePattern(SearchStr));
-    if (Uses(upper, ":CODE") && !Param.isEmpty()) params.emplace_back(QStringLiteral(":CODE"), Param);
-    if (Uses(upper, ":WORKTYPE")) params.emplace_back(QStringLiteral(":WORKTYPE"), WorkType);
-    if (Uses(upper, ":VENDOR") && !filterVendor.isEmpty()) params.emplace_back(QStringLiteral(":VENDOR"), filterVendor);
+    sql.clear();
+    params.clear();
+    if (!m_def) return;
+    TLookupParts parts;
+    parts.select = QrySelect;
+    parts.where1 = QryWhere1;
+    parts.where2 = QryWhere2;
+    parts.group = QryGroup;
+    parts.order = QryOrderby;
+    parts.pageOrder = m_pageOrder;
+    parts.fixed = m_fixedParams;
+    parts.barcodeForm = m_barcodeForm;
+    TGetCodeLists::Statement(*m_def, parts, LookupArgs(), sql, params);
 }
 
 QString TFormGetCode::ListSql() const
@@ -756,14 +464,6 @@ TParams TFormGetCode::ListParams() const
 // ================================================================ listing
 
 namespace {
-
-// The page step of a list statement: FIRST/SKIP right after its SELECT.
-QString PagedSql(const QString& sql, int skip, int first)
-{
-    const QString head = QStringLiteral("SELECT ");
-    if (!sql.startsWith(head, Qt::CaseInsensitive)) return sql;
-    return QStringLiteral("SELECT FIRST %1 SKIP %2 ").arg(first).arg(skip) + sql.mid(head.size());
-}
 
 bool RowHasData(const TStringGrid* grid, int row)
 {
@@ -914,7 +614,7 @@ bool TFormGetCode::DrawGridGetCode()
     bool ok = false;
     if (TDatabase* db = TMyTables::MainDb(&error)) {
         QSqlQuery q = db->NewQuery();
-        if (db->Exec(q, PagedSql(sql, 0, first), params, &error)) {
+        if (db->Exec(q, TGetCodeLists::Paged(sql, 0, first), params, &error)) {
             LayoutGrid(q);
             m_withinFilters.clear();
             m_fetched = AppendRows(q, first);
@@ -955,7 +655,7 @@ void TFormGetCode::FetchMoreRows()
     const int keepRow = GridGetCode->Row();
     if (TDatabase* db = TMyTables::MainDb(&error)) {
         QSqlQuery q = db->NewQuery();
-        if (db->Exec(q, PagedSql(sql, m_fetched, first), params, &error)) {
+        if (db->Exec(q, TGetCodeLists::Paged(sql, m_fetched, first), params, &error)) {
             const int fromRow = My->GridHasRowData(GridGetCode) > 0 ? GridGetCode->RowCount() : GridGetCode->FixedRows();
             const int read = AppendRows(q, first);
             m_fetched += read;
@@ -1154,236 +854,6 @@ void TFormGetCode::DeleteEntryRow(int row)
         My->GridDeleteRow(GridGetCode, row);
 }
 
-// ================================================================ documents
-
-namespace {
-
-// How a document list names its party: 0 customer -> location, 1 customer,
-// 2 location -> customer, 3 the same as CUSTOMERNAME, 4 location.
-struct TDocKind
-{
-    int kind;
-    const char* table;
-    const char* codeField;
-    const char* lines;
-    int party;
-    const char* srcTable;
-};
-
-const TDocKind kDocKinds[] = {
-    {0, "PURCHASEREQUEST", "PRCODE", "PRDETAIL", 0, "PURCHASEREQUEST"},
-    {1, "PURCHASEORDER", "POCODE", "PODETAIL", 0, "PURCHASEORDER"},
-    {2, "QUOTATION", "QUOTATIONCODE", "QUOTATIONDETAIL", 1, "QUOTATION"},
-    {3, "SALESORDER", "SOCODE", "SODETAIL", 0, "SALESORDER"},
-    {4, "PURCHASE", "PURCHASECODE", "PURCHASEDETAIL", 0, "PURCHASE"},
-    {5, "SALES", "SALESCODE", "SALESDETAIL", 2, "SALES"},
-    {6, "WORKORDER", "WOCODE", "WODETAIL", 3, "SALES"},
-    {7, "WORK", "WORKCODE", "PRODUCTS", 4, "SALES"},
-};
-
-const TDocKind* DocKind(int kind)
-{
-    for (const TDocKind& d : kDocKinds)
-        if (d.kind == kind) return &d;
-    return nullptr;
-}
-
-QString PartyColumn(int party)
-{
-    switch (party) {
-    case 0: return QStringLiteral("COALESCE(C.NAME, '') || ' -> ' || COALESCE(L.NAME, '') AS VENDORNAME");
-    case 1: return QStringLiteral("C.NAME AS VENDORNAME");
-    case 2: return QStringLiteral("COALESCE(L.NAME, '') || ' -> ' || COALESCE(C.NAME, '') AS VENDORNAME");
-    case 3: return QStringLiteral("COALESCE(L.NAME, '') || ' -> ' || COALESCE(C.NAME, '') AS CUSTOMERNAME");
-    default: return QStringLiteral("L.NAME AS LOCATOINNAME");
-    }
-}
-
-QString PartyJoins(int party, const QString& alias)
-{
-    QString joins;
-    if (party != 4) joins += QStringLiteral(" LEFT JOIN CUSTOMER C ON %1.CUSTOMERCODE = C.CODE").arg(alias);
-    if (party != 1) joins += QStringLiteral(" LEFT JOIN LOCATION L ON %1.LOCATIONCODE = L.CODE").arg(alias);
-    return joins;
-}
-
-// The alphabetically first item name of a document's lines and how many more there are.
-QString ItemNameColumn(const QString& lines, const QString& codeField, const QString& docCode)
-{
-    return QStringLiteral("(SELECT MIN(I.NAME) || '+' || (COUNT(*) - 1) FROM %1 X LEFT JOIN ITEM I "
-                          "ON I.CODE = X.ITEMCODE WHERE X.%2 = %3) AS ITEMNAME")
-        .arg(lines, codeField, docCode);
-}
-
-} // namespace
-
-void TFormGetCode::MakeSqlDocuments()
-{
-    if (CodeType == 10 || CodeType == 11 || CodeType == 12) {
-        QrySelect = QStringLiteral("SELECT A.IINDEX, A.CODE, A.STANDARDCODE || '-' || COALESCE(S.NAME, '') AS ACCOUNTNAME, "
-                                   "A.DDAY, A.SUMUP FROM ACCSTATEMENT A JOIN ACCSTANDARD S ON A.STANDARDCODE = S.CODE");
-        QryWhere1 = CodeType == 10   ? QStringLiteral("A.INPUTTYPE IN (0, 1)")
-                    : CodeType == 11 ? QStringLiteral("A.INPUTTYPE IN (2, 3)")
-                                     : QStringLiteral("A.INPUTTYPE = 4");
-        QryOrderby = QStringLiteral("A.DDAY DESC, A.IINDEX");
-        return;
-    }
-    if (CodeType == 21) {
-        QrySelect = QStringLiteral("SELECT K.CODE AS IINDEX, S.CODE AS SALESCODE, ") + PartyColumn(2)
-                    + QStringLiteral(", K.DDAY, K.REMARK AS MEMO, ")
-                    + ItemNameColumn(QStringLiteral("SALESDETAIL"), QStringLiteral("SALESCODE"), QStringLiteral("S.CODE"))
-                    + QStringLiteral(" FROM PACKINGLIST K JOIN SALES S ON S.CODE = K.CODE") + PartyJoins(2, QStringLiteral("S"));
-        QryOrderby = QStringLiteral("S.DDAY DESC, K.CODE DESC");
-        return;
-    }
-    const TDocKind* d = DocKind(CodeType);
-    if (!d) return;
-    const QString code = Word(d->codeField);
-    QrySelect = QStringLiteral("SELECT D.CODE AS IINDEX, D.CODE AS %1, ").arg(code) + PartyColumn(d->party)
-                + QStringLiteral(", D.DDAY, D.MEMO, ") + ItemNameColumn(Word(d->lines), code, QStringLiteral("D.CODE"))
-                + QStringLiteral(" FROM %1 D").arg(Word(d->table)) + PartyJoins(d->party, QStringLiteral("D"));
-    QryOrderby = QStringLiteral("D.DDAY DESC, D.CODE DESC");
-}
-
-void TFormGetCode::MakeSqlOpenDocuments()
-{
-    if (CodeType == 8 || CodeType == 9) {
-        const bool purchase = CodeType == 8;
-        QrySelect = QStringLiteral("SELECT A.IINDEX, A.SOURCECODE, A.CUSTOMERCODE || '-' || COALESCE(C.NAME, '') "
-                                   "AS CUSTOMERNAME, A.PRICE, A.TAX FROM ACCOUNT A "
-                                   "LEFT JOIN CUSTOMER C ON A.CUSTOMERCODE = C.CODE");
-        QryWhere1 = QStringLiteral("A.PSTYPE = %1 AND (A.CLOSING <> 0 OR NOT EXISTS (SELECT 1 FROM ACCSTATEMENT S "
-                                   "WHERE S.INPUTTYPE = %2 AND S.BASETYPE STARTING WITH '%3' || A.SOURCECODE))")
-                        .arg(purchase ? 0 : 1)
-                        .arg(purchase ? 2 : 3)
-                        .arg(purchase ? Word("PC_") : Word("SL_"));
-        m_pageOrder = QStringLiteral("A.IINDEX");
-        return;
-    }
-    // Kinds 0 and 1 list by status; the others by the quantity still open.
-    const int kind = CodeType == 17 ? 2 : CodeType == 20 ? 5 : CodeType;
-    const TDocKind* d = DocKind(kind);
-    if (!d) return;
-    const QString code = Word(d->codeField);
-    QString follow;
-    int fromTable = 0, toTable = 0;
-    switch (CodeType) {
-    case 2: follow = QStringLiteral("SODETAIL"); fromTable = 5; toTable = 6; break;
-    case 3: {
-        const QString t = BalanceTbl.toUpper();
-        fromTable = 6;
-        if (t == QLatin1String("WODETAIL")) { follow = t; toTable = 8; }
-        else if (t == QLatin1String("PRDETAIL")) { follow = t; toTable = 2; }
-        else if (t == QLatin1String("PODETAIL")) { follow = t; toTable = 3; }
-        else { follow = QStringLiteral("SALESDETAIL"); toTable = 7; }
-        break;
-    }
-    case 4: follow = QStringLiteral("SALESDETAIL"); fromTable = 4; toTable = 7; break;
-    case 6: follow = QStringLiteral("PRODUCTS"); fromTable = 8; toTable = 9; break;
-    case 7: follow = QStringLiteral("SALESDETAIL"); fromTable = 9; toTable = 7; break;
-    case 17: {
-        const QString t = BalanceTbl.toUpper();
-        if (t == QLatin1String("PODETAIL")) { follow = QStringLiteral("SODETAIL"); fromTable = 5; toTable = 3; }
-        else if (t == QLatin1String("PURCHASEDETAIL")) { follow = t; fromTable = 5; toTable = 4; }
-        break;
-    }
-    case 20: follow = QStringLiteral("PURCHASEDETAIL"); fromTable = 7; toTable = 4; break;
-    default: break;
-    }
-    const bool byStatus = CodeType == 0 || CodeType == 1;
-    QString balance;
-    if (!byStatus) {
-        balance = QStringLiteral("COALESCE((SELECT SUM(X.QTY - X.CANCELQTY) FROM %1 X WHERE X.%2 = D.CODE), 0)")
-                      .arg(Word(d->lines), code);
-        if (!follow.isEmpty())
-            balance += QStringLiteral(" - COALESCE((SELECT SUM(F.QTY - F.CANCELQTY) FROM %1 F JOIN BASECODE B "
-                                      "ON B.OBJINDEX = F.IINDEX WHERE B.SRCCODE = D.CODE AND B.SRCTABLE = %2 "
-                                      "AND B.OBJTABLE = %3), 0)")
-                           .arg(follow)
-                           .arg(fromTable)
-                           .arg(toTable);
-    }
-    QrySelect = QStringLiteral("SELECT D.CODE AS IINDEX, D.CODE AS %1, ").arg(code) + PartyColumn(d->party)
-                + QStringLiteral(", D.KEYWORD, ")
-                + (byStatus ? QStringLiteral("D.STATUS") : QStringLiteral("(%1) AS BALANCE").arg(balance))
-                + QStringLiteral(", P.NAME AS PROJECTNAME, ")
-                + ItemNameColumn(Word(d->lines), code, QStringLiteral("D.CODE"))
-                + QStringLiteral(" FROM %1 D").arg(Word(d->table)) + PartyJoins(d->party, QStringLiteral("D"))
-                + QStringLiteral(" LEFT JOIN PROJECT P ON D.PROJECTCODE = P.CODE");
-    QStringList conds;
-    if (CodeType == 0) conds << QStringLiteral("D.STATUS IN (0, 2)");
-    if (CodeType == 1 || CodeType == 3 || CodeType == 6) conds << QStringLiteral("D.STATUS IN (1, 2)");
-    if (CodeType == 2) conds << QStringLiteral("D.TYPE = 0");
-    if (CodeType == 17) conds << QStringLiteral("D.TYPE = 1");
-    if (CodeType == 20)
-        conds << QStringLiteral("D.TRADETYPE = 1 AND EXISTS (SELECT 1 FROM STOCKBYBOM B WHERE B.TRANSCODE = D.CODE "
-                                "AND B.TRANSTYPE = 1)");
-    if (!byStatus) conds << QStringLiteral("(%1) > 0").arg(balance);
-    QryWhere1 = conds.join(QStringLiteral(" AND "));
-    QStringList search{QStringLiteral("D.CODE"), QStringLiteral("D.KEYWORD")};
-    if (d->party != 4) search << QStringLiteral("C.NAME");
-    if (d->party != 1) search << QStringLiteral("L.NAME");
-    QryWhere2 = SearchCondition(search, false);
-    if (byStatus) m_displayNames.emplace_back(QStringLiteral("STATUS"), My->POStatus);
-    m_pageOrder = QStringLiteral("D.CODE");
-}
-
-void TFormGetCode::MakeSqlItems()
-{
-    const QString location = EditLocation->isHidden() ? QString() : TMyTables::ComboKey(EditLocation);
-    const bool byLocation = EditLocation->currentIndex() > 0 && !location.isEmpty();
-    if (byLocation) m_fixedParams.emplace_back(QStringLiteral(":STOCKLOCATION"), location);
-    const QString atLocation = byLocation ? QStringLiteral(" AND S.LOCATIONCODE = :STOCKLOCATION") : QString();
-    if (!My->usesItemClass) {
-        QrySelect = QStringLiteral(
-            "SELECT '' AS SEL, I.CODE AS IINDEX, I.CODE AS ITEMCODE, I.CATEGORY, "
-            "I.NAME || ' / ' || COALESCE(I.DESCRIPTION, '') AS ITEMNAME, I.BARCODE, I.VENDOR, I.PURCHASEPRICE, "
-            "I.PRICE, COALESCE((SELECT SUM(S.QTY / COALESCE((SELECT FIRST 1 NULLIF(U.CHANGERATE, 0) FROM UNITGROUP U "
-            "WHERE U.ITEMCODE = S.ITEMCODE AND U.UNITNAME = S.UNIT), 1)) FROM STOCK S WHERE S.ITEMCODE = I.CODE%1), 0) "
-            "AS STOCK FROM ITEM I")
-                        .arg(atLocation);
-    } else {
-        // One row per item and sub-class; an item's own row counts only its
-        // stock without a sub-class, so no quantity is counted twice.
-        QrySelect = QStringLiteral(
-            "SELECT '' AS SEL, I.ITEMCODE AS IINDEX, I.ITEMCODE, I.ITEMNAME, I.DESCRIPTION, I.SUBCLASS, I.VENDOR, "
-            "SUM(I.QTY) AS QTY, I.UNIT, I.PURCHASEPRICE, I.PRICE FROM ("
-            "SELECT T.CODE AS ITEMCODE, T.NAME AS ITEMNAME, T.DESCRIPTION, CAST('' AS VARCHAR(30)) AS SUBCLASS, "
-            "T.VENDOR, COALESCE(S.QTY, 0) AS QTY, COALESCE(S.UNIT, T.UNIT) AS UNIT, T.PURCHASEPRICE, T.PRICE, "
-            "T.STATUS, T.TYPE, T.BARCODE, T.PREFIELD, T.CATEGORY, T.KEYWORD, T.CODE, T.NAME "
-            "FROM ITEM T LEFT JOIN STOCK S ON S.ITEMCODE = T.CODE AND S.SUBCLASS = ''%1 "
-            "UNION ALL "
-            "SELECT T.CODE, T.NAME, T.DESCRIPTION, K.SUBCLASS, T.VENDOR, COALESCE(S.QTY, 0), "
-            "COALESCE(S.UNIT, T.UNIT), T.PURCHASEPRICE, T.PRICE, T.STATUS, T.TYPE, T.BARCODE, T.PREFIELD, "
-            "T.CATEGORY, T.KEYWORD, T.CODE, T.NAME FROM ITEMCLASS K JOIN ITEM T ON T.CODE = K.ITEMCODE "
-            "LEFT JOIN STOCK S ON S.ITEMCODE = K.ITEMCODE AND S.SUBCLASS = K.SUBCLASS%2) I")
-                        .arg(QString(atLocation).replace(QLatin1String(":STOCKLOCATION"), QLatin1String(":STOCKLOC1")),
-                             QString(atLocation).replace(QLatin1String(":STOCKLOCATION"), QLatin1String(":STOCKLOC2")));
-        if (byLocation) {
-            m_fixedParams.clear();
-            m_fixedParams.emplace_back(QStringLiteral(":STOCKLOC1"), location);
-            m_fixedParams.emplace_back(QStringLiteral(":STOCKLOC2"), location);
-        }
-        QryGroup = QStringLiteral(" GROUP BY I.ITEMCODE, I.ITEMNAME, I.DESCRIPTION, I.SUBCLASS, I.VENDOR, I.UNIT, "
-                                  "I.PURCHASEPRICE, I.PRICE");
-        m_pageOrder = QStringLiteral("I.ITEMCODE, I.SUBCLASS");
-    }
-    if (useBarcode && !SearchStr.isEmpty()) {
-        m_barcodeForm = true;
-        QryWhere1 = QStringLiteral("I.STATUS <> 0 AND I.BARCODE = :FINDSTR");
-    } else {
-        QryWhere1 = QStringLiteral("I.STATUS <> 0 AND I.TYPE < 100");
-        if (!filterVendor.isEmpty())
-            QryWhere1 += QStringLiteral(" AND (I.VENDOR = :VENDOR OR EXISTS (SELECT 1 FROM CUSTOMERITEM CI JOIN CUSTOMER "
-                                        "CV ON CV.CODE = CI.CUSTOMERCODE WHERE CI.ITEMCODE = I.CODE AND CV.NAME = :VENDOR))");
-        if (!SearchStr.isEmpty())
-            QryWhere2 = SearchCondition({QStringLiteral("I.CODE"), QStringLiteral("I.NAME"),
-                                         QStringLiteral("I.DESCRIPTION"), QStringLiteral("I.PREFIELD"),
-                                         QStringLiteral("I.CATEGORY"), QStringLiteral("I.KEYWORD")});
-    }
-    if (m_pageOrder.isEmpty()) m_pageOrder = KeyOrder(true);
-}
-
 // ================================================================ entry methods
 
 namespace {
@@ -1414,42 +884,20 @@ QString TFormGetCode::GetCode1(int pCodeType, QLineEdit* ObjEdit, bool UseBarcod
     CallFunc = 1;
     CodeType = pCodeType;
     HideCombos();
-    QString table, field;
-    switch (pCodeType) {
-    case 0:
-    case 1:
-    case 3:
-    case 7:
-    case 24:
-    case 25:
-    case 26:
-        table = QStringLiteral("CUSTOMER");
-        field = QStringLiteral("CUSTOMERCODE");
-        ShowCustomerCombos();
-        break;
-    case 2: table = QStringLiteral("LOCATION"); field = QStringLiteral("LOCATIONCODE"); break;
-    case 4: table = QStringLiteral("ITEM"); field = QStringLiteral("ITEMCODE"); break;
-    case 5: table = QStringLiteral("PROJECT"); field = QStringLiteral("PROJECTCODE"); break;
-    case 6: table = QStringLiteral("STAFF"); field = QStringLiteral("STAFFCODE"); break;
-    case 8:
-    case 9:
-        table = QStringLiteral("ITEM");
-        field = QStringLiteral("ITEMCODE");
-        ShowItemCombos(LocationCode);
-        break;
-    case 12: table = QStringLiteral("CUSTOMERSTAFF"); field = kIndex; break;
-    case 21: table = QStringLiteral("ITEM"); field = QStringLiteral("EQUIPMENTCODE"); break;
-    case 22: table = QStringLiteral("WAREHOUSE"); field = QStringLiteral("EQUIPMENTCODE"); break;
-    case 23: table = QStringLiteral("INSTALLINF"); field = QStringLiteral("EQUIPMENTCODE"); break;
-    default: InitScreen(); return QString();
+    const TLookupDef* def = TGetCodeLists::Find(CallFunc, CodeType);
+    if (!def) {
+        InitScreen();
+        return QString();
     }
+    if (def->combos == TLookupDef::TCombos::Customer) ShowCustomerCombos();
+    else if (def->combos == TLookupDef::TCombos::Item) ShowItemCombos(LocationCode);
     useBarcode = UseBarcode;
     SwitchWidthSet(CallFunc * 10 + CodeType);
     StartSearch(EditText(ObjEdit));
     MakeSQL(sFilter);
     m_placeEdit = ObjEdit;
     QString result;
-    if (GetCode({table}) == 1) result = CellOf(field);
+    if (GetCode(def->srcTables) == 1) result = CellOf(def->resultField);
     InitScreen();
     return result;
 }
@@ -1467,27 +915,17 @@ QString TFormGetCode::GetMultiCodeFor(int pCodeType, QLineEdit* objEdit, const Q
     m_partList = pCodeType / 100;
     BtnApply->hide();
     HideCombos();
-    QStringList tables;
-    switch (CodeType) {
-    case 0:
-    case 1:
-    case 7:
-    case 24:
-    case 25:
-    case 26: tables = {QStringLiteral("CUSTOMER")}; break;
-    case 2: tables = {QStringLiteral("LOCATION"), QStringLiteral("ITEM")}; break;
-    case 4:
-    case 21: tables = {QStringLiteral("ITEM")}; break;
-    case 10:
-    case 11: tables = {QStringLiteral("PARTLIST"), QStringLiteral("ITEM")}; break;
-    default: InitScreen(); return QString();
+    const TLookupDef* def = TGetCodeLists::Find(CallFunc, CodeType);
+    if (!def) {
+        InitScreen();
+        return QString();
     }
     SwitchWidthSet(90 + CodeType);
     m_placeEdit = objEdit;
     StartSearch(searchText);
     MakeSQL(QString());
     QString result;
-    if (GetCode(tables) == 1) {
+    if (GetCode(def->srcTables) == 1) {
         if (m_gathered.endsWith(QLatin1Char(','))) result = m_gathered.chopped(1);
         else if (CurrentRowHasData()) result = GridGetCode->Cells(Col_Select + 1, GridGetCode->Row());
     }
@@ -1501,14 +939,8 @@ QString TFormGetCode::GetRixCode2(int pCodeType, QLineEdit* ObjEdit, QString& Se
     CallFunc = 10;
     CodeType = pCodeType;
     HideCombos();
-    QString table, field;
-    if (pCodeType == 22) {
-        table = QStringLiteral("WAREHOUSE");
-        field = QStringLiteral("EQUIPMENTCODE");
-    } else if (pCodeType == 23) {
-        table = QStringLiteral("INSTALLINF");
-        field = QStringLiteral("INSTALLCODE");
-    } else {
+    const TLookupDef* def = TGetCodeLists::Find(CallFunc, CodeType);
+    if (!def) {
         InitScreen();
         return QString();
     }
@@ -1516,8 +948,8 @@ QString TFormGetCode::GetRixCode2(int pCodeType, QLineEdit* ObjEdit, QString& Se
     StartSearch(EditText(ObjEdit));
     MakeSQL(QString());
     QString result;
-    if (GetCode({table}) == 1 && CurrentRowHasData()) {
-        result = CellOf(field);
+    if (GetCode(def->srcTables) == 1 && CurrentRowHasData()) {
+        result = CellOf(def->resultField);
         SerialNo = CellOf(QStringLiteral("SERIALNO"));
     }
     InitScreen();
@@ -1536,7 +968,7 @@ int TFormGetCode::GetCustomerStaff(QLineEdit* ObjEdit, const QString& CustomerCo
     StartSearch(EditText(ObjEdit));
     MakeSQL(QString());
     int result = -1;
-    if (GetCode({QStringLiteral("CUSTOMERSTAFF"), QStringLiteral("CUSTOMER")}) == 1 && CurrentRowHasData()) {
+    if (m_def && GetCode(m_def->srcTables) == 1 && CurrentRowHasData()) {
         if (ObjEdit) ObjEdit->setText(CellOf(QStringLiteral("STAFFNAME")));
         bool ok = false;
         const int index = CellOf(kIndex).toInt(&ok);
@@ -1544,24 +976,6 @@ int TFormGetCode::GetCustomerStaff(QLineEdit* ObjEdit, const QString& CustomerCo
     }
     InitScreen();
     return result;
-}
-
-void TFormGetCode::RankAccountTypes(const QList<int>& types)
-{
-    QString e;
-    TDatabase* db = TMyTables::MainDb(&e);
-    if (!db) return;
-    // Each rank by itself: an error midway only changes the order of later lists.
-    if (!db->Exec(QStringLiteral("UPDATE ACCSTANDARD SET SORTFIELD = 10"), {}, &e)) return;
-    int rank = 1;
-    for (int type : types) {
-        if (!db->Exec(QStringLiteral("UPDATE ACCSTANDARD S SET S.SORTFIELD = :SORTFIELD WHERE S.ATTRIBUTE > 0 AND "
-                                     "EXISTS (SELECT 1 FROM ACCCATEGORY C WHERE C.CODE = S.CATEGORYCODE "
-                                     "AND C.ACCOUNTTYPE = :ACCOUNTTYPE)"),
-                      {{QStringLiteral(":SORTFIELD"), rank}, {QStringLiteral(":ACCOUNTTYPE"), type}}, &e))
-            return;
-        ++rank;
-    }
 }
 
 QString TFormGetCode::GetAccountName(int pCodeType, QString& SrcCode, int InputType)
@@ -1572,18 +986,16 @@ QString TFormGetCode::GetAccountName(int pCodeType, QString& SrcCode, int InputT
     if (pCodeType == 1) {
         static const QList<int> ranks[] = {{3, 4, 2}, {4, 3, 2}, {4, 1, 0, 3, 2}, {3, 1, 0, 4, 2},
                                            {1, 0, 2, 3, 4}, {1, 0, 2, 3, 4}, {0, 1, 2, 3, 4}};
-        if (InputType >= 0 && InputType <= 6) RankAccountTypes(ranks[InputType]);
+        if (InputType >= 0 && InputType <= 6) TGetCodeLists::RankAccountTypes(ranks[InputType]);
     }
     SwitchWidthSet(70 + CodeType);
     HideCombos();
     StartSearch(SrcCode);
     MakeSQL(QString());
-    const QStringList tables = pCodeType == 0 ? QStringList{QStringLiteral("ACCCATEGORY")}
-                                              : QStringList{QStringLiteral("ACCSTANDARD"), QStringLiteral("ITEM")};
     QString result;
-    if (GetCode(tables) == 1 && CurrentRowHasData()) {
+    if (m_def && GetCode(m_def->srcTables) == 1 && CurrentRowHasData()) {
         SrcCode = CellOf(QStringLiteral("CODE"));
-        result = CellOf(pCodeType == 0 ? QStringLiteral("MIDDLETYPE") : QStringLiteral("NAME"));
+        result = CellOf(m_def->resultField);
     }
     InitScreen();
     return result;
@@ -1649,7 +1061,7 @@ QString TFormGetCode::GetOftenCode(int pCodeType)
     StartSearch(QString());
     MakeSQL(QString());
     QString result;
-    if (GetCode({QStringLiteral("OFTENWORK")}) == 1) result = CellOf(QStringLiteral("CODE"));
+    if (m_def && GetCode(m_def->srcTables) == 1) result = CellOf(m_def->resultField);
     InitScreen();
     return result;
 }
@@ -1660,26 +1072,15 @@ QString TFormGetCode::GetCode3(int pCodeType)
     CallFunc = 3;
     CodeType = WorkType = pCodeType;
     SwitchWidthSet(30 + CodeType);
-    QString codeField, table;
-    if (pCodeType == 10 || pCodeType == 11 || pCodeType == 12) {
-        codeField = QStringLiteral("CODE");
-        table = QStringLiteral("ACCSTATEMENT");
-    } else if (pCodeType == 21) {
-        codeField = QStringLiteral("SALESCODE");
-        table = QStringLiteral("PACKINGLIST");
-    } else if (const TDocKind* d = DocKind(pCodeType)) {
-        codeField = Word(d->codeField);
-        table = Word(d->srcTable);
-    } else {
+    if (!TGetCodeLists::Find(CallFunc, CodeType)) {
         InitScreen();
         return QString();
     }
-    m_rowLimit = 100;
     MakeSQL(QString());
     HideCombos();
     StartSearch(QString());
     QString result;
-    if (GetCode({table}) == 1) result = CellOf(codeField);
+    if (GetCode(m_def->srcTables) == 1) result = CellOf(m_def->resultField);
     InitScreen();
     return result;
 }
@@ -1693,12 +1094,11 @@ int TFormGetCode::GetCode4(const QString& PrintType, const QString& EditName)
     m_printType = PrintType;
     m_editName = EditName;
     WorkType = EditName.toUpper() == QLatin1String("EDITREMARK") ? 14 : 13;
-    m_rowLimit = 1000;
     HideCombos();
     StartSearch(QString());
     MakeSQL(QString());
     int result = -1;
-    if (GetCode({QStringLiteral("REPORTFORM")}) == 1 && CurrentRowHasData()) {
+    if (m_def && GetCode(m_def->srcTables) == 1 && CurrentRowHasData()) {
         bool ok = false;
         const int index = CellOf(kIndex).toInt(&ok);
         result = ok ? index : -1;
@@ -1726,7 +1126,7 @@ QString TFormGetCode::GetItemCode(TStringGrid* poGrid, int Col_ItemCode, int Col
     MakeSQL(QString());
     m_placeEdit = ObjEdit;
     QString result;
-    if (GetCode({QStringLiteral("ITEM")}) == 1) {
+    if (m_def && GetCode(m_def->srcTables) == 1) {
         if (isApplyData) result = QStringLiteral("APPLYDATA");
         else if (CurrentRowHasData())
             result = My->usesItemClass ? CellOf(QStringLiteral("ITEMCODE")) + PairSeparator() + CellOf(QStringLiteral("SUBCLASS"))
@@ -1742,24 +1142,16 @@ QString TFormGetCode::GetCode2(int pCodeType, const QString& pBalanceTbl)
     CallFunc = 2;
     CodeType = pCodeType;
     BalanceTbl = pBalanceTbl;
-    QString codeField = kIndex, table = QStringLiteral("ACCOUNT");
-    if (pCodeType != 8 && pCodeType != 9) {
-        const TDocKind* d = DocKind(pCodeType == 17 ? 2 : pCodeType == 20 ? 5 : pCodeType);
-        if (!d || pCodeType == 5) {
-            InitScreen();
-            return QString();
-        }
-        codeField = Word(d->codeField);
-        table = Word(d->table);
+    if (!TGetCodeLists::Find(CallFunc, CodeType, BalanceTbl)) {
+        InitScreen();
+        return QString();
     }
     SwitchWidthSet(20 + CodeType);
     StartSearch(QString());
     MakeSQL(QString());
     HideCombos();
-    const QString second =
-        (pCodeType == 1 || pCodeType == 4 || pCodeType == 8) ? QStringLiteral("PURCHASEORDER") : QStringLiteral("SALESORDER");
     QString result;
-    if (GetCode({table, second}) == 1) result = CellOf(codeField);
+    if (GetCode(m_def->srcTables) == 1) result = CellOf(m_def->resultField);
     InitScreen();
     return result;
 }
@@ -1792,19 +1184,10 @@ QString MakeHelpCommaStr(const QString& TblName, const QString& SrcStr, QString*
     if (!code.isEmpty() || SrcStr.endsWith(QLatin1Char('\''))) codes << code;
     codes.removeDuplicates();
     if (codes.isEmpty()) return QString();
-    TDatabase* db = TMyTables::MainDb(error);
-    if (!db) return QString();
-    QMap<QString, QString> names;
-    for (const TInList& chunk : TMyTables::InListChunks(codes, QStringLiteral("HC"))) {
-        QSqlQuery q = db->NewQuery();
-        if (!db->Exec(q, QStringLiteral("SELECT CODE, NAME FROM %1 WHERE CODE IN (%2)").arg(TblName, chunk.placeholders),
-                      chunk.params, error))
-            return QString();
-        while (q.next()) names.insert(TDatabase::Text(q.value(0)), TDatabase::Text(q.value(1)));
-    }
+    QList<QPair<QString, QString>> names;
+    if (!TGetCodeLists::CodeNames(TblName, codes, names, error)) return QString();
     QString hint;
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        hint += it.key() + QStringLiteral(" - ") + it.value() + QLatin1Char('\n');
+    for (const auto& n : names) hint += n.first + QStringLiteral(" - ") + n.second + QLatin1Char('\n');
     return hint;
 }
 
@@ -1817,21 +1200,8 @@ bool MultiSelectCode(QLineEdit* objEdit, int GC_Code)
     if (codes.isEmpty()) return false;
     const QString quoted = TMyTables::InputCommaInStr(codes, true);
     objEdit->setText(quoted);
-    const int kind = GC_Code % 100;
-    QString table;
-    switch (kind) {
-    case 0:
-    case 1:
-    case 7:
-    case 24:
-    case 25:
-    case 26: table = QStringLiteral("CUSTOMER"); break;
-    case 2: table = QStringLiteral("LOCATION"); break;
-    case 4:
-    case 10:
-    case 11: table = QStringLiteral("ITEM"); break;
-    default: break;
-    }
+    const TLookupDef* def = TGetCodeLists::Find(9, GC_Code % 100);
+    const QString table = def ? def->hintTable : QString();
     if (!table.isEmpty()) {
         QString e;
         const QString hint = MakeHelpCommaStr(table, quoted, &e);

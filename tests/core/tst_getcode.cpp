@@ -1,6 +1,7 @@
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
 
+#include "core/GetCodeLists.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitGetCode.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <functional>
@@ -51,6 +53,8 @@ private slots:
     void placementBesideEdit_data();
     void placementBesideEdit();
     void boxesAndColumnsHoldTheirTexts();
+    void everyDefinitionRuns_data();
+    void everyDefinitionRuns();
 
 private:
     TDatabase& Db() { return DM->DBERP; }
@@ -730,6 +734,54 @@ void TstGetCode::boxesAndColumnsHoldTheirTexts()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
+
+// ---------------------------------------------------------------- the definitions
+
+void TstGetCode::everyDefinitionRuns_data()
+{
+    QTest::addColumn<int>("index");
+    const auto& defs = TGetCodeLists::All();
+    for (int i = 0; i < int(defs.size()); ++i) {
+        const TLookupDef& d = defs[size_t(i)];
+        QTest::newRow(qPrintable(QStringLiteral("mode %1 kind %2 %3").arg(d.mode).arg(d.kind).arg(d.variant))) << i;
+    }
+}
+
+// Each lookup kind's statement runs on the schema with a typed word that
+// holds a quote and a wildcard, the word only bound; the column handed back
+// and the column gathered are in it; the kind is found under its own number.
+void TstGetCode::everyDefinitionRuns()
+{
+    QFETCH(int, index);
+    const TLookupDef& def = TGetCodeLists::All()[size_t(index)];
+    QCOMPARE(TGetCodeLists::Find(def.mode, def.kind, def.variant, def.variant == QLatin1String("CLASS")), &def);
+    QVERIFY(!def.srcTables.isEmpty());
+    for (const QString& typed : {QString(), QStringLiteral("o'n%")}) {
+        TLookupArgs args;
+        args.searchText = typed;
+        args.code = QStringLiteral("C001");
+        args.workType = 10;
+        args.writer = QStringLiteral("tester");
+        args.vendor = QStringLiteral("Vendor");
+        args.stockLocation = QStringLiteral("W1");
+        args.category = QStringLiteral("Retail");
+        args.group1 = QStringLiteral("North");
+        args.locationTypes = {0, 2};
+        args.printType = QStringLiteral("Invoice");
+        args.editName = QStringLiteral("EditRemark");
+        QString sql;
+        TParams params;
+        TGetCodeLists::Statement(def, TGetCodeLists::Parts(def, args), args, sql, params);
+        if (!typed.isEmpty()) QVERIFY2(!sql.contains(typed), qPrintable(sql));
+        QSqlQuery q = Db().NewQuery();
+        QString error;
+        QVERIFY2(Db().Exec(q, TGetCodeLists::Paged(sql, 0, 5), params, &error), qPrintable(error));
+        const QSqlRecord rec = q.record();
+        if (!def.resultField.isEmpty()) QVERIFY2(rec.indexOf(def.resultField) >= 0, qPrintable(def.resultField));
+        if (!def.gatherField.isEmpty()) QVERIFY2(rec.indexOf(def.gatherField) >= 0, qPrintable(def.gatherField));
+        if (!def.namesColumn.isEmpty()) QVERIFY2(rec.indexOf(def.namesColumn) >= 0, qPrintable(def.namesColumn));
+    }
+}
 
 QTEST_MAIN(TstGetCode)
 #include "tst_getcode.moc"
