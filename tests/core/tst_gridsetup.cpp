@@ -4,7 +4,7 @@
 
 #include "GridConfFixture.h"
 
-#include "core/UnitSetCode.h"
+#include "core/forms/UnitSetCode.h"
 #include "platform/Controls.h"
 #include "support/ModalAnswer.h"
 

@@ -1,4 +1,4 @@
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/GetCodeLists.h"
 #include "core/Prompts.h"
 #include "core/db/SearchCondition.h"

@@ -1,6 +1,6 @@
 // The grid page and the input-options page of the setup dialog.
 
-#include "core/UnitSetCode.h"
+#include "core/forms/UnitSetCode.h"
 
 #include "core/db/Database.h"
 #include "core/Messages.h"
