@@ -4,7 +4,7 @@
 #include "core/MyCode.h"
 #include "core/MyGrid.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "platform/NamedControls.h"
 

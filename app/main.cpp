@@ -1,14 +1,15 @@
 // Tov_Rix: the program block. Creates the program-wide objects in their
 // order, runs the database start and the login, and then the message loop.
 #include "accounting/AccountingServices.h"
+#include "core/forms/CoreForms.h"
 #include "core/DMStart.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitGetCode.h"
-#include "core/UnitInPutFee.h"
+#include "core/forms/UnitGetCode.h"
+#include "core/forms/UnitInPutFee.h"
 #include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
-#include "core/UnitViewImage.h"
+#include "core/forms/UnitViewImage.h"
 #include "masterdata/MasterServices.h"
 #include "masterdata/MoreItemsServices.h"
 #include "platform/CloseSignals.h"
@@ -92,6 +93,7 @@ int main(int argc, char* argv[])
     My->secrets = TDbSecrets::Load(My->currentDir);
     FDINI = new TFDINI;
     DM = new TDM;
+    RegisterCoreForms();
     RegisterAccountingServices();
     RegisterMasterServices();
     RegisterMoreItemsServices();

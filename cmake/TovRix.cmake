@@ -36,7 +36,7 @@ function(tov_library name)
 endfunction()
 
 # Every library of the program: the top of the chains of target_link_libraries
-# (platform <- core <- masterdata, accounting, reports <- work), so that the
+# (platform <- core <- core/forms <- masterdata, accounting, reports <- work), so that the
 # static libraries are linked in layer order and a lower layer that calls into
 # a higher one does not link.
 set(TOV_ALL_LIBS work CACHE INTERNAL "")

@@ -2,11 +2,9 @@
 #include "core/Prompts.h"
 
 #include "core/UnitDM.h"
-#include "core/UnitMemoEditer.h"
+#include "core/Services.h"
 #include "core/UnitMy.h"
 #include "core/MyTables.h"
-#include "core/UnitRichEditer.h"
-#include "core/UnitViewImage.h"
 #include "platform/Image.h"
 #include "platform/RtfCodec.h"
 
@@ -16,10 +14,7 @@
 
 TDMPicture::~TDMPicture()
 {
-    delete m_richEditer.data();
-    TFormMemoEditer::FreeShared();
-    delete FormViewImage;
-    FormViewImage = nullptr;
+    if (TServices::FreeSharedEditors) TServices::FreeSharedEditors();
 }
 
 int TDMPicture::LoadBasicImage(TImage* srcImage, const QString& objTable, const QString& Code, QString* error)
@@ -108,18 +103,12 @@ int TDMPicture::GetPictureiIndex(const QString& TblName, const QString& Code, QS
 
 void TDMPicture::ViewImage(const QString& TblName, const QString& code, TImage* srcImage)
 {
-    if (!FormViewImage) FormViewImage = new TFormViewImage;
-    if (FormViewImage->isMinimized()) FormViewImage->showNormal();
-    else FormViewImage->ViewImage(TblName, code);
-    FormViewImage->orgImage = srcImage;
+    if (TServices::ViewImage) TServices::ViewImage(TblName, code, srcImage);
 }
 
 void TDMPicture::ViewOriginalImage(TImage* srcImage)
 {
-    if (!srcImage) return;
-    if (!FormViewImage) FormViewImage = new TFormViewImage;
-    FormViewImage->ImageView->SetPicture(srcImage->pixmap());
-    if (!FormViewImage->isVisible()) FormViewImage->exec();
+    if (srcImage && TServices::ViewOriginalImage) TServices::ViewOriginalImage(srcImage);
 }
 
 void TDMPicture::LoadRTF(QTextEdit* srcEdit, const QVariant& value)
@@ -147,27 +136,9 @@ void TDMPicture::SaveRTF(QTextEdit* srcEdit, TParams& params, const QString& Img
     params.push_back({ImgFieldName, RichEditRtf(srcEdit)});
 }
 
-TFormRichEditer* TDMPicture::RichEditer()
-{
-    if (!m_richEditer) m_richEditer = new TFormRichEditer;
-    return m_richEditer;
-}
-
 void TDMPicture::WorkByRichEdit(QTextEdit* srcRichEdit)
 {
-    if (!srcRichEdit) return;
-    TFormRichEditer* editor = RichEditer();
-    if (editor->isMinimized()) {
-        editor->showNormal();
-        return;
-    }
-    const QByteArray rtf = TRtfCodec::Write(*srcRichEdit->document());
-    editor->MemoContent->clear();
-    TRtfCodec::Read(rtf, *editor->MemoContent->document());
-    if (editor->exec() != mrOk) return;
-    const QByteArray edited = TRtfCodec::Write(*editor->MemoContent->document());
-    srcRichEdit->clear();
-    TRtfCodec::Read(edited, *srcRichEdit->document());
+    if (srcRichEdit && TServices::EditRichText) TServices::EditRichText(srcRichEdit);
 }
 
 // ---------------------------------------------------------------- the picture viewer's rows

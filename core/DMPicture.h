@@ -11,7 +11,6 @@
 
 class QSqlQuery;
 class QTextEdit;
-class TFormRichEditer;
 class TImage;
 
 // Pictures and rich-text memos of records.
@@ -91,8 +90,4 @@ public:
     // Edits a rich edit's content in the larger rich-text editor (created once);
     // the content comes back only on its "닫기". A minimised editor is only restored.
     void WorkByRichEdit(QTextEdit* srcRichEdit);
-    TFormRichEditer* RichEditer();
-
-private:
-    QPointer<TFormRichEditer> m_richEditer;
 };

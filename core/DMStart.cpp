@@ -9,7 +9,6 @@
 #include "core/UnitFDINI.h"
 #include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
-#include "core/UnitPassword.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -24,8 +23,20 @@
 bool isStartOK = true;
 bool isStartFailed = false;
 
+namespace {
+// A login given while the start runs (the preferences re-pointed the program
+// to another database and logged in there) is the start's login: the user is
+// not asked twice.
+bool startRunning = false;
+bool loggedInDuringStart = false;
+}
+
 bool LoginAtStart()
 {
+    if (loggedInDuringStart) {
+        loggedInDuringStart = false;
+        return true;
+    }
     return DM && DM->CheckUserIDPW(0);
 }
 
@@ -150,6 +161,13 @@ void TDMStart::AcceptUser(const TStaffRow& row, bool resetRights, const QString&
 
 bool TDMStart::CheckUserIDPW(int DBIndex)
 {
+    const bool accepted = AskUserIDPW(DBIndex);
+    if (accepted && startRunning) loggedInDuringStart = true;
+    return accepted;
+}
+
+bool TDMStart::AskUserIDPW(int DBIndex)
+{
     QString error;
     if (!ConnectMain(&error)) {
         ShowDbError(error);
@@ -185,57 +203,52 @@ bool TDMStart::CheckUserIDPW(int DBIndex)
         return true;
     }
 
-    TFormPassword dlg(DialogParent());
-    dlg.EditPassword->clear();
-    for (;;) {
-        if (dlg.CheckIDPassword(DBIndex, QString()) != 1) return false;
+    if (!TServices::AskLogin) return false;
+    return TServices::AskLogin(DBIndex, QString(), [this](const QString& name, const QString& password, QWidget* dlg) {
         TStaffRow row;
-        error.clear();
-        const bool found = FindStaff(dlg.EditName->text(), row, &error);
+        QString error;
+        const bool found = FindStaff(name, row, &error);
         if (!error.isEmpty()) {
             ShowDbError(error);
-            continue;
+            return false;
         }
-        if (!found || row.password != TMyRights::MD5String(dlg.EditPassword->text())) {
-            TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, &dlg);
-            continue;
+        if (!found || row.password != TMyRights::MD5String(password)) {
+            TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, dlg);
+            return false;
         }
         const bool admin = row.code == QLatin1String("0");
         const bool allowed = (row.status == 0 || row.status == 1 || row.status == 10) && row.regUser == 1;
         if (!admin && !allowed) {
-            TMessages::Show(My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, &dlg);
-            continue;
+            TMessages::Show(My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, dlg);
+            return false;
         }
         AcceptUser(row, true, row.name);
         return true;
-    }
+    });
 }
 
 bool TDMStart::CheckUserPW(const QString& curUser, int DBIndex)
 {
-    TFormPassword dlg(DialogParent());
-    for (;;) {
-        if (dlg.CheckIDPassword(DBIndex, curUser) != 1) return false;
+    if (!TServices::AskLogin) return false;
+    return TServices::AskLogin(DBIndex, curUser, [this](const QString& name, const QString& password, QWidget* dlg) {
         QString error;
         if (!ConnectMain(&error)) {
             ShowDbError(error);
-            continue;
+            return false;
         }
-        const QString name = dlg.EditName->text();
         TDatabase& db = DM->DBERP;
         QSqlQuery q = db.NewQuery();
         if (!db.Exec(q,
                      QStringLiteral("SELECT CODE, PERMISSION, CUSTOMERCODE, STATUS FROM STAFF "
                                     "WHERE (NAME = :ID OR CODE = :ID) AND PASSWORD = :PW"),
-                     {{QStringLiteral(":ID"), name},
-                      {QStringLiteral(":PW"), TMyRights::MD5String(dlg.EditPassword->text())}},
+                     {{QStringLiteral(":ID"), name}, {QStringLiteral(":PW"), TMyRights::MD5String(password)}},
                      &error)) {
             ShowDbError(error);
-            continue;
+            return false;
         }
         if (!q.next()) {
-            TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, &dlg);
-            continue;
+            TMessages::Show(My->msgs[TSharedMsg::InvalidPW], TMsgKind::Warning, dlg);
+            return false;
         }
         TStaffRow row;
         row.code = TDatabase::Text(q.value(0));
@@ -243,12 +256,12 @@ bool TDMStart::CheckUserPW(const QString& curUser, int DBIndex)
         row.customerCode = TDatabase::Text(q.value(2));
         row.status = TDatabase::Int(q.value(3));
         if (row.status != 0 && row.status != 10) {
-            TMessages::Show(My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, &dlg);
-            continue;
+            TMessages::Show(My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, dlg);
+            return false;
         }
         AcceptUser(row, false, name);
         return true;
-    }
+    });
 }
 
 // ---------------------------------------------------------------- saved login
@@ -439,6 +452,12 @@ QString TDMStart::OpenFailureText(const QString& head, const QString& engineText
 
 void TDMStart::DataModuleCreate()
 {
+    loggedInDuringStart = false;
+    startRunning = true;
+    struct TStartEnds
+    {
+        ~TStartEnds() { startRunning = false; }
+    } startEnds;
     My->currentDir = TMy::ProgramFolder();
     My->Lang_Type.clear();
     const int systemLanguage = LanguageOfLocaleId(SystemLocaleId());

@@ -98,6 +98,8 @@ public:
     };
 
 private:
+    // The login itself, without the start's bookkeeping.
+    bool AskUserIDPW(int DBIndex);
     void ReadStartSettings(int systemLanguage, bool newSettingsStore);
     // Every shared text in My->useLanguage: the language constants, shared
     // messages, status names, the grids' menu and Qt's own texts.

@@ -7,22 +7,28 @@ namespace {
 const QString kKey = QStringLiteral(":KEY");
 const QString kField = QStringLiteral(":FIELD");
 
+// A row read before is written back under its key; a new one takes the next
+// key inside the save (and gives it back to the row only when written).
+bool SaveRow(TDatabase& db, const QString& table, const QString& columns, const QString& values,
+             const TParams& params, int* key, QString* error)
+{
+    const QString into = QStringLiteral("INTO %1 (IINDEX, %2) VALUES (:KEY, %3)").arg(table, columns, values);
+    if (*key >= 0) {
+        TParams p = params;
+        p.emplace_back(kKey, *key);
+        return db.Exec(QStringLiteral("UPDATE OR INSERT ") + into + QStringLiteral(" MATCHING (IINDEX)"), p, error);
+    }
+    return TMyTables::InsertWithNewKey(db, table, QStringLiteral("IINDEX"), QStringLiteral("INSERT ") + into, params,
+                                       key, error);
+}
+
 bool SaveField(TDatabase& db, int workType, TMoreItemRow& row, QString* error)
 {
     const TParams params = {{QStringLiteral(":WORKTYPE"), workType},
                             {QStringLiteral(":SUBJECT"), row.subject.left(100)},
                             {QStringLiteral(":PRINTNAME"), TMyTables::TextParam(row.printName.left(40))}};
-    if (row.field >= 0) {
-        TParams p = params;
-        p.emplace_back(kKey, row.field);
-        return db.Exec(QStringLiteral("UPDATE OR INSERT INTO MOREITEMS (IINDEX, WORKTYPE, SUBJECT, PRINTNAME) "
-                                      "VALUES (:KEY, :WORKTYPE, :SUBJECT, :PRINTNAME) MATCHING (IINDEX)"),
-                       p, error);
-    }
-    return TMyTables::InsertWithNewKey(db, QStringLiteral("MOREITEMS"), QStringLiteral("IINDEX"),
-                                       QStringLiteral("INSERT INTO MOREITEMS (IINDEX, WORKTYPE, SUBJECT, PRINTNAME) "
-                                                      "VALUES (:KEY, :WORKTYPE, :SUBJECT, :PRINTNAME)"),
-                                       params, &row.field, error);
+    return SaveRow(db, QStringLiteral("MOREITEMS"), QStringLiteral("WORKTYPE, SUBJECT, PRINTNAME"),
+                   QStringLiteral(":WORKTYPE, :SUBJECT, :PRINTNAME"), params, &row.field, error);
 }
 
 bool SaveValue(TDatabase& db, const QString& workCode, TMoreItemRow& row, QString* error)
@@ -46,17 +52,8 @@ bool SaveValue(TDatabase& db, const QString& workCode, TMoreItemRow& row, QStrin
         if (!e.isEmpty()) return TDatabase::Fail(error, e);
         if (!found.isNull()) row.valueKey = TDatabase::Int(found, -1);
     }
-    if (row.valueKey >= 0) {
-        TParams p = params;
-        p.emplace_back(kKey, row.valueKey);
-        return db.Exec(QStringLiteral("UPDATE OR INSERT INTO ITEMVALUE (IINDEX, ITEMINDEX, WORKCODE, ITEMVALUE) "
-                                      "VALUES (:KEY, :ITEMINDEX, :WORKCODE, :ITEMVALUE) MATCHING (IINDEX)"),
-                       p, error);
-    }
-    return TMyTables::InsertWithNewKey(db, QStringLiteral("ITEMVALUE"), QStringLiteral("IINDEX"),
-                                       QStringLiteral("INSERT INTO ITEMVALUE (IINDEX, ITEMINDEX, WORKCODE, ITEMVALUE) "
-                                                      "VALUES (:KEY, :ITEMINDEX, :WORKCODE, :ITEMVALUE)"),
-                                       params, &row.valueKey, error);
+    return SaveRow(db, QStringLiteral("ITEMVALUE"), QStringLiteral("ITEMINDEX, WORKCODE, ITEMVALUE"),
+                   QStringLiteral(":ITEMINDEX, :WORKCODE, :ITEMVALUE"), params, &row.valueKey, error);
 }
 
 bool DeleteFieldRows(TDatabase& db, int field, QString* error)

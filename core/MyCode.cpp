@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "core/MyTables.h"
 #include "core/UnitMy.h"
-#include "core/UnitSetCode.h"
+#include "core/Services.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -411,12 +411,7 @@ bool TMyCode::isBeUsesTableCode(const QString& CodeName, const QString& CodeValu
 bool TMyCode::OpenCodeSet(int CodeType, bool FixCode, QString& code, QWidget* parent)
 {
     code.clear();
-    TFormSetCode form(parent);
-    form.setWindowTitle(QStringLiteral("Set Code"));
-    form.ShowOnlyPage(form.TabSheetSetCode);
-    form.SelectCodeType(CodeType);
-    form.EditCode->setEnabled(!FixCode);
-    if (form.exec() != QDialog::Accepted) return false;
+    if (!TServices::OpenCodeRule || !TServices::OpenCodeRule(CodeType, FixCode, parent)) return false;
     QString error;
     if (!GetCodeString(CodeType, QString(), code, Now().date(), &error)) Report(nullptr, error);
     return true;

@@ -1,7 +1,7 @@
 #include "core/MyFormat.h"
 #include "core/Prompts.h"
 
-#include "core/UnitInPutFee.h"
+#include "core/Services.h"
 #include "core/UnitMy.h"
 
 #include <QLineEdit>
@@ -282,13 +282,5 @@ QString TMyFormat::GetCal(const QString& CalExpression, QString* error) const
 void TMyFormat::InPutNumber(QObject* Sender) const
 {
     auto* edit = qobject_cast<QLineEdit*>(Sender);
-    if (!edit) return;
-    std::unique_ptr<TFormInPutFee> own;
-    TFormInPutFee* keypad = FormInPutFee;
-    if (!keypad) {
-        own = std::make_unique<TFormInPutFee>(edit->window());
-        keypad = own.get();
-    }
-    keypad->EditFee->setText(edit->text());
-    if (keypad->exec() == mrOk) edit->setText(keypad->EditFee->text());
+    if (edit && TServices::InputNumber) TServices::InputNumber(edit);
 }

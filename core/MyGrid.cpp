@@ -539,18 +539,40 @@ double TMyGrid::GridSelectionSum(TStringGrid* grid)
     return sum;
 }
 
+namespace {
+// The decimals the selected cells show (at most the four an amount keeps):
+// the sum reads as the column does.
+int SelectionDecimals(const TStringGrid* grid)
+{
+    const TGridRect sel = grid->Selection();
+    const QString point = QLocale().decimalPoint();
+    int decimals = 0;
+    for (int r = sel.Top; r <= sel.Bottom; ++r)
+        for (int c = sel.Left; c <= sel.Right; ++c) {
+            const QString text = grid->Cells(c, r).trimmed();
+            const int at = text.lastIndexOf(point);
+            if (at < 0) continue;
+            int digits = 0;
+            while (at + 1 + digits < text.size() && text.at(at + 1 + digits).isDigit()) ++digits;
+            decimals = std::max(decimals, std::min(digits, 4));
+        }
+    return decimals;
+}
+}
+
 void TMyGrid::GridSumSelection(TStringGrid* grid)
 {
     if (!grid) return;
     const double sum = GridSelectionSum(grid);
-    // Ten significant digits, shown with four decimals and thousands separators.
+    // Ten significant digits, shown with the column's decimals and thousands separators.
     double shown = sum;
     if (sum != 0) {
         const int mag = int(std::floor(std::log10(std::fabs(sum)))) + 1;
         const double scale = std::pow(10.0, 10 - mag);
         shown = std::round(sum * scale) / scale;
     }
-    TMessages::Show(GridMsg(msgTotal) + QLatin1Char(' ') + QLocale().toString(shown, 'f', 4), TMsgKind::Information, grid);
+    TMessages::Show(GridMsg(msgTotal) + QLatin1Char(' ') + QLocale().toString(shown, 'f', SelectionDecimals(grid)),
+                    TMsgKind::Information, grid);
     QLocale plain;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     QGuiApplication::clipboard()->setText(plain.toString(sum, 'g', 15));

@@ -7,7 +7,7 @@
 #include "core/UnitFDINI.h"
 #include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
-#include "core/UnitSetCode.h"
+#include "core/Services.h"
 #include "platform/StringGrid.h"
 
 #include <QCoreApplication>
@@ -730,22 +730,14 @@ void TMyGridConf::HookGridKeyPress(TStringGrid* Sender)
 bool TMyGridConf::OpenGridSet(const QString& FormName, TStringGrid* Sender, TMyGridTitles& sGridField,
                               const QStringList& sTable, bool isEditForm, int FixRows)
 {
-    if (!Sender) return false;
-    auto dialog = std::make_unique<TFormSetCode>(Sender->window());
-    dialog->setWindowTitle(TFormSetCode::GridSetupText(QStringLiteral("SetGrid"), QStringLiteral("Set Grid")));
-    dialog->FormName = FormName;
-    dialog->SetGridFieldLabel(Sender, sGridField, sTable, isEditForm, FixRows);
-    return dialog->isChange;
+    if (!Sender || !TServices::OpenGridSetup) return false;
+    return TServices::OpenGridSetup(FormName, Sender, sGridField, sTable, isEditForm, FixRows);
 }
 
 bool TMyGridConf::WindowOptionSet(const QString& FormName, const QList<QComboBox*>& ComboBoxs,
                                   const QStringList& ComboCaptions, const QList<QCheckBox*>& CheckBoxs,
                                   QLabel* LblLocation)
 {
-    QWidget* owner = !ComboBoxs.isEmpty() && ComboBoxs.first() ? ComboBoxs.first()->window() : nullptr;
-    auto dialog = std::make_unique<TFormSetCode>(owner);
-    dialog->setWindowTitle(TFormSetCode::GridSetupText(QStringLiteral("SetOptions"), QStringLiteral("Set Options")));
-    dialog->FormName = FormName;
-    dialog->SetWindowOption(FormName, ComboBoxs, ComboCaptions, CheckBoxs, LblLocation);
-    return dialog->isChange;
+    if (!TServices::OpenWindowOptions) return false;
+    return TServices::OpenWindowOptions(FormName, ComboBoxs, ComboCaptions, CheckBoxs, LblLocation);
 }

@@ -3,7 +3,6 @@
 
 #include "core/MyTables.h"
 #include "core/Services.h"
-#include "core/UnitMemoEditer.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
 
@@ -536,5 +535,5 @@ QString TMyStock::GetCodeNameAsBTType(int BT_Code)
 
 void TMyStock::WorkByEditer(QPlainTextEdit* srcMemo)
 {
-    TFormMemoEditer::EditMemo(srcMemo);
+    if (TServices::EditMemo) TServices::EditMemo(srcMemo);
 }

@@ -2,10 +2,22 @@
 
 #include <QString>
 
-#include <functional>
+#include <QList>
+#include <QStringList>
 
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTextEdit;
 class QWidget;
+class TImage;
 class TStringGrid;
+struct TMyGridTitle;
 
 // Windows of the neighbouring areas (preferences, charts, reports, ...) that
 // core routines open. The area that owns the window registers it here at start,
@@ -57,4 +69,33 @@ inline std::function<QString(const QString& code, bool staffPage, const QString&
 inline std::function<void()> ShowReportChooser;
 // Previews the equipment history card of one installation (its code).
 inline std::function<void(const QString& installCode, QWidget* parent)> PrintHistoryCard;
+
+// ---- core's own dialogs: core/forms registers them at start (RegisterCoreForms)
+
+// The grid setup of one list grid; true when something was stored or reset.
+inline std::function<bool(const QString& formName, TStringGrid* grid, std::vector<TMyGridTitle>& fields,
+                          const QStringList& tables, bool isEditForm, int fixRows)>
+    OpenGridSetup;
+// The input options of a window; true when they were stored.
+inline std::function<bool(const QString& formName, const QList<QComboBox*>& combos, const QStringList& captions,
+                          const QList<QCheckBox*>& checks, QLabel* location)>
+    OpenWindowOptions;
+// The code-rule setup on one rule (its code not to be changed when fixCode); true on OK.
+inline std::function<bool(int codeType, bool fixCode, QWidget* parent)> OpenCodeRule;
+// The keypad over a number edit: the edit takes the number typed on OK.
+inline std::function<void(QLineEdit* edit)> InputNumber;
+// The memo and rich-text editors over a text: the text takes the edit on OK.
+inline std::function<void(QPlainTextEdit* memo)> EditMemo;
+inline std::function<void(QTextEdit* richText)> EditRichText;
+// The picture viewer on a record's pictures, and on one picture at its own size.
+inline std::function<void(const QString& table, const QString& code, TImage* image)> ViewImage;
+inline std::function<void(TImage* image)> ViewOriginalImage;
+// Frees the editors and the viewer kept between openings (the data module's end).
+inline std::function<void()> FreeSharedEditors;
+// The login dialog for a database entry (user preset when not empty): each
+// name and password given goes to accept, which answers true to let the user
+// in or false (after saying why, over dialog) to ask again. False when the
+// user gives up.
+using TLoginAccept = std::function<bool(const QString& name, const QString& password, QWidget* dialog)>;
+inline std::function<bool(int dbIndex, const QString& user, const TLoginAccept& accept)> AskLogin;
 }

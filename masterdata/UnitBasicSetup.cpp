@@ -2,10 +2,10 @@
 
 #include "core/Messages.h"
 #include "core/MyTables.h"
-#include "core/UnitAuthority.h"
+#include "core/forms/UnitAuthority.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "masterdata/BasicSetupData.h"
 #include "platform/Controls.h"

@@ -6,7 +6,7 @@
 #include "core/MyData.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "masterdata/ItemData.h"
 #include "masterdata/EditorCommon.h"

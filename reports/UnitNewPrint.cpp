@@ -3,7 +3,7 @@
 #include "core/Messages.h"
 #include "core/Services.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "platform/ReportExport.h"
 #include "platform/ReportPreview.h"

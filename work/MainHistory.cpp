@@ -4,7 +4,7 @@
 
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
-#include "core/UnitViewImage.h"
+#include "core/forms/UnitViewImage.h"
 #include "platform/RtfCodec.h"
 #include "platform/StringGrid.h"
 

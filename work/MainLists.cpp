@@ -8,7 +8,7 @@
 #include "core/MyCode.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"

@@ -2,8 +2,8 @@
 
 #include "core/Messages.h"
 #include "core/Services.h"
-#include "core/UnitAbout.h"
-#include "core/UnitChangePW.h"
+#include "core/forms/UnitAbout.h"
+#include "core/forms/UnitChangePW.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"

@@ -7,7 +7,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
-#include "core/UnitViewImage.h"
+#include "core/forms/UnitViewImage.h"
 #include "platform/Controls.h"
 #include "platform/NamedControls.h"
 #include "platform/StringGrid.h"

@@ -5,7 +5,7 @@
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "accounting/UnitDeposit.h"
 #include "masterdata/MasterEditors.h"

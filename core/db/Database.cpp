@@ -113,47 +113,47 @@ bool TDatabase::CreateDatabaseFile(const QString& connectString, const QString& 
     return true;
 }
 
-bool TDatabase::SetPageBuffers(const QString& connectString, const QString& user, const QString& password,
-                               int buffers, QString* error)
+namespace {
+// Attaches with the user and password and one more parameter item (a header
+// setting the engine stores as it attaches), then detaches again.
+bool AttachWithItem(const QString& connectString, const QString& user, const QString& password, const QByteArray& item,
+                    const QString& what, QString* error)
 {
     const QByteArray name = connectString.toUtf8();
     const QByteArray u = user.toUtf8();
     const QByteArray p = password.toUtf8();
-    if (u.size() > 255 || p.size() > 255) return Fail(error, QStringLiteral("The user name or password is too long."));
+    if (u.size() > 255 || p.size() > 255)
+        return TDatabase::Fail(error, QStringLiteral("The user name or password is too long."));
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
     dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
-    dpb.append(char(isc_dpb_set_page_buffers)).append(char(4));
-    for (int i = 0; i < 4; ++i) dpb.append(char((buffers >> (8 * i)) & 0xFF));
+    dpb.append(item);
     ISC_STATUS_ARRAY status = {};
     isc_db_handle db = 0;
     if (isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData()))
-        return Fail(error, QStringLiteral("Cannot set the cache of %1:\n%2").arg(connectString, StatusText(status)));
+        return TDatabase::Fail(error, QStringLiteral("Cannot set the %1 of %2:\n%3").arg(what, connectString, StatusText(status)));
     if (isc_detach_database(status, &db))
-        return Fail(error, QStringLiteral("Cannot close %1:\n%2").arg(connectString, StatusText(status)));
+        return TDatabase::Fail(error, QStringLiteral("Cannot close %1:\n%2").arg(connectString, StatusText(status)));
     return true;
+}
+}
+
+bool TDatabase::SetPageBuffers(const QString& connectString, const QString& user, const QString& password,
+                               int buffers, QString* error)
+{
+    QByteArray item;
+    item.append(char(isc_dpb_set_page_buffers)).append(char(4));
+    for (int i = 0; i < 4; ++i) item.append(char((buffers >> (8 * i)) & 0xFF));
+    return AttachWithItem(connectString, user, password, item, QStringLiteral("cache"), error);
 }
 
 bool TDatabase::SetForcedWrites(const QString& connectString, const QString& user, const QString& password, bool on,
                                 QString* error)
 {
-    const QByteArray name = connectString.toUtf8();
-    const QByteArray u = user.toUtf8();
-    const QByteArray p = password.toUtf8();
-    if (u.size() > 255 || p.size() > 255) return Fail(error, QStringLiteral("The user name or password is too long."));
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
-    dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
-    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(on ? 1 : 0));
-    ISC_STATUS_ARRAY status = {};
-    isc_db_handle db = 0;
-    if (isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData()))
-        return Fail(error, QStringLiteral("Cannot set the writes of %1:\n%2").arg(connectString, StatusText(status)));
-    if (isc_detach_database(status, &db))
-        return Fail(error, QStringLiteral("Cannot close %1:\n%2").arg(connectString, StatusText(status)));
-    return true;
+    QByteArray item;
+    item.append(char(isc_dpb_force_write)).append(char(1)).append(char(on ? 1 : 0));
+    return AttachWithItem(connectString, user, password, item, QStringLiteral("writes"), error);
 }
 
 int TDatabase::PageBuffers()

@@ -5,12 +5,12 @@
 //
 // A new window joins the walk with one row in Windows() below.
 #include "accounting/UnitDeposit.h"
-#include "core/UnitAbout.h"
-#include "core/UnitChangePW.h"
+#include "core/forms/UnitAbout.h"
+#include "core/forms/UnitChangePW.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
-#include "core/UnitPassword.h"
+#include "core/forms/UnitPassword.h"
 #include "masterdata/UnitBasicSetup.h"
 #include "masterdata/UnitMoreItems.h"
 #include "masterdata/UnitPreference.h"

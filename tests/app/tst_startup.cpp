@@ -81,6 +81,7 @@ private slots:
     void secondInstanceEndsAtOnce();
     void databaseNotOpenedCancelEnds();
     void damagedDatabaseGivesTheEngineReason();
+    void repointedDatabaseAsksOneLogin();
     void firstSetup_data();
     void firstSetup();
 
@@ -189,6 +190,55 @@ void TstStartup::damagedDatabaseGivesTheEngineReason()
     QVERIFY(m_msgs->texts.first() != My->msgs[19]);
     QVERIFY(m_msgs->texts.first().startsWith(My->msgs[TSharedMsg::FailFileOpen] + QStringLiteral("\n\n")));
     QVERIFY(m_msgs->texts.first().size() > My->msgs[TSharedMsg::FailFileOpen].size() + 2);
+}
+
+void TstStartup::repointedDatabaseAsksOneLogin()
+{
+    // A usable database with a user who must log in, in another folder.
+    const QString good = m_env->Home().File(QStringLiteral("good"));
+    QVERIFY(QDir().mkpath(good));
+    QString error;
+    QVERIFY2(CreateEmptyDatabase(QDir(good).filePath(QStringLiteral("TOVERP.FDB")), &error), qPrintable(error));
+    TMy::SQLConnectionSetting(DM->DBERP, QString(), good + QStringLiteral("\\TOVERP.FDB"), My->secrets.mainUser,
+                              My->secrets.mainPassword);
+    QVERIFY2(DM->OpenMainDatabase(false, &error), qPrintable(error));
+    QVERIFY(DM->DBERP.Connect());
+    QVERIFY(DM->DBERP.Exec(QStringLiteral("INSERT INTO STAFF (CODE, REGUSER, NAME, PASSWORD, PERMISSION, STATUS) "
+                                          "VALUES ('U1', 1, 'Kim', :P, '', 1)"),
+                           {{QStringLiteral(":P"), TMyRights::MD5String(QStringLiteral("kim1"))}}));
+    DM->DBERP.Disconnect();
+    // The stored default database is gone: the start opens the data-path page.
+    FDINI->SetRegCfgParams();
+    QVERIFY2(DM->RegCfgOpenClose(&error), qPrintable(error));
+    QVERIFY(FDINI->UpdateTovDataBase(QStringLiteral("Main"), QString(), QStringLiteral("/nonexistent/tov"), 0));
+    QVERIFY(FDINI->WriteIniInteger(QStringLiteral("Config"), QStringLiteral("usesOption"), 13));
+
+    TModalAnswerer preferences(QStringLiteral("FormPreference"));
+    preferences.Add([&](QWidget* w) {
+        auto* form = static_cast<TFormPreference*>(w);
+        form->EditDirPath->clear();
+        QTest::keyClicks(form->EditDirPath, good);
+        QTest::mouseClick(form->BtnOk, Qt::LeftButton);
+    });
+    TModalAnswerer login(QStringLiteral("FormPassword"));
+    login.Add([](QWidget* w) {
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("EditName")), QStringLiteral("Kim"));
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("EditPassword")), QStringLiteral("kim1"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnOk")), Qt::LeftButton);
+    });
+    DM->DataModuleCreate();
+    QVERIFY(isStartOK);
+    QCOMPARE(preferences.Shown(), 1);
+    QCOMPARE(My->DBPath, good);
+    // The login the switch asked for is the start's login.
+    QCOMPARE(login.Shown(), 1);
+    QVERIFY(LoginAtStart());
+    QCOMPARE(login.Shown(), 1);
+    QCOMPARE(My->curUserID, QStringLiteral("Kim"));
+    // A later login (switch user) asks again.
+    login.Add([](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnCancel")), Qt::LeftButton); });
+    QVERIFY(!LoginAtStart());
+    QCOMPARE(login.Shown(), 2);
 }
 
 void TstStartup::firstSetup_data()

@@ -8,7 +8,7 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "core/Prompts.h"
-#include "core/UnitSetCode.h"
+#include "core/forms/UnitSetCode.h"
 #include "platform/Controls.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"

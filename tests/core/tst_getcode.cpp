@@ -1,14 +1,18 @@
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
 
+#include "core/GetCodeLists.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/UnitMy.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <functional>
@@ -48,6 +52,9 @@ private slots:
     void textsInUserLanguage();
     void placementBesideEdit_data();
     void placementBesideEdit();
+    void boxesAndColumnsHoldTheirTexts();
+    void everyDefinitionRuns_data();
+    void everyDefinitionRuns();
 
 private:
     TDatabase& Db() { return DM->DBERP; }
@@ -678,6 +685,102 @@ void TstGetCode::placementBesideEdit()
     QFETCH(QRect, edit);
     QFETCH(QPoint, topLeft);
     QCOMPARE(TFormGetCode::SearchWindowPos(edit, QSize(400, 300), QSize(1024, 768)), topLeft);
+}
+
+// ---------------------------------------------------------------- widths
+
+void TstGetCode::boxesAndColumnsHoldTheirTexts()
+{
+    const QString longName = QStringLiteral("Northern Provinces Heating and Cooling Services Ltd");
+    const QString longGroup = QStringLiteral("Industrial customers, capital");
+    Sql(QStringLiteral("INSERT INTO CUSTOMER (CODE, COMPTYPE, NAME, PHONE, STATUS, WRITER, GROUP1, GROUP2) "
+                       "VALUES ('C100-LONGCODE', 0, :N, '031-5550-1234', 1, 'tester', :G, :G)"),
+        {{":N", longName}, {":G", longGroup}});
+    QStringList faults;
+    bool checked = false;
+    TModalAnswerer answer(QStringLiteral("FormGetCode"));
+    answer.Add([&](QWidget*) {
+        TFormGetCode* f = m_form.get();
+        TStringGrid* g = f->GridGetCode;
+        const QFontMetrics cells(g->font());
+        const QFontMetrics header(g->horizontalHeader()->font());
+        for (int c = 0; c < g->ColCount(); ++c) {
+            if (g->ColWidths(c) <= 0) continue;
+            if (g->ColWidths(c) < header.horizontalAdvance(g->Cells(c, 0)))
+                faults << QStringLiteral("header of column %1 clipped").arg(c);
+            for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+                if (g->ColWidths(c) < cells.horizontalAdvance(g->Cells(c, r)))
+                    faults << QStringLiteral("\"%1\" clipped in column %2").arg(g->Cells(c, r)).arg(c);
+        }
+        // The search box shows a long code whole; each group list its longest entry.
+        const QFontMetrics edit(f->EditFilter->font());
+        if (f->EditFilter->width() < edit.horizontalAdvance(QStringLiteral("12345678901234567890")))
+            faults << QStringLiteral("search box %1 wide").arg(f->EditFilter->width());
+        if (f->EditSearch->width() < edit.horizontalAdvance(QStringLiteral("C100-LONGCODE")))
+            faults << QStringLiteral("find box %1 wide").arg(f->EditSearch->width());
+        for (QComboBox* box : {f->EditFilterType, f->EditLocation})
+            if (!box->isVisible() || box->width() < QFontMetrics(box->font()).horizontalAdvance(longGroup))
+                faults << box->objectName() + QStringLiteral(" %1 wide").arg(box->width());
+        // The columns are not cut off by the window (the grid has room for them all).
+        int total = 0;
+        for (int c = 0; c < g->ColCount(); ++c) total += std::max(0, g->ColWidths(c));
+        if (g->viewport()->width() < total)
+            faults << QStringLiteral("columns %1 wide in a list of %2").arg(total).arg(g->viewport()->width());
+        checked = true;
+        f->BtnCancel->click();
+    });
+    m_form->GetCode1(0, m_edit);
+    QVERIFY(checked);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+
+// ---------------------------------------------------------------- the definitions
+
+void TstGetCode::everyDefinitionRuns_data()
+{
+    QTest::addColumn<int>("index");
+    const auto& defs = TGetCodeLists::All();
+    for (int i = 0; i < int(defs.size()); ++i) {
+        const TLookupDef& d = defs[size_t(i)];
+        QTest::newRow(qPrintable(QStringLiteral("mode %1 kind %2 %3").arg(d.mode).arg(d.kind).arg(d.variant))) << i;
+    }
+}
+
+// Each lookup kind's statement runs on the schema with a typed word that
+// holds a quote and a wildcard, the word only bound; the column handed back
+// and the column gathered are in it; the kind is found under its own number.
+void TstGetCode::everyDefinitionRuns()
+{
+    QFETCH(int, index);
+    const TLookupDef& def = TGetCodeLists::All()[size_t(index)];
+    QCOMPARE(TGetCodeLists::Find(def.mode, def.kind, def.variant, def.variant == QLatin1String("CLASS")), &def);
+    QVERIFY(!def.srcTables.isEmpty());
+    for (const QString& typed : {QString(), QStringLiteral("o'n%")}) {
+        TLookupArgs args;
+        args.searchText = typed;
+        args.code = QStringLiteral("C001");
+        args.workType = 10;
+        args.writer = QStringLiteral("tester");
+        args.vendor = QStringLiteral("Vendor");
+        args.stockLocation = QStringLiteral("W1");
+        args.category = QStringLiteral("Retail");
+        args.group1 = QStringLiteral("North");
+        args.locationTypes = {0, 2};
+        args.printType = QStringLiteral("Invoice");
+        args.editName = QStringLiteral("EditRemark");
+        QString sql;
+        TParams params;
+        TGetCodeLists::Statement(def, TGetCodeLists::Parts(def, args), args, sql, params);
+        if (!typed.isEmpty()) QVERIFY2(!sql.contains(typed), qPrintable(sql));
+        QSqlQuery q = Db().NewQuery();
+        QString error;
+        QVERIFY2(Db().Exec(q, TGetCodeLists::Paged(sql, 0, 5), params, &error), qPrintable(error));
+        const QSqlRecord rec = q.record();
+        if (!def.resultField.isEmpty()) QVERIFY2(rec.indexOf(def.resultField) >= 0, qPrintable(def.resultField));
+        if (!def.gatherField.isEmpty()) QVERIFY2(rec.indexOf(def.gatherField) >= 0, qPrintable(def.gatherField));
+        if (!def.namesColumn.isEmpty()) QVERIFY2(rec.indexOf(def.namesColumn) >= 0, qPrintable(def.namesColumn));
+    }
 }
 
 QTEST_MAIN(TstGetCode)

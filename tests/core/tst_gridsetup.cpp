@@ -4,7 +4,7 @@
 
 #include "GridConfFixture.h"
 
-#include "core/UnitSetCode.h"
+#include "core/forms/UnitSetCode.h"
 #include "platform/Controls.h"
 #include "support/ModalAnswer.h"
 
@@ -240,12 +240,24 @@ private slots:
 
         TMessageRecorder recorder;
         recorder.Answer(QMessageBox::Yes);
-        answer.Add(Steps([range](TFormSetCode* d) {
+        answer.Add(Steps([range, titlesKept](TFormSetCode* d) {
             QVERIFY(d->BtnToInit->isEnabled());
+            TStringGrid* g = d->GridSequince;
+            // Before the reset the list is the saved one: the price renamed, the code hidden.
+            ClickCell(g, 6, RowOf(g, "CODE"));
+            Choose(d->EditVisible, 1);
+            QCOMPARE(g->Cells(6, RowOf(g, "CODE")), QStringLiteral("Hidden"));
             d->SetInitRangeIndex(range);
             d->BtnToInit->click();
-            QCOMPARE(d->GridSequince->RowCount(), 2);
-            d->BtnOk->click();   // an empty setup stores nothing
+            // The list shows again, every column in its own place and shown.
+            QCOMPARE(g->RowCount(), 6);
+            const QStringList fields{"SEL", "CODE", "NAME", "QTY", "PRICE"};
+            for (int i = 0; i < fields.size(); ++i) {
+                QCOMPARE(RowOf(g, fields[i]), i + 1);
+                QCOMPARE(g->Cells(6, i + 1), QStringLiteral("Shown"));
+            }
+            QCOMPARE(g->Cells(5, RowOf(g, "PRICE")), titlesKept ? QStringLiteral("Amount") : QStringLiteral("Price"));
+            d->BtnOk->click();   // the list as the reset left it stores nothing
         }));
         QVERIFY(My->OpenGridSet(QStringLiteral("FormTest"), f.grid, f.fields, {QStringLiteral("TSTLIST")}, true, 1));
         QCOMPARE(recorder.texts.size(), 1);

@@ -3,11 +3,11 @@
 // (connection parameters, status lists, system language).
 #include "core/DMStart.h"
 #include "core/MyStart.h"
-#include "core/UnitChangePW.h"
+#include "core/forms/UnitChangePW.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
-#include "core/UnitPassword.h"
+#include "core/forms/UnitPassword.h"
 #include "platform/Controls.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"

@@ -1,6 +1,7 @@
 #include "core/MyFormat.h"
-#include "core/UnitAbout.h"
-#include "core/UnitInPutFee.h"
+#include "core/forms/CoreForms.h"
+#include "core/forms/UnitAbout.h"
+#include "core/forms/UnitInPutFee.h"
 #include "core/UnitMy.h"
 #include "support/TestSupport.h"
 
@@ -53,6 +54,7 @@ private slots:
     void init()
     {
         m_home = std::make_unique<TTestHome>();
+        RegisterCoreForms();
         My = new TMy;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         My->curAuthorize[1] = 0xF;

@@ -297,17 +297,32 @@ private slots:
         QCOMPARE(g.RowCount(), 3);
     }
 
+    void sumOfSelection_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("two decimals, as the column shows them")
+            << QStringList{"1,000.25", "234.25", "-0.5"} << "Total : 1,234.00" << "1234";
+        QTest::newRow("whole numbers stay whole") << QStringList{"1,000", "234", "5"} << "Total : 1,239" << "1239";
+        QTest::newRow("an amount column of four decimals")
+            << QStringList{"10.1250", "0.0001", ""} << "Total : 10.1251" << "10.1251";
+        QTest::newRow("texts count as nothing") << QStringList{"x", "y", "z"} << "Total : 0" << "0";
+    }
     void sumOfSelection()
     {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, shown);
+        QFETCH(QString, copied);
         TTestEnv env({false, false, false});
         TMessageRecorder rec;
         TLocaleScope scope{QLocale(QLocale::English, QLocale::UnitedStates)};
         TStringGrid g;
-        FillList(g, {{"", "x", "1,000.25"}, {"", "y", "234.25"}, {"", "z", "-0.5"}});
+        FillList(g, {{"", "x", cells[0]}, {"", "y", cells[1]}, {"", "z", cells[2]}});
         g.SetSelection({1, 1, 2, 3});
         TMyGrid::GridSumSelection(&g);
-        QCOMPARE(rec.texts, QStringList({"Total : 1,234.0000"}));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1234"));
+        QCOMPARE(rec.texts, QStringList({shown}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     }
 
     void autoColWidths()

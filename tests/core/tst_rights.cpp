@@ -1,6 +1,6 @@
 // Rights strings read into cells, the rights checks, the writer check, and the
 // rights editor (administrator only; what it stores).
-#include "core/UnitAuthority.h"
+#include "core/forms/UnitAuthority.h"
 #include "core/StaffData.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"

@@ -3,7 +3,7 @@
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/UnitMy.h"
 #include "masterdata/CustomerData.h"
 #include "masterdata/MasterEditors.h"

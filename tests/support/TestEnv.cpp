@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "core/forms/CoreForms.h"
 
 #include "support/SchemaTemplate.h"
 
@@ -23,6 +24,8 @@ TTestEnv::TTestEnv() : TTestEnv(TOptions()) {}
 
 TTestEnv::TTestEnv(const TOptions& options) : m_home(std::make_unique<TTestHome>())
 {
+    // The core's dialogs, as the program registers them at start.
+    RegisterCoreForms();
     if (options.languageFile && !m_home->CopyLanguageFile()) m_error = QStringLiteral("no TOV_RIX.LNG to copy");
     My = new TMy;
     My->secrets = TDbSecrets::Load(My->currentDir);

@@ -5,7 +5,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
-#include "core/UnitViewImage.h"
+#include "core/forms/UnitViewImage.h"
 #include "platform/StringGrid.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"

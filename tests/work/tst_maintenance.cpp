@@ -8,7 +8,7 @@
 #include "support/WorkSeed.h"
 #include "work/MaintenanceData.h"
 #include "accounting/UnitDeposit.h"
-#include "core/UnitGetCode.h"
+#include "core/forms/UnitGetCode.h"
 #include "core/Services.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"

@@ -1,7 +1,7 @@
 // The main window's tools menu, update check, online help, about box, menu
 // font and closing backup. The update server is a small HTTP server on
 // 127.0.0.1 that this test runs itself.
-#include "core/UnitAbout.h"
+#include "core/forms/UnitAbout.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "platform/ToolPrograms.h"

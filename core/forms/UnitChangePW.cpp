@@ -1,4 +1,4 @@
-#include "core/UnitChangePW.h"
+#include "core/forms/UnitChangePW.h"
 #include "core/StaffData.h"
 #include "core/Prompts.h"
 

@@ -1,4 +1,4 @@
-#include "core/UnitSetCode.h"
+#include "core/forms/UnitSetCode.h"
 
 #include "core/db/Database.h"
 #include "core/Messages.h"

@@ -193,7 +193,10 @@ private:
     bool GridPageOk(QPushButton* sender);
     void GridSequinceDrawCell(int ACol, int ARow, const QRect& Rect, int State);
     void PlaceChoice(QComboBox* combo, int ACol, int ARow);
-    void LoadTitleRows(QString* error);
+    // asDefault: the columns in the order the list gives them, all shown but
+    // its row key, in the default unit (the rows a reset leaves).
+    void LoadTitleRows(QString* error, bool asDefault = false);
+    std::vector<QStringList> SetupRows() const;
     bool ReadGridTitles(const QStringList& sTable, QString* error);
     QString FindSourceTable(const QString& fieldName, const QStringList& sTable) const;
     const TMyGridTitle* EntryOfColumn(int col) const;
@@ -213,6 +216,9 @@ private:
     // grid's saved setup links to a table, and the cell a choice box edits.
     QStringList m_sTable;
     std::vector<TGridTitleRow> m_titleRows;
+    // The rows shown right after a reset: Ok without a change keeps the reset.
+    std::vector<QStringList> m_resetRows;
+    int m_fixRows = 1;
     std::vector<std::pair<QString, QString>> m_linkedFields;   // (field, table)
     int m_choiceCol = -1;
     int m_choiceRow = -1;

@@ -1,4 +1,4 @@
-#include "core/UnitInPutFee.h"
+#include "core/forms/UnitInPutFee.h"
 #include "core/Prompts.h"
 
 #include "core/UnitMy.h"

@@ -1,4 +1,4 @@
-#include "core/UnitPassword.h"
+#include "core/forms/UnitPassword.h"
 #include "core/Prompts.h"
 
 #include "core/UnitDM.h"

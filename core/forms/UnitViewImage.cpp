@@ -1,4 +1,4 @@
-#include "core/UnitViewImage.h"
+#include "core/forms/UnitViewImage.h"
 
 #include "core/Messages.h"
 #include "core/Prompts.h"
@@ -7,7 +7,7 @@
 #include "core/MyPicture.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
-#include "core/UnitMemoEditer.h"
+#include "core/forms/UnitMemoEditer.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
 #include "platform/GridExport.h"

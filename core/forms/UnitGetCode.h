@@ -23,6 +23,8 @@ class QPushButton;
 class QToolButton;
 class TPanel;
 class TStringGrid;
+struct TLookupArgs;
+struct TLookupDef;
 
 // The one lookup dialog of the program: every window that needs a code from a
 // master table (a customer, an item, an equipment model, a serial number in
@@ -191,15 +193,9 @@ private:
     void InitScreen();
     int GetCode(const QStringList& psrcTable);
     bool DrawGridGetCode();
+    // The query parts of the list of CallFunc and CodeType, from its definition.
     void MakeSQL(const QString& sFilter);
-    void MakeSqlMaster(const QString& sFilter);
-    void MakeSqlMulti();
-    void MakeSqlRix();
-    void MakeSqlAccount();
-    void MakeSqlDepSrc();
-    void MakeSqlDocuments();
-    void MakeSqlOpenDocuments();
-    void MakeSqlItems();
+    TLookupArgs LookupArgs() const;
     void BuildListSql(QString& sql, TParams& params) const;
     void LayoutGrid(QSqlQuery& q);
     int AppendRows(QSqlQuery& q, int first);
@@ -209,17 +205,16 @@ private:
     void HideCombos();
     void ShowCustomerCombos();
     void ShowItemCombos(const QString& LocationCode);
+    void ShowCombo(QComboBox* box);
     void SwitchWidthSet(int set);
     QString CellOf(const QString& fieldName, int row = -1) const;
     int FieldCol(const QString& fieldName) const;
-    QString SearchCondition(const QStringList& columns, bool upper = true) const;
     void ApplyRow(int row);
     void DeleteEntryRow(int row);
     void GridFixedCellClick(int ACol, int ARow);
     void GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos);
     void GridMouseMove(Qt::KeyboardModifiers shift, const QPoint& pos);
     void GridScrolled();
-    void RankAccountTypes(const QList<int>& types);
     void ShowListError();
     bool CurrentRowHasData() const;
     void StartSearch(const QString& text);
@@ -233,6 +228,8 @@ private:
     std::vector<std::pair<QString, QStringList>> m_displayNames;   // status columns shown by name
     bool m_searchFromDialog = false;         // the query is rebuilt by a search inside the dialog
     QList<int> m_locationTypes;              // kind 2's type list, kept for searches inside the dialog
+    const TLookupDef* m_def = nullptr;       // the definition of the list shown
+    QString m_projectFilter;                 // the caller's project condition (kind 5)
     QString m_multiField;                    // gathered field of the multi-select mode
     QString m_gathered;                      // the codes applied so far, each with a comma after it
     QString m_printType, m_editName;         // report-text lookup

@@ -1,4 +1,4 @@
-#include "core/UnitAuthority.h"
+#include "core/forms/UnitAuthority.h"
 #include "core/StaffData.h"
 #include "core/Prompts.h"
 

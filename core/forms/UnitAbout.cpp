@@ -1,4 +1,4 @@
-#include "core/UnitAbout.h"
+#include "core/forms/UnitAbout.h"
 
 #include "core/MyGrid.h"
 #include "core/Messages.h"

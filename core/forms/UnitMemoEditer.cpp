@@ -1,4 +1,4 @@
-#include "core/UnitMemoEditer.h"
+#include "core/forms/UnitMemoEditer.h"
 #include "core/Prompts.h"
 
 #include "core/UnitFDINI.h"

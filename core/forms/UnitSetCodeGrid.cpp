@@ -1,6 +1,6 @@
 // The grid page and the input-options page of the setup dialog.
 
-#include "core/UnitSetCode.h"
+#include "core/forms/UnitSetCode.h"
 
 #include "core/db/Database.h"
 #include "core/Messages.h"
@@ -249,6 +249,8 @@ void TFormSetCode::SetGridFieldLabel(TStringGrid* Sender, const TMyGridTitles& s
     LoadTitleRows(&error);
     if (!error.isEmpty()) TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
     // The first FixRows - 1 columns (a check column) keep their place.
+    m_fixRows = FixRows;
+    m_resetRows.clear();
     GridSequince->SetFixedRows(std::clamp(FixRows, 1, std::max(1, GridSequince->RowCount() - 1)));
     exec();
 }
@@ -278,23 +280,25 @@ const TMyGridTitle* TFormSetCode::EntryOfColumn(int col) const
     return col >= 0 && col < int(objMyGridTitle.size()) ? &objMyGridTitle[size_t(col)] : nullptr;
 }
 
-void TFormSetCode::LoadTitleRows(QString* error)
+void TFormSetCode::LoadTitleRows(QString* error, bool asDefault)
 {
     // Titles read now may fail; the rows are still laid out from the grid.
     ReadGridTitles(m_sTable, error);
     // The rows are the grid's columns as it shows them now; saved titles are
     // matched to them by field name, so a title never lands on another column.
     for (int col = 0; col + 1 < GridSequince->RowCount(); ++col) {
-        const TMyGridTitle* e = EntryOfColumn(col);
+        const TMyGridTitle* e = asDefault ? (col < int(objMyGridTitle.size()) ? &objMyGridTitle[size_t(col)] : nullptr)
+                                          : EntryOfColumn(col);
         if (!e) continue;
         const int r = col + 1;
         const bool isNo = e->sFieldName == QLatin1String("IINDEX") || e->sFieldName == QLatin1String("NO");
+        const bool shown = asDefault ? e->sFieldName != QLatin1String("IINDEX") : objGrid->ColWidths(col) > 0;
+        const int unit = asDefault ? 10 : e->iSetUnit;
         QStringList cells;
         cells << QString::number(r) << TMyGridConf::NumericFlag(e->iDataType) << QString()
               << (isNo ? QStringLiteral("NO") : e->sFieldName) << (isNo ? QStringLiteral("NO") : e->sFieldLabel)
-              << (e->sFieldName == kSel ? QString() : e->sFieldLabel)
-              << (objGrid->ColWidths(col) > 0 ? msgs[1] : msgs[2])
-              << (e->iSetUnit <= 4 ? QString::number(e->iSetUnit) : msgs[10]);
+              << (e->sFieldName == kSel ? QString() : e->sFieldLabel) << (shown ? msgs[1] : msgs[2])
+              << (unit <= 4 ? QString::number(unit) : msgs[10]);
         cells[colTable] = FindSourceTable(cells[colField], m_sTable);
         for (const TGridTitleRow& t : m_titleRows) {
             if (t.table != cells[colTable].toUpper() || t.field != cells[colField].toUpper()) continue;
@@ -428,7 +432,10 @@ bool TFormSetCode::SaveConfig(QString* error)
     EditVisibleExit(EditSetUnit);
     if (GridSequince->EditorMode()) GridSequince->SetEditorMode(false);
     if (!My || My->GridHasRowData(GridSequince) <= 0) return true;
+    // The list a reset showed, left as it was: the reset stays what is stored.
+    if (!m_resetRows.empty() && SetupRows() == m_resetRows) return true;
     if (!SaveGridConf(error)) return false;
+    m_resetRows.clear();
     isChange = true;
     return SaveGridTitles(error);
 }
@@ -498,8 +505,28 @@ bool TFormSetCode::ResetGridSetup(int range, QString* error)
     // What was reset before a failure stays reset: the opener must reread it.
     isChange = true;
     if (!ok) return false;
+    // The list shows again as the reset left it: the columns in their own
+    // order, shown, with their own titles and units.
     ClearSetupGrid();
+    if (objGrid) {
+        GridSequince->SetRowCount(int(objMyGridTitle.size()) + 1);
+        QString titleError;
+        LoadTitleRows(&titleError, true);
+        GridSequince->SetFixedRows(std::clamp(m_fixRows, 1, std::max(1, GridSequince->RowCount() - 1)));
+        // A choice box the new rows' first cell called up belongs to no edit.
+        m_choiceRow = -1;
+        HideChoice(EditVisible, GridSequince);
+        HideChoice(EditSetUnit, GridSequince);
+        m_resetRows = SetupRows();
+    }
     return true;
+}
+
+std::vector<QStringList> TFormSetCode::SetupRows() const
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r < GridSequince->RowCount(); ++r) rows.push_back(GridSequince->Rows(r));
+    return rows;
 }
 
 // ================================================================ input-options page

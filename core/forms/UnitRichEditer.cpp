@@ -1,4 +1,4 @@
-#include "core/UnitRichEditer.h"
+#include "core/forms/UnitRichEditer.h"
 #include "core/Prompts.h"
 
 #include "core/UnitMy.h"
