@@ -171,6 +171,12 @@ void History()
         form.EditSelFilter1->setCurrentIndex(std::max(0, form.EditSelFilter1->findData(field)));
         form.EditFilter1->setText(text);
         const double ms = Median([&] { form.DrawGrid(); });
+        const TAnalysisRequest request = form.Request();
+        const double alone = Median([&] {
+            QSqlQuery q;
+            if (TAnalysisData::Open(DM->DBERP, request, &q, nullptr)) TAnalysisData::Totals(q);
+        });
+        Report(QStringLiteral("  the list alone (statement and totals)"), alone, QString());
         Report(what, ms, QStringLiteral("(%1 rows)").arg(form.RecCNT));
     };
     run(QStringLiteral("one unit's repairs, every year (serial number)"), QDate(2021, 1, 1), QDate(2023, 12, 31),

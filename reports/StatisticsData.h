@@ -109,12 +109,16 @@ public:
     // First and last day the request covers.
     static QDate FirstDay(const TStatisticsRequest& r) { return r.startDate; }
     static QDate LastDay(const TStatisticsRequest& r) { return r.dayOnly ? r.startDate : r.endDate; }
-    // The grouped statement and its values: the key columns (K0, K1), the
-    // period step (B) and the value (V) of each group and step.
+    // The grouped statement and its values: the code columns of the keys (K0;
+    // their names are read afterwards), the period step (B) and the value (V)
+    // of each group and step.
     static QString Statement(const TStatisticsRequest& r, TParams* params);
     // The searchable key columns of a grouping (name, SQL expression) for the text filters.
     static std::vector<std::pair<QString, QString>> KeyColumns(const TStatisticsRequest& r);
-    // Runs the statement and lays the table out; false with *error on a database error.
+    // The most codes one statement asks for by key.
+    static constexpr int MaxInList = 1500;
+    // Runs the statement, reads the groups' names and lays the table out;
+    // false with *error on a database error.
     static bool Build(TDatabase& db, const TStatisticsRequest& r, TStatisticsTable* table, QString* error);
     // The filter condition over the given columns with bound words (empty when no word).
     static QString TextCondition(const TTextFilter& f, const std::vector<std::pair<QString, QString>>& columns,
