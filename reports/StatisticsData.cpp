@@ -206,6 +206,36 @@ QString ValueExpr(const TStatisticsRequest& r, const TSubjectSql& s)
 
 } // namespace
 
+// ================================================================ filters
+
+QStringList TTextFilter::Words(const QString& delimiter) const
+{
+    QStringList words;
+    for (const QString& w : text.toUpper().split(delimiter.isEmpty() ? QStringLiteral(" ") : delimiter))
+        if (!w.trimmed().isEmpty()) words << w.trimmed();
+    return words;
+}
+
+void TServiceFilter::AddConditions(bool hasMaintenance, QStringList* where, TParams* params) const
+{
+    if (!category.isEmpty()) {
+        *where << QStringLiteral("E.CATEGORY = :Category");
+        params->emplace_back(QStringLiteral(":Category"), category);
+    }
+    if (hasMaintenance && !jobType.isEmpty()) {
+        *where << QStringLiteral("M.JOBTYPE = :JobType");
+        params->emplace_back(QStringLiteral(":JobType"), jobType);
+    }
+    if (hasMaintenance && mStatus >= 0) {
+        *where << QStringLiteral("M.STATUS = :MStatus");
+        params->emplace_back(QStringLiteral(":MStatus"), mStatus);
+    }
+    if (curStatus >= 0) {
+        *where << QStringLiteral("I.CURSTATUS = :CurStatus");
+        params->emplace_back(QStringLiteral(":CurStatus"), curStatus);
+    }
+}
+
 // ================================================================ periods
 
 QDate TReportPeriod::Monday(const QDate& day)
@@ -259,9 +289,7 @@ std::vector<std::pair<QString, QString>> TStatisticsData::KeyColumns(const TStat
 QString TStatisticsData::TextCondition(const TTextFilter& f, const std::vector<std::pair<QString, QString>>& columns,
                                        const QString& delimiter, const QString& prefix, TParams* params)
 {
-    QStringList words;
-    for (const QString& w : f.text.toUpper().split(delimiter.isEmpty() ? QStringLiteral(" ") : delimiter))
-        if (!w.trimmed().isEmpty()) words << w.trimmed();
+    const QStringList words = f.Words(delimiter);
     if (words.isEmpty()) return QString();
     QStringList exprs;
     for (const auto& c : columns)
@@ -285,22 +313,7 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
     params->emplace_back(QStringLiteral(":StartDay"), FirstDay(r));
     params->emplace_back(QStringLiteral(":EndDay"), LastDay(r));
     if (r.subject == TStatisticsRequest::Account) where << QStringLiteral("A.PSTYPE IN (102, 103)");
-    if (!r.category.isEmpty()) {
-        where << QStringLiteral("E.CATEGORY = :Category");
-        params->emplace_back(QStringLiteral(":Category"), r.category);
-    }
-    if (s.hasMaintenance && !r.jobType.isEmpty()) {
-        where << QStringLiteral("M.JOBTYPE = :JobType");
-        params->emplace_back(QStringLiteral(":JobType"), r.jobType);
-    }
-    if (s.hasMaintenance && r.mStatus >= 0) {
-        where << QStringLiteral("M.STATUS = :MStatus");
-        params->emplace_back(QStringLiteral(":MStatus"), r.mStatus);
-    }
-    if (r.curStatus >= 0) {
-        where << QStringLiteral("I.CURSTATUS = :CurStatus");
-        params->emplace_back(QStringLiteral(":CurStatus"), r.curStatus);
-    }
+    r.AddConditions(s.hasMaintenance, &where, params);
     const auto columns = KeyColumns(r);
     bool textFilter = false;
     for (const auto& [f, prefix] : {std::pair{&r.filter1, "F1_"}, std::pair{&r.filter2, "F2_"}}) {
