@@ -8,11 +8,7 @@
 
 #include <array>
 
-class QButtonGroup;
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TPanel;
@@ -29,8 +25,7 @@ public:
     explicit TFormAnalysis(QWidget* parent = nullptr);
     ~TFormAnalysis() override;
 
-    // The window is created on first use and shown again later, restored when
-    // minimised; nothing is shown without the write right of the statistics.
+    // Created on first use and kept (TServiceFilterBar::ShowKept).
     static TFormAnalysis* ShowAnalysis(QWidget* parent = nullptr);
 
     TAnalysisRequest Request() const;

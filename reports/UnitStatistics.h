@@ -12,9 +12,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TPanel;
@@ -31,8 +29,7 @@ public:
     explicit TFormStatistics(QWidget* parent = nullptr);
     ~TFormStatistics() override;
 
-    // The window is created on first use and shown again later, restored when
-    // minimised; nothing is shown without the write right of the statistics.
+    // Created on first use and kept (TServiceFilterBar::ShowKept).
     static TFormStatistics* ShowStatistics(QWidget* parent = nullptr);
 
     // What the controls ask for.
