@@ -4,9 +4,14 @@
 // request), a charge for every third repair. Each statistics view is built
 // for the year 2022 through the window (statement, table and grid), and the
 // history search lists one unit's repairs, one customer's and one month.
+// Beside each view "the table alone" times the statement and the table
+// without the grid, and beside each search "the list alone" the statement
+// and its totals without the grid.
 // Run: build/benchbin/bench_statistics [installations] (default 100000;
 // offscreen is fine). TOV_BENCH_KEEP=file keeps the seeded database,
-// TOV_BENCH_DB=file starts from such a copy instead of seeding.
+// TOV_BENCH_DB=file starts from such a copy instead of seeding,
+// TOV_BENCH_HISTORY=1 runs only the searches, TOV_BENCH_SQL times the given
+// statements alone, TOV_BENCH_BUFFERS=n gives the database n page buffers.
 #include "core/DMStart.h"
 #include "core/MySchema.h"
 #include "core/MyTables.h"
