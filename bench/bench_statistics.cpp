@@ -4,9 +4,14 @@
 // request), a charge for every third repair. Each statistics view is built
 // for the year 2022 through the window (statement, table and grid), and the
 // history search lists one unit's repairs, one customer's and one month.
+// Beside each view "the table alone" times the statement and the table
+// without the grid, and beside each search "the list alone" the statement
+// and its totals without the grid.
 // Run: build/benchbin/bench_statistics [installations] (default 100000;
 // offscreen is fine). TOV_BENCH_KEEP=file keeps the seeded database,
-// TOV_BENCH_DB=file starts from such a copy instead of seeding.
+// TOV_BENCH_DB=file starts from such a copy instead of seeding,
+// TOV_BENCH_HISTORY=1 runs only the searches, TOV_BENCH_SQL times the given
+// statements alone, TOV_BENCH_BUFFERS=n gives the database n page buffers.
 #include "core/DMStart.h"
 #include "core/MySchema.h"
 #include "core/MyTables.h"
@@ -171,6 +176,12 @@ void History()
         form.EditSelFilter1->setCurrentIndex(std::max(0, form.EditSelFilter1->findData(field)));
         form.EditFilter1->setText(text);
         const double ms = Median([&] { form.DrawGrid(); });
+        const TAnalysisRequest request = form.Request();
+        const double alone = Median([&] {
+            QSqlQuery q;
+            if (TAnalysisData::Open(DM->DBERP, request, &q, nullptr)) TAnalysisData::Totals(q);
+        });
+        Report(QStringLiteral("  the list alone (statement and totals)"), alone, QString());
         Report(what, ms, QStringLiteral("(%1 rows)").arg(form.RecCNT));
     };
     run(QStringLiteral("one unit's repairs, every year (serial number)"), QDate(2021, 1, 1), QDate(2023, 12, 31),

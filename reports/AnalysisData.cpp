@@ -79,9 +79,7 @@ bool TAnalysisData::OrderBy(const QString& sortText, QString* orderBy)
 QString TAnalysisData::TextCondition(const TTextFilter& f, const QStringList& statusNames, const QString& prefix,
                                      TParams* params)
 {
-    QStringList words;
-    for (const QString& w : f.text.toUpper().split(QLatin1Char(' ')))
-        if (!w.trimmed().isEmpty()) words << w.trimmed();
+    const QStringList words = f.Words();
     if (words.isEmpty()) return QString();
     if (f.keyed) {
         if (f.keys.isEmpty()) return QStringLiteral("1 = 0");
@@ -128,23 +126,8 @@ QString TAnalysisData::Statement(const TAnalysisRequest& r, TParams* params)
     QStringList where{keyed ? QStringLiteral("M.OCCURDATE + 0 BETWEEN :StartDay AND :EndDay")
                             : QStringLiteral("M.OCCURDATE BETWEEN :StartDay AND :EndDay")};
     params->emplace_back(QStringLiteral(":StartDay"), r.startDate);
-    params->emplace_back(QStringLiteral(":EndDay"), r.dayOnly ? r.startDate : r.endDate);
-    if (!r.category.isEmpty()) {
-        where << QStringLiteral("E.CATEGORY = :Category");
-        params->emplace_back(QStringLiteral(":Category"), r.category);
-    }
-    if (!r.jobType.isEmpty()) {
-        where << QStringLiteral("M.JOBTYPE = :JobType");
-        params->emplace_back(QStringLiteral(":JobType"), r.jobType);
-    }
-    if (r.mStatus >= 0) {
-        where << QStringLiteral("M.STATUS = :MStatus");
-        params->emplace_back(QStringLiteral(":MStatus"), r.mStatus);
-    }
-    if (r.curStatus >= 0) {
-        where << QStringLiteral("I.CURSTATUS = :CurStatus");
-        params->emplace_back(QStringLiteral(":CurStatus"), r.curStatus);
-    }
+    params->emplace_back(QStringLiteral(":EndDay"), r.LastDay());
+    r.AddConditions(true, &where, params);
     for (const auto& [f, prefix] : {std::pair{&r.filter1, "F1_"}, std::pair{&r.filter2, "F2_"}}) {
         const QString c = TextCondition(*f, r.statusNames, QString::fromLatin1(prefix), params);
         if (!c.isEmpty()) where << c;
@@ -160,9 +143,7 @@ bool TAnalysisData::ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* err
     for (TTextFilter* f : {&r->filter1, &r->filter2}) {
         f->keyed = false;
         f->keys.clear();
-        QStringList words;
-        for (const QString& w : f->text.toUpper().split(QLatin1Char(' ')))
-            if (!w.trimmed().isEmpty()) words << w.trimmed();
+        const QStringList words = f->Words();
         if (words.isEmpty()) continue;
         QChar table;
         QStringList columns;

@@ -13,19 +13,8 @@
 
 // What the A/S history search lists: every repair record that occurred in the
 // period, with its installation, customer and item, under the filters.
-struct TAnalysisRequest
+struct TAnalysisRequest : TServiceFilter
 {
-    QDate startDate;
-    QDate endDate;
-    // The start date's day alone, whatever the end date says (the Day period).
-    bool dayOnly = false;
-    // Empty: every category, job type; -1: every status.
-    QString category;
-    QString jobType;
-    int mStatus = -1;
-    int curStatus = -1;
-    TTextFilter filter1;
-    TTextFilter filter2;
     // The installation status names by number, for a text filter on the status column.
     QStringList statusNames;
     // The list's sort as the header marks give it: a column name, with " DESC"

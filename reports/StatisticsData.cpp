@@ -9,6 +9,9 @@ namespace {
 
 // The Monday from which week and day steps are counted in the statement.
 const QDate kBaseMonday(2000, 1, 3);
+// From this many days on, a period holds enough repairs that one pass over
+// all installations costs less than finding each repair's installation by key.
+constexpr qint64 kHashJoinDays = 28;
 
 QString Two(int n)
 {
@@ -203,6 +206,36 @@ QString ValueExpr(const TStatisticsRequest& r, const TSubjectSql& s)
 
 } // namespace
 
+// ================================================================ filters
+
+QStringList TTextFilter::Words(const QString& delimiter) const
+{
+    QStringList words;
+    for (const QString& w : text.toUpper().split(delimiter.isEmpty() ? QStringLiteral(" ") : delimiter))
+        if (!w.trimmed().isEmpty()) words << w.trimmed();
+    return words;
+}
+
+void TServiceFilter::AddConditions(bool hasMaintenance, QStringList* where, TParams* params) const
+{
+    if (!category.isEmpty()) {
+        *where << QStringLiteral("E.CATEGORY = :Category");
+        params->emplace_back(QStringLiteral(":Category"), category);
+    }
+    if (hasMaintenance && !jobType.isEmpty()) {
+        *where << QStringLiteral("M.JOBTYPE = :JobType");
+        params->emplace_back(QStringLiteral(":JobType"), jobType);
+    }
+    if (hasMaintenance && mStatus >= 0) {
+        *where << QStringLiteral("M.STATUS = :MStatus");
+        params->emplace_back(QStringLiteral(":MStatus"), mStatus);
+    }
+    if (curStatus >= 0) {
+        *where << QStringLiteral("I.CURSTATUS = :CurStatus");
+        params->emplace_back(QStringLiteral(":CurStatus"), curStatus);
+    }
+}
+
 // ================================================================ periods
 
 QDate TReportPeriod::Monday(const QDate& day)
@@ -256,9 +289,7 @@ std::vector<std::pair<QString, QString>> TStatisticsData::KeyColumns(const TStat
 QString TStatisticsData::TextCondition(const TTextFilter& f, const std::vector<std::pair<QString, QString>>& columns,
                                        const QString& delimiter, const QString& prefix, TParams* params)
 {
-    QStringList words;
-    for (const QString& w : f.text.toUpper().split(delimiter.isEmpty() ? QStringLiteral(" ") : delimiter))
-        if (!w.trimmed().isEmpty()) words << w.trimmed();
+    const QStringList words = f.Words(delimiter);
     if (words.isEmpty()) return QString();
     QStringList exprs;
     for (const auto& c : columns)
@@ -282,22 +313,7 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
     params->emplace_back(QStringLiteral(":StartDay"), FirstDay(r));
     params->emplace_back(QStringLiteral(":EndDay"), LastDay(r));
     if (r.subject == TStatisticsRequest::Account) where << QStringLiteral("A.PSTYPE IN (102, 103)");
-    if (!r.category.isEmpty()) {
-        where << QStringLiteral("E.CATEGORY = :Category");
-        params->emplace_back(QStringLiteral(":Category"), r.category);
-    }
-    if (s.hasMaintenance && !r.jobType.isEmpty()) {
-        where << QStringLiteral("M.JOBTYPE = :JobType");
-        params->emplace_back(QStringLiteral(":JobType"), r.jobType);
-    }
-    if (s.hasMaintenance && r.mStatus >= 0) {
-        where << QStringLiteral("M.STATUS = :MStatus");
-        params->emplace_back(QStringLiteral(":MStatus"), r.mStatus);
-    }
-    if (r.curStatus >= 0) {
-        where << QStringLiteral("I.CURSTATUS = :CurStatus");
-        params->emplace_back(QStringLiteral(":CurStatus"), r.curStatus);
-    }
+    r.AddConditions(s.hasMaintenance, &where, params);
     const auto columns = KeyColumns(r);
     bool textFilter = false;
     for (const auto& [f, prefix] : {std::pair{&r.filter1, "F1_"}, std::pair{&r.filter2, "F2_"}}) {
@@ -307,17 +323,27 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
         textFilter = true;
     }
 
+    // Categories are grouped by the installations' item codes first, so that
+    // the items are joined to a few hundred groups instead of every row; the
+    // groups of one category are added up after that.
+    const bool byItemFirst = EffectiveGroup(r) == TStatisticsRequest::ByCategory && !textFilter && r.category.isEmpty();
+    const bool joinsItems = textFilter || !r.category.isEmpty()
+                            || (EffectiveGroup(r) == TStatisticsRequest::ByCategory && !byItemFirst);
+
     // The rows are grouped by their codes; names are looked up for the groups.
     QStringList inner, grouped, outer, order;
     QString lookups;
-    for (size_t i = 0; i < keys.size(); ++i) {
+    if (byItemFirst) {
+        inner << QStringLiteral("I.ITEMCODE K0");
+        grouped << QStringLiteral("K0");
+        outer << QStringLiteral("COALESCE(L0.CATEGORY, '') K0");
+        lookups = QStringLiteral(" LEFT JOIN ITEM L0 ON L0.CODE = G.K0");
+        order << QStringLiteral("1");
+    }
+    for (size_t i = 0; i < keys.size() && !byItemFirst; ++i) {
         const QString k = QStringLiteral("K%1").arg(i);
-        if (!keys[i].lookupTable.isEmpty() && i > 0) {
-            const QString alias = QStringLiteral("L%1").arg(i);
-            outer << QStringLiteral("COALESCE(%1.%2, '') %3").arg(alias, keys[i].lookupColumn, k);
-            lookups += QStringLiteral(" LEFT JOIN %1 %2 ON %2.CODE = G.K%3").arg(keys[i].lookupTable, alias).arg(i - 1);
-            continue;
-        }
+        // A name is read once for each code after the groups are read (LookUpNames).
+        if (!keys[i].lookupTable.isEmpty() && i > 0) continue;
         inner << QStringLiteral("COALESCE(%1, '') %2").arg(keys[i].expr, k);
         grouped << k;
         outer << QStringLiteral("G.") + k;
@@ -325,18 +351,76 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
     }
     inner << BucketExpr(r.view, s.date) + QStringLiteral(" B") << ValueExpr(r, s) + QStringLiteral(" V");
     grouped << QStringLiteral("B");
-    outer << QStringLiteral("G.B") << QStringLiteral("G.V");
-    order << QStringLiteral("G.B");
+    if (byItemFirst) {
+        outer << QStringLiteral("G.B") << QStringLiteral("SUM(G.V) V");
+        order << QStringLiteral("2");
+    } else {
+        outer << QStringLiteral("G.B") << QStringLiteral("G.V");
+        order << QStringLiteral("G.B");
+    }
 
     QString from = s.from;
     if (textFilter) from += s.customer;
-    if (textFilter || !r.category.isEmpty() || EffectiveGroup(r) == TStatisticsRequest::ByCategory) from += s.item;
+    if (joinsItems) from += s.item;
+    // Over a long period the repairs meet their installations in one hashed
+    // pass over the installations instead of a look-up by key for each repair;
+    // a short one keeps the look-ups.
+    QString plan;
+    if (r.subject == TStatisticsRequest::Maintenance && !textFilter && !joinsItems
+        && FirstDay(r).daysTo(LastDay(r)) >= kHashJoinDays)
+        plan = QStringLiteral(" PLAN HASH (M INDEX (MAINTENANCE_C), I NATURAL)");
     return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
            + grouped.join(QStringLiteral(", ")) + QStringLiteral(", SUM(V) V FROM (SELECT ")
            + inner.join(QStringLiteral(", ")) + from + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
-           + QStringLiteral(") GROUP BY ") + grouped.join(QStringLiteral(", ")) + QStringLiteral(") G") + lookups
-           + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+           + plan + QStringLiteral(") GROUP BY ") + grouped.join(QStringLiteral(", ")) + QStringLiteral(") G") + lookups
+           + (byItemFirst ? QStringLiteral(" GROUP BY 1, 2") : QString()) + QStringLiteral(" ORDER BY ")
+           + order.join(QStringLiteral(", "));
 }
+
+namespace {
+
+// The names of the codes in the given key column of the rows, read once for
+// each code from the key's table (a row whose code has no name there keeps an
+// empty name). Codes are asked for by key, some thousands in lists of keys,
+// more by one pass over the table.
+bool LookUpNames(TDatabase& db, const TKeySql& key, int codeColumn, int nameColumn, std::vector<TStatisticsRow>* rows,
+                 QString* error)
+{
+    QStringList codes;
+    for (const TStatisticsRow& row : *rows)
+        if (codes.isEmpty() || codes.constLast() != row.keys.at(codeColumn)) codes << row.keys.at(codeColumn);
+    codes.removeDuplicates();
+    QHash<QString, QString> names;
+    names.reserve(codes.size());
+    auto read = [&](const QString& where, const TParams& params) {
+        QSqlQuery q = db.NewQuery();
+        q.setForwardOnly(true);
+        if (!db.Exec(q,
+                     QStringLiteral("SELECT CODE, %1 FROM %2").arg(key.lookupColumn, key.lookupTable) + where, params,
+                     error))
+            return false;
+        while (q.next()) names.insert(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Text(q.value(1)).trimmed());
+        return true;
+    };
+    if (codes.size() > 4 * TStatisticsData::MaxInList) {
+        if (!read(QString(), {})) return false;
+    } else {
+        for (int from = 0; from < codes.size(); from += TStatisticsData::MaxInList) {
+            QStringList marks;
+            TParams params;
+            for (int i = from; i < codes.size() && i < from + TStatisticsData::MaxInList; ++i) {
+                marks << QStringLiteral(":C%1").arg(i - from);
+                params.emplace_back(marks.constLast(), codes.at(i));
+            }
+            if (!read(QStringLiteral(" WHERE CODE IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), params))
+                return false;
+        }
+    }
+    for (TStatisticsRow& row : *rows) row.keys[nameColumn] = names.value(row.keys.at(codeColumn));
+    return true;
+}
+
+} // namespace
 
 bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatisticsTable* table, QString* error)
 {
@@ -361,13 +445,19 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
     TParams params;
     const QString sql = Statement(r, &params);
     QSqlQuery q = db.NewQuery();
+    q.setForwardOnly(true);
     if (!db.Exec(q, sql, params, error)) return false;
-    const int nKeys = t.keyFields.size();
+    const std::vector<TKeySql> keySql = Keys(r);
+    const int nAll = t.keyFields.size();
+    // The name columns are not in the statement.
+    int nKeys = 0;
+    while (nKeys < nAll && (nKeys == 0 || keySql[size_t(nKeys)].lookupTable.isEmpty())) ++nKeys;
     const bool time = r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance;
     QStringList last;
     while (q.next()) {
         QStringList keys;
         for (int i = 0; i < nKeys; ++i) keys << TDatabase::Text(q.value(i)).trimmed();
+        for (int i = nKeys; i < nAll; ++i) keys << QString();
         if (t.rows.empty() || keys != last) {
             t.rows.push_back({keys, std::vector<TStaNumber>(width)});
             last = keys;
@@ -385,6 +475,9 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
         row.values.back() += n;
         t.total.values.back() += n;
     }
+    q.finish();
+    for (int i = nKeys; i < nAll; ++i)
+        if (!LookUpNames(db, keySql[size_t(i)], i - 1, i, &t.rows, error)) return false;
     *table = std::move(t);
     return true;
 }

@@ -33,21 +33,15 @@ struct TTextFilter
     bool keyed = false;
     QString keyExpr;
     QStringList keys;
+
+    // The words of the text, upper-cased, split at the delimiter.
+    QStringList Words(const QString& delimiter = QStringLiteral(" ")) const;
 };
 
-// One pivot table of the service history: a row per group, a column per period step.
-struct TStatisticsRequest
+// What the statistics and the history search both filter by: the period and
+// the category, job type, status and free-text filters.
+struct TServiceFilter
 {
-    enum TSubject { Install, Maintenance, Reception, Account };
-    enum TValue { Count, Amount, Time };
-    enum TGroup { ByCustomer, ByEquipment, ByCategory, ByWorker };
-    enum TView { TimeYear, TimeMonth, SumMonth, TimeWeek, SumWeek, TimeDay };
-
-    TSubject subject = Maintenance;
-    TValue value = Count;
-    bool withTax = false;
-    TGroup group = ByCustomer;
-    TView view = TimeMonth;
     QDate startDate;
     QDate endDate;
     // The start date's day alone, whatever the end date says (the Day period).
@@ -59,6 +53,27 @@ struct TStatisticsRequest
     int curStatus = -1;
     TTextFilter filter1;
     TTextFilter filter2;
+
+    QDate LastDay() const { return dayOnly ? startDate : endDate; }
+    // The conditions of the category, job type and status filters over the
+    // aliases E (item), M (repair record) and I (installation), with their
+    // values bound; the repair's own filters only where the rows have one.
+    void AddConditions(bool hasMaintenance, QStringList* where, TParams* params) const;
+};
+
+// One pivot table of the service history: a row per group, a column per period step.
+struct TStatisticsRequest : TServiceFilter
+{
+    enum TSubject { Install, Maintenance, Reception, Account };
+    enum TValue { Count, Amount, Time };
+    enum TGroup { ByCustomer, ByEquipment, ByCategory, ByWorker };
+    enum TView { TimeYear, TimeMonth, SumMonth, TimeWeek, SumWeek, TimeDay };
+
+    TSubject subject = Maintenance;
+    TValue value = Count;
+    bool withTax = false;
+    TGroup group = ByCustomer;
+    TView view = TimeMonth;
 };
 
 // A number of the table: a count or an amount held exactly, or a repair time in days.
@@ -108,13 +123,17 @@ public:
     static std::vector<TStatisticsColumn> Columns(const TStatisticsRequest& r);
     // First and last day the request covers.
     static QDate FirstDay(const TStatisticsRequest& r) { return r.startDate; }
-    static QDate LastDay(const TStatisticsRequest& r) { return r.dayOnly ? r.startDate : r.endDate; }
-    // The grouped statement and its values: the key columns (K0, K1), the
-    // period step (B) and the value (V) of each group and step.
+    static QDate LastDay(const TStatisticsRequest& r) { return r.LastDay(); }
+    // The grouped statement and its values: the code columns of the keys (K0;
+    // their names are read afterwards), the period step (B) and the value (V)
+    // of each group and step.
     static QString Statement(const TStatisticsRequest& r, TParams* params);
     // The searchable key columns of a grouping (name, SQL expression) for the text filters.
     static std::vector<std::pair<QString, QString>> KeyColumns(const TStatisticsRequest& r);
-    // Runs the statement and lays the table out; false with *error on a database error.
+    // The most codes one statement asks for by key.
+    static constexpr int MaxInList = 1500;
+    // Runs the statement, reads the groups' names and lays the table out;
+    // false with *error on a database error.
     static bool Build(TDatabase& db, const TStatisticsRequest& r, TStatisticsTable* table, QString* error);
     // The filter condition over the given columns with bound words (empty when no word).
     static QString TextCondition(const TTextFilter& f, const std::vector<std::pair<QString, QString>>& columns,

@@ -23,7 +23,6 @@
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -31,7 +30,6 @@ TFormAnalysis* FormAnalysis = nullptr;
 
 namespace {
 
-constexpr int kStatisticsRight = 48;
 
 const QStringList& LabelTables()
 {
@@ -52,11 +50,6 @@ const QStringList& HiddenFields()
     static const QStringList h{QStringLiteral("INSTALLCODE"), QStringLiteral("MAINTENANCECODE"), QStringLiteral("ITEMCODE"),
                                QStringLiteral("RECEPTIONNO")};
     return h;
-}
-
-QString AllText()
-{
-    return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
 }
 
 // Without a layout of the user's, each shown column is as wide as its header
@@ -103,96 +96,27 @@ TFormAnalysis::~TFormAnalysis()
 
 TFormAnalysis* TFormAnalysis::ShowAnalysis(QWidget* parent)
 {
-    if (My && !My->beAuthorizeWrite(kStatisticsRight, true)) return nullptr;
-    if (!FormAnalysis) {
-        FormAnalysis = new TFormAnalysis(parent);
-        // The kept window goes with the program.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, FormAnalysis, [] { delete FormAnalysis; });
-    }
-    ShowKeptWindow(FormAnalysis);
-    return FormAnalysis;
+    return ShowKept(FormAnalysis, parent);
 }
 
 // ================================================================ building
 
 void TFormAnalysis::BuildControls()
 {
-    resize(1100, 700);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-    PanelTop = Named(new TPanel(this), QStringLiteral("PanelTop"));
-    PanelTop->SetAlign(TPanel::TAlign::Top);
-    auto* tv = new QVBoxLayout(PanelTop);
-    tv->setContentsMargins(2, 2, 2, 2);
+    QVBoxLayout* tv = nullptr;
+    auto* v = BuildFormLayout(this, &tv);
 
     auto* row1 = new QHBoxLayout;
-    EditStartDate = Named(new QDateEdit(PanelTop), QStringLiteral("EditStartDate"));
-    EditEndDate = Named(new QDateEdit(PanelTop), QStringLiteral("EditEndDate"));
-    for (QDateEdit* d : {EditStartDate, EditEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    LblMBaseDay = Named(new QLabel(QStringLiteral("-"), PanelTop), QStringLiteral("LblMBaseDay"));
-    row1->addWidget(EditStartDate);
-    row1->addWidget(LblMBaseDay);
-    row1->addWidget(EditEndDate);
-    m_periods = new QButtonGroup(this);
-    auto period = [&](const QString& name, const QString& caption, int id) {
-        auto* b = Named(new QToolButton(PanelTop), name);
-        b->setText(caption);
-        b->setCheckable(true);
-        m_periods->addButton(b, id);
-        return b;
-    };
-    BtnDay = period(QStringLiteral("BtnDay"), QStringLiteral("Day"), TReportPeriod::Day);
-    BtnWeek = period(QStringLiteral("BtnWeek"), QStringLiteral("Week"), TReportPeriod::Week);
-    BtnMonth = period(QStringLiteral("BtnMonth"), QStringLiteral("Month"), TReportPeriod::Month);
-    BtnYear = period(QStringLiteral("BtnYear"), QStringLiteral("Year"), TReportPeriod::Year);
-    BtnMonth->setChecked(true);
-    BtnDatePrior = Named(new QToolButton(PanelTop), QStringLiteral("BtnDatePrior"));
-    BtnDatePrior->setArrowType(Qt::LeftArrow);
-    BtnDateNext = Named(new QToolButton(PanelTop), QStringLiteral("BtnDateNext"));
-    BtnDateNext->setArrowType(Qt::RightArrow);
-    for (QToolButton* b : {BtnDatePrior, BtnDay, BtnWeek, BtnMonth, BtnYear, BtnDateNext}) row1->addWidget(b);
-    row1->addSpacing(8);
-    auto addLabelled = [&](QLabel*& label, const QString& lname, QComboBox*& combo, const QString& cname) {
-        label = Named(new QLabel(lname, PanelTop), lname);
-        combo = Named(new QComboBox(PanelTop), cname);
-        combo->setMinimumWidth(90);
-        row1->addWidget(label);
-        row1->addWidget(combo);
-    };
-    addLabelled(LblCategory, QStringLiteral("LblCategory"), EditCategory, QStringLiteral("EditCategory"));
-    addLabelled(LblJobType, QStringLiteral("LblJobType"), EditJobType, QStringLiteral("EditJobType"));
-    addLabelled(LblMStatus, QStringLiteral("LblMStatus"), EditMStatus, QStringLiteral("EditMStatus"));
-    addLabelled(LblInstallStatus, QStringLiteral("LblInstallStatus"), EditInstallStatus, QStringLiteral("EditInstallStatus"));
+    BuildPeriodControls(PanelTop, row1);
     row1->addStretch(1);
     tv->addLayout(row1);
 
     auto* row2 = new QHBoxLayout;
-    EditSelFilter1 = Named(new QComboBox(PanelTop), QStringLiteral("EditSelFilter1"));
-    EditFilter1 = Named(new QLineEdit(PanelTop), QStringLiteral("EditFilter1"));
-    EditSelFilter2 = Named(new QComboBox(PanelTop), QStringLiteral("EditSelFilter2"));
-    EditFilter2 = Named(new QLineEdit(PanelTop), QStringLiteral("EditFilter2"));
-    for (QComboBox* c : {EditSelFilter1, EditSelFilter2}) {
-        c->addItem(AllText());
-        c->setMinimumWidth(110);
-    }
-    row2->addWidget(EditSelFilter1);
-    row2->addWidget(EditFilter1);
-    row2->addWidget(EditSelFilter2);
-    row2->addWidget(EditFilter2);
+    BuildTextFilters(PanelTop, row2);
     BtnRefresh = Named(new QPushButton(QStringLiteral("새로고침"), PanelTop), QStringLiteral("BtnRefresh"));
     row2->addWidget(BtnRefresh);
     row2->addStretch(1);
-    LblSearch = Named(new QLabel(QStringLiteral("검색(&F)"), PanelTop), QStringLiteral("LblSearch"));
-    EditSearch = Named(new QLineEdit(PanelTop), QStringLiteral("EditSearch"));
-    LblSearch->setBuddy(EditSearch);
-    BtnSearch = Named(new QToolButton(PanelTop), QStringLiteral("BtnSearch"));
-    BtnSearch->setText(QStringLiteral("..."));
-    row2->addWidget(LblSearch);
-    row2->addWidget(EditSearch);
-    row2->addWidget(BtnSearch);
+    BuildSearchBox(PanelTop, row2);
     tv->addLayout(row2);
     v->addWidget(PanelTop);
 
@@ -276,14 +200,7 @@ void TFormAnalysis::ConnectHandlers()
 
 bool TFormAnalysis::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == GridMaintenance->viewport() && event->type() == QEvent::Wheel) {
-        auto* w = static_cast<QWheelEvent*>(event);
-        if (w->modifiers() & Qt::ShiftModifier) {
-            TMyGrid::GridWheelScroll(GridMaintenance, w->angleDelta().y() > 0);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return ShiftWheelScroll(GridMaintenance, watched, event) || QWidget::eventFilter(watched, event);
 }
 
 void TFormAnalysis::FormCreate()
@@ -307,71 +224,18 @@ void TFormAnalysis::showEvent(QShowEvent* e)
 
 void TFormAnalysis::FormShow()
 {
-    if (My) {
-        QString error;
-        My->SetCommonLabelCaption(this, &error);
-        if (My->DBTov)
-            My->SetDispFieldLabel({{QStringLiteral("CATEGORY"), LblCategory},
-                                   {QStringLiteral("JOBTYPE"), LblJobType},
-                                   {QStringLiteral("STATUS"), LblMStatus},
-                                   {QStringLiteral("CURSTATUS"), LblInstallStatus}},
-                                  {QStringLiteral("EQUIPMENT"), QStringLiteral("CUSTOMER"), QStringLiteral("INSTALLINF"),
-                                   QStringLiteral("MAINTENANCE")},
-                                  &error);
-    }
+    ShowFilterLabels(this);
     EditFilter1->clear();
     EditFilter2->clear();
-    FillFilterLists();
-    EditEndDate->setVisible(!BtnDay->isChecked());
-    LblMBaseDay->setVisible(!BtnDay->isChecked());
+    FillFilterLists(this);
+    ShowPeriodEnd();
     DrawGrid();
-}
-
-void TFormAnalysis::FillFilterLists()
-{
-    const QString all = AllText();
-    QString error;
-    bool ok = true;
-    if (My && My->DBTov)
-        ok = My->FillComboBox(EditCategory, QStringLiteral("ITEM"), QStringLiteral("CATEGORY"), all, QString(), &error)
-             && My->FillComboBox(EditJobType, QStringLiteral("MAINTENANCE"), QStringLiteral("JOBTYPE"), all, QString(),
-                                 &error);
-    if (!ok) TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-    if (DM) {
-        QStringList m, e;
-        for (const QString& n : DM->MaintenanceType) m << n;
-        for (const QString& n : DM->EquStatusType) e << n;
-        TDMTables::FillStatusBox(EditMStatus, m, 0, all);
-        TDMTables::FillStatusBox(EditInstallStatus, e, 0, all);
-    }
-    EditMStatus->setCurrentIndex(0);
-    EditInstallStatus->setCurrentIndex(0);
-}
-
-TReportPeriod::TKind TFormAnalysis::PeriodKind() const
-{
-    const int id = m_periods->checkedId();
-    return id < 0 ? TReportPeriod::Month : TReportPeriod::TKind(id);
 }
 
 TAnalysisRequest TFormAnalysis::Request() const
 {
     TAnalysisRequest r;
-    r.startDate = EditStartDate->date();
-    r.endDate = EditEndDate->date();
-    r.dayOnly = BtnDay->isChecked();
-    if (EditCategory->currentIndex() > 0) r.category = EditCategory->currentText();
-    if (EditJobType->currentIndex() > 0) r.jobType = EditJobType->currentText();
-    if (EditMStatus->currentIndex() > 0) r.mStatus = EditMStatus->currentIndex() - 1;
-    if (EditInstallStatus->currentIndex() > 0) r.curStatus = EditInstallStatus->currentIndex() - 1;
-    auto filter = [](const QComboBox* chooser, const QLineEdit* edit) {
-        TTextFilter f;
-        f.text = edit->text();
-        if (chooser->currentIndex() > 0) f.fields << chooser->currentData().toString();
-        return f;
-    };
-    r.filter1 = filter(EditSelFilter1, EditFilter1);
-    r.filter2 = filter(EditSelFilter2, EditFilter2);
+    ReadFilter(&r);
     if (DM)
         for (const QString& n : DM->EquStatusType) r.statusNames << n;
     r.sortText = TMyGridConf::GetSetGridSortField(GridMaintenance, GridFields, QString());
@@ -462,20 +326,13 @@ void TFormAnalysis::GridMaintenanceFixedCellClick(int ACol, int ARow)
 
 void TFormAnalysis::BtnDayClick()
 {
-    const bool day = BtnDay->isChecked();
-    EditEndDate->setVisible(!day);
-    LblMBaseDay->setVisible(!day);
-    const auto [from, to] = TReportPeriod::Around(PeriodKind(), QDate::currentDate());
-    EditStartDate->setDate(from);
-    EditEndDate->setDate(to);
+    SetPeriodAroundToday();
     DrawGrid();
 }
 
 void TFormAnalysis::BtnDatePriorClick(int step)
 {
-    const auto [from, to] = TReportPeriod::Step(PeriodKind(), EditStartDate->date(), step);
-    EditStartDate->setDate(from);
-    EditEndDate->setDate(to);
+    StepPeriod(step);
     DrawGrid();
 }
 

@@ -2,16 +2,13 @@
 
 #include "core/MyGridConf.h"
 #include "reports/AnalysisData.h"
+#include "reports/StatisticsFilterBar.h"
 
 #include <QWidget>
 
 #include <array>
 
-class QButtonGroup;
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TPanel;
@@ -21,15 +18,14 @@ class TStringGrid;
 // installation, customer and item, under filters by category, job type,
 // statuses and free text; totals of count, amount and hours; the record and
 // its A/S request open from the list. Created once and kept.
-class TFormAnalysis : public QWidget
+class TFormAnalysis : public QWidget, public TServiceFilterBar
 {
     Q_OBJECT
 public:
     explicit TFormAnalysis(QWidget* parent = nullptr);
     ~TFormAnalysis() override;
 
-    // The window is created on first use and shown again later, restored when
-    // minimised; nothing is shown without the write right of the statistics.
+    // Created on first use and kept (TServiceFilterBar::ShowKept).
     static TFormAnalysis* ShowAnalysis(QWidget* parent = nullptr);
 
     TAnalysisRequest Request() const;
@@ -38,32 +34,8 @@ public:
     QString CellOf(const QString& field, int row = -1) const;
 
     // Controls.
-    TPanel* PanelTop = nullptr;
-    QDateEdit* EditStartDate = nullptr;
-    QLabel* LblMBaseDay = nullptr;
-    QDateEdit* EditEndDate = nullptr;
-    QToolButton* BtnDay = nullptr;
-    QToolButton* BtnWeek = nullptr;
-    QToolButton* BtnMonth = nullptr;
-    QToolButton* BtnYear = nullptr;
-    QToolButton* BtnDatePrior = nullptr;
-    QToolButton* BtnDateNext = nullptr;
-    QLabel* LblCategory = nullptr;
-    QComboBox* EditCategory = nullptr;
-    QLabel* LblJobType = nullptr;
-    QComboBox* EditJobType = nullptr;
-    QLabel* LblMStatus = nullptr;
-    QComboBox* EditMStatus = nullptr;
-    QLabel* LblInstallStatus = nullptr;
-    QComboBox* EditInstallStatus = nullptr;
-    QComboBox* EditSelFilter1 = nullptr;
-    QLineEdit* EditFilter1 = nullptr;
-    QComboBox* EditSelFilter2 = nullptr;
-    QLineEdit* EditFilter2 = nullptr;
+    // The period and filter controls come from TServiceFilterBar.
     QPushButton* BtnRefresh = nullptr;
-    QLabel* LblSearch = nullptr;
-    QLineEdit* EditSearch = nullptr;
-    QToolButton* BtnSearch = nullptr;
     TStringGrid* GridMaintenance = nullptr;
     TPanel* PanelBottom = nullptr;
     QLabel* LblMaintenanceCNT = nullptr;
@@ -110,11 +82,8 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void FillFilterLists();
     void ApplyRowCommands();
-    TReportPeriod::TKind PeriodKind() const;
 
-    QButtonGroup* m_periods = nullptr;
     TAnalysisTotals m_totals;
 };
 

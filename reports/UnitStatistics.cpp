@@ -22,7 +22,6 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <vector>
@@ -31,8 +30,6 @@ TFormStatistics* FormStatistics = nullptr;
 
 namespace {
 
-// The rights cell of the statistics and the history search.
-constexpr int kStatisticsRight = 48;
 // The feature switch of prices and charges.
 constexpr int kPriceFeature = 32;
 
@@ -44,11 +41,6 @@ QToolButton* GroupButton(QWidget* parent, QButtonGroup* group, const QString& na
     b->setAutoRaise(false);
     group->addButton(b, id);
     return b;
-}
-
-QString AllText()
-{
-    return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
 }
 
 bool PricesOn()
@@ -74,27 +66,15 @@ TFormStatistics::~TFormStatistics()
 
 TFormStatistics* TFormStatistics::ShowStatistics(QWidget* parent)
 {
-    if (My && !My->beAuthorizeWrite(kStatisticsRight, true)) return nullptr;
-    if (!FormStatistics) {
-        FormStatistics = new TFormStatistics(parent);
-        // The kept window goes with the program.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, FormStatistics, [] { delete FormStatistics; });
-    }
-    ShowKeptWindow(FormStatistics);
-    return FormStatistics;
+    return ShowKept(FormStatistics, parent);
 }
 
 // ================================================================ building
 
 void TFormStatistics::BuildControls()
 {
-    resize(1100, 700);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-    PanelTop = Named(new TPanel(this), QStringLiteral("PanelTop"));
-    PanelTop->SetAlign(TPanel::TAlign::Top);
-    auto* tv = new QVBoxLayout(PanelTop);
-    tv->setContentsMargins(2, 2, 2, 2);
+    QVBoxLayout* tv = nullptr;
+    auto* v = BuildFormLayout(this, &tv);
 
     auto* row1 = new QHBoxLayout;
     m_subjects = new QButtonGroup(this);
@@ -137,64 +117,14 @@ void TFormStatistics::BuildControls()
     tv->addLayout(row1);
 
     auto* row2 = new QHBoxLayout;
-    EditStartDate = Named(new QDateEdit(PanelTop), QStringLiteral("EditStartDate"));
-    EditEndDate = Named(new QDateEdit(PanelTop), QStringLiteral("EditEndDate"));
-    for (QDateEdit* d : {EditStartDate, EditEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    LblMBaseDay = Named(new QLabel(QStringLiteral("-"), PanelTop), QStringLiteral("LblMBaseDay"));
-    row2->addWidget(EditStartDate);
-    row2->addWidget(LblMBaseDay);
-    row2->addWidget(EditEndDate);
-    m_periods = new QButtonGroup(this);
-    BtnDay = GroupButton(PanelTop, m_periods, QStringLiteral("BtnDay"), QStringLiteral("Day"), TReportPeriod::Day);
-    BtnWeek = GroupButton(PanelTop, m_periods, QStringLiteral("BtnWeek"), QStringLiteral("Week"), TReportPeriod::Week);
-    BtnMonth = GroupButton(PanelTop, m_periods, QStringLiteral("BtnMonth"), QStringLiteral("Month"), TReportPeriod::Month);
-    BtnYear = GroupButton(PanelTop, m_periods, QStringLiteral("BtnYear"), QStringLiteral("Year"), TReportPeriod::Year);
-    BtnMonth->setChecked(true);
-    BtnDatePrior = Named(new QToolButton(PanelTop), QStringLiteral("BtnDatePrior"));
-    BtnDatePrior->setArrowType(Qt::LeftArrow);
-    BtnDateNext = Named(new QToolButton(PanelTop), QStringLiteral("BtnDateNext"));
-    BtnDateNext->setArrowType(Qt::RightArrow);
-    for (QToolButton* b : {BtnDatePrior, BtnDay, BtnWeek, BtnMonth, BtnYear, BtnDateNext}) row2->addWidget(b);
-    row2->addSpacing(8);
-    auto addLabelled = [&](QLabel*& label, const QString& lname, QComboBox*& combo, const QString& cname) {
-        label = Named(new QLabel(lname, PanelTop), lname);
-        combo = Named(new QComboBox(PanelTop), cname);
-        combo->setMinimumWidth(90);
-        row2->addWidget(label);
-        row2->addWidget(combo);
-    };
-    addLabelled(LblCategory, QStringLiteral("LblCategory"), EditCategory, QStringLiteral("EditCategory"));
-    addLabelled(LblJobType, QStringLiteral("LblJobType"), EditJobType, QStringLiteral("EditJobType"));
-    addLabelled(LblMStatus, QStringLiteral("LblMStatus"), EditMStatus, QStringLiteral("EditMStatus"));
-    addLabelled(LblInstallStatus, QStringLiteral("LblInstallStatus"), EditInstallStatus, QStringLiteral("EditInstallStatus"));
+    BuildPeriodControls(PanelTop, row2);
     row2->addStretch(1);
     tv->addLayout(row2);
 
     auto* row3 = new QHBoxLayout;
-    EditSelFilter1 = Named(new QComboBox(PanelTop), QStringLiteral("EditSelFilter1"));
-    EditFilter1 = Named(new QLineEdit(PanelTop), QStringLiteral("EditFilter1"));
-    EditSelFilter2 = Named(new QComboBox(PanelTop), QStringLiteral("EditSelFilter2"));
-    EditFilter2 = Named(new QLineEdit(PanelTop), QStringLiteral("EditFilter2"));
-    for (QComboBox* c : {EditSelFilter1, EditSelFilter2}) {
-        c->addItem(AllText());
-        c->setMinimumWidth(110);
-    }
-    row3->addWidget(EditSelFilter1);
-    row3->addWidget(EditFilter1);
-    row3->addWidget(EditSelFilter2);
-    row3->addWidget(EditFilter2);
+    BuildTextFilters(PanelTop, row3);
     row3->addStretch(1);
-    LblSearch = Named(new QLabel(QStringLiteral("검색(&F)"), PanelTop), QStringLiteral("LblSearch"));
-    EditSearch = Named(new QLineEdit(PanelTop), QStringLiteral("EditSearch"));
-    LblSearch->setBuddy(EditSearch);
-    BtnSearch = Named(new QToolButton(PanelTop), QStringLiteral("BtnSearch"));
-    BtnSearch->setText(QStringLiteral("..."));
-    row3->addWidget(LblSearch);
-    row3->addWidget(EditSearch);
-    row3->addWidget(BtnSearch);
+    BuildSearchBox(PanelTop, row3);
     tv->addLayout(row3);
     v->addWidget(PanelTop);
 
@@ -259,14 +189,7 @@ void TFormStatistics::ConnectHandlers()
 
 bool TFormStatistics::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == GridSummary->viewport() && event->type() == QEvent::Wheel) {
-        auto* w = static_cast<QWheelEvent*>(event);
-        if (w->modifiers() & Qt::ShiftModifier) {
-            TMyGrid::GridWheelScroll(GridSummary, w->angleDelta().y() > 0);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return ShiftWheelScroll(GridSummary, watched, event) || QWidget::eventFilter(watched, event);
 }
 
 void TFormStatistics::FormCreate()
@@ -295,22 +218,11 @@ void TFormStatistics::showEvent(QShowEvent* e)
 
 void TFormStatistics::FormShow()
 {
-    if (My) {
-        QString error;
-        My->SetCommonLabelCaption(this, &error);
-        if (My->DBTov)
-            My->SetDispFieldLabel({{QStringLiteral("CATEGORY"), LblCategory},
-                                   {QStringLiteral("JOBTYPE"), LblJobType},
-                                   {QStringLiteral("STATUS"), LblMStatus},
-                                   {QStringLiteral("CURSTATUS"), LblInstallStatus}},
-                                  {QStringLiteral("EQUIPMENT"), QStringLiteral("CUSTOMER"), QStringLiteral("INSTALLINF"),
-                                   QStringLiteral("MAINTENANCE")},
-                                  &error);
-        BtnChart->setText(My->msgs[TSharedMsg::Chart]);
-    }
+    ShowFilterLabels(this);
+    if (My) BtnChart->setText(My->msgs[TSharedMsg::Chart]);
     EditFilter1->clear();
     EditFilter2->clear();
-    FillFilterLists();
+    FillFilterLists(this);
     const bool prices = PricesOn();
     BtnStaAccount->setVisible(prices);
     for (QWidget* w : std::initializer_list<QWidget*>{EditAccountRag, SelPayOrFree, LblPayorFree, BtnQryCurr, ChkWithTax})
@@ -322,31 +234,8 @@ void TFormStatistics::FormShow()
         ChkWithTax->setChecked(false);
     }
     ApplySubject();
-    EditEndDate->setVisible(!BtnDay->isChecked());
-    LblMBaseDay->setVisible(!BtnDay->isChecked());
+    ShowPeriodEnd();
     BtnRefreshClick();
-}
-
-void TFormStatistics::FillFilterLists()
-{
-    const QString all = AllText();
-    QString error;
-    bool ok = true;
-    if (My && My->DBTov) {
-        ok = My->FillComboBox(EditCategory, QStringLiteral("ITEM"), QStringLiteral("CATEGORY"), all, QString(), &error)
-             && My->FillComboBox(EditJobType, QStringLiteral("MAINTENANCE"), QStringLiteral("JOBTYPE"), all, QString(),
-                                 &error);
-    }
-    if (!ok) TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
-    if (DM) {
-        QStringList m, e;
-        for (const QString& n : DM->MaintenanceType) m << n;
-        for (const QString& n : DM->EquStatusType) e << n;
-        TDMTables::FillStatusBox(EditMStatus, m, 0, all);
-        TDMTables::FillStatusBox(EditInstallStatus, e, 0, all);
-    }
-    EditMStatus->setCurrentIndex(0);
-    EditInstallStatus->setCurrentIndex(0);
 }
 
 void TFormStatistics::ApplySubject()
@@ -363,20 +252,6 @@ void TFormStatistics::ApplySubject()
     if (install && EditSelectGroup->currentIndex() == 3) EditSelectGroup->setCurrentIndex(0);
 }
 
-TReportPeriod::TKind TFormStatistics::PeriodKind() const
-{
-    const int id = m_periods->checkedId();
-    return id < 0 ? TReportPeriod::Month : TReportPeriod::TKind(id);
-}
-
-TTextFilter TFormStatistics::FilterOf(const QComboBox* chooser, const QLineEdit* edit)
-{
-    TTextFilter f;
-    f.text = edit->text();
-    if (chooser->currentIndex() > 0) f.fields << chooser->currentData().toString();
-    return f;
-}
-
 TStatisticsRequest TFormStatistics::Request() const
 {
     TStatisticsRequest r;
@@ -385,15 +260,7 @@ TStatisticsRequest TFormStatistics::Request() const
     r.withTax = ChkWithTax->isChecked();
     r.group = TStatisticsRequest::TGroup(std::max(0, EditSelectGroup->currentIndex()));
     r.view = TStatisticsRequest::TView(std::max(0, EditViewType->currentIndex()));
-    r.startDate = EditStartDate->date();
-    r.endDate = EditEndDate->date();
-    r.dayOnly = BtnDay->isChecked();
-    if (EditCategory->currentIndex() > 0) r.category = EditCategory->currentText();
-    if (EditJobType->isEnabled() && EditJobType->currentIndex() > 0) r.jobType = EditJobType->currentText();
-    if (EditMStatus->isEnabled() && EditMStatus->currentIndex() > 0) r.mStatus = EditMStatus->currentIndex() - 1;
-    if (EditInstallStatus->currentIndex() > 0) r.curStatus = EditInstallStatus->currentIndex() - 1;
-    r.filter1 = FilterOf(EditSelFilter1, EditFilter1);
-    r.filter2 = FilterOf(EditSelFilter2, EditFilter2);
+    ReadFilter(&r);
     return r;
 }
 
@@ -513,20 +380,13 @@ void TFormStatistics::GridSummaryMouseUp()
 
 void TFormStatistics::BtnDayClick()
 {
-    const bool day = BtnDay->isChecked();
-    EditEndDate->setVisible(!day);
-    LblMBaseDay->setVisible(!day);
-    const auto [from, to] = TReportPeriod::Around(PeriodKind(), QDate::currentDate());
-    EditStartDate->setDate(from);
-    EditEndDate->setDate(to);
+    SetPeriodAroundToday();
     BtnRefreshClick();
 }
 
 void TFormStatistics::BtnDatePriorClick(int step)
 {
-    const auto [from, to] = TReportPeriod::Step(PeriodKind(), EditStartDate->date(), step);
-    EditStartDate->setDate(from);
-    EditEndDate->setDate(to);
+    StepPeriod(step);
     BtnRefreshClick();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/MyGridConf.h"
 #include "reports/StatisticsData.h"
+#include "reports/StatisticsFilterBar.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -11,9 +12,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TPanel;
@@ -23,15 +22,14 @@ class TStringGrid;
 // requests or income, one row per customer, equipment item, item category or
 // worker, one column per period step, a sub-total column and a total row;
 // charted, printed and exported from the grid. Created once and kept.
-class TFormStatistics : public QWidget
+class TFormStatistics : public QWidget, public TServiceFilterBar
 {
     Q_OBJECT
 public:
     explicit TFormStatistics(QWidget* parent = nullptr);
     ~TFormStatistics() override;
 
-    // The window is created on first use and shown again later, restored when
-    // minimised; nothing is shown without the write right of the statistics.
+    // Created on first use and kept (TServiceFilterBar::ShowKept).
     static TFormStatistics* ShowStatistics(QWidget* parent = nullptr);
 
     // What the controls ask for.
@@ -40,7 +38,6 @@ public:
     const TStatisticsTable& Table() const { return m_table; }
 
     // Controls.
-    TPanel* PanelTop = nullptr;
     QToolButton* BtnStaInstall = nullptr;
     QToolButton* BtnStaMaintenance = nullptr;
     QToolButton* BtnStaReception = nullptr;
@@ -54,30 +51,7 @@ public:
     QComboBox* EditAccountRag = nullptr;
     QLabel* LblPayorFree = nullptr;
     QComboBox* SelPayOrFree = nullptr;
-    QDateEdit* EditStartDate = nullptr;
-    QLabel* LblMBaseDay = nullptr;
-    QDateEdit* EditEndDate = nullptr;
-    QToolButton* BtnDay = nullptr;
-    QToolButton* BtnWeek = nullptr;
-    QToolButton* BtnMonth = nullptr;
-    QToolButton* BtnYear = nullptr;
-    QToolButton* BtnDatePrior = nullptr;
-    QToolButton* BtnDateNext = nullptr;
-    QLabel* LblCategory = nullptr;
-    QComboBox* EditCategory = nullptr;
-    QLabel* LblJobType = nullptr;
-    QComboBox* EditJobType = nullptr;
-    QLabel* LblMStatus = nullptr;
-    QComboBox* EditMStatus = nullptr;
-    QLabel* LblInstallStatus = nullptr;
-    QComboBox* EditInstallStatus = nullptr;
-    QComboBox* EditSelFilter1 = nullptr;
-    QLineEdit* EditFilter1 = nullptr;
-    QComboBox* EditSelFilter2 = nullptr;
-    QLineEdit* EditFilter2 = nullptr;
-    QLabel* LblSearch = nullptr;
-    QLineEdit* EditSearch = nullptr;
-    QToolButton* BtnSearch = nullptr;
+    // The period and filter controls come from TServiceFilterBar.
     QPushButton* BtnRefresh = nullptr;
     TStringGrid* GridSummary = nullptr;
     TPanel* PanelBottom = nullptr;
@@ -117,16 +91,12 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void FillFilterLists();
     void ApplySubject();
-    TReportPeriod::TKind PeriodKind() const;
     void FillGrid();
     QString CellText(const TStaNumber& n) const;
-    static TTextFilter FilterOf(const QComboBox* chooser, const QLineEdit* edit);
 
     QButtonGroup* m_subjects = nullptr;
     QButtonGroup* m_values = nullptr;
-    QButtonGroup* m_periods = nullptr;
     TStatisticsTable m_table;
     bool m_filling = false;
 };

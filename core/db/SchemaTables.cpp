@@ -1143,6 +1143,8 @@ const std::vector<TSchemaIndex> kIndexes = {
     {3, "MAINTENANCE_E", "MAINTENANCE", "Status", false, ""},
     {3, "MAINTENANCE_F", "MAINTENANCE", "OccurDate, OccurTime, Code", false, ""},
     {3, "MAINTENANCE_G", "MAINTENANCE", "OccurDate, OccurTime, Code", false, "", true},
+    // The statistics of A/S requests read the requests of a period by their date.
+    {3, "RECEPT_A", "RECEPT", "RDate", false, ""},
     // ---- group 4 (also the indexes on ACCOUNT and DEPOSIT)
     {4, "ACCOUNT_X", "ACCOUNT", "AccDate", false, ""},
     {4, "ACCOUNT_Y", "ACCOUNT", "PSType, SourceCode", false, ""},

@@ -15,9 +15,14 @@
 //   charges A1 repair M1 2023-12-31 C1 100.1250+10.0125 (paid), A2 repair M3 2024-02-29 C2 0.3333+0.0333,
 //           A3 installation I3 2024-01-01 C1 1000+100, A4 a receipt 2024-03-01 C1 999 (no income)
 #include "core/UnitDM.h"
+#include "core/UnitMy.h"
+#include "reports/StatisticsData.h"
+#include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 
 #include <QtTest>
+
+#include <memory>
 
 inline void SeedServiceHistory()
 {
@@ -74,4 +79,53 @@ inline void SeedServiceHistory()
                      {}, &error),
              qPrintable(error));
     QVERIFY2(db.Exec(QStringLiteral("UPDATE ACCOUNT SET CLOSING = 0 WHERE IINDEX = 1"), {}, &error), qPrintable(error));
+}
+
+// One test's database: the schema, the texts of language 1 with the status
+// lists, every right, the customer, vendor, price and receivable features,
+// the history above, and the messages the windows show recorded.
+struct TServiceHistoryEnv
+{
+    std::unique_ptr<TTestEnv> env;
+    std::unique_ptr<TMessageRecorder> messages;
+
+    void Start()
+    {
+        TTestEnv::TOptions o;
+        o.schema = true;
+        env = std::make_unique<TTestEnv>(o);
+        QVERIFY2(env->Ok(), qPrintable(env->Error()));
+        My->InitVarAsLanguage(1);
+        My->LoadSharedMessages();
+        My->LoadStatusLists();
+        My->curAuthorize.fill(15);
+        My->usesOption = 4 | 8 | 32 | 64;
+        My->curUserID = QStringLiteral("tester");
+        SeedServiceHistory();
+        messages = std::make_unique<TMessageRecorder>();
+    }
+
+    void Stop()
+    {
+        messages.reset();
+        env.reset();
+    }
+};
+
+// The period of a request; without dates, every year of the history above.
+inline void SetPeriod(TServiceFilter* f, const QDate& start = QDate(2023, 1, 1), const QDate& end = QDate(2025, 12, 31),
+                      bool dayOnly = false)
+{
+    f->startDate = start;
+    f->endDate = end;
+    f->dayOnly = dayOnly;
+}
+
+// The list filters of a request (empty texts and -1: every value).
+inline void SetListFilters(TServiceFilter* f, const QString& category, const QString& jobType, int mStatus, int curStatus)
+{
+    f->category = category;
+    f->jobType = jobType;
+    f->mStatus = mStatus;
+    f->curStatus = curStatus;
 }

@@ -29,14 +29,12 @@ class TstAnalysis : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestEnv> m_env;
-    std::unique_ptr<TMessageRecorder> m_messages;
+    TServiceHistoryEnv m_history;
 
     static TAnalysisRequest Everything()
     {
         TAnalysisRequest r;
-        r.startDate = QDate(2023, 1, 1);
-        r.endDate = QDate(2025, 12, 31);
+        SetPeriod(&r);
         for (const QString& n : DM->EquStatusType) r.statusNames << n;
         return r;
     }
@@ -58,21 +56,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        TTestEnv::TOptions o;
-        o.schema = true;
-        m_env = std::make_unique<TTestEnv>(o);
-        QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->InitVarAsLanguage(1);
-        My->LoadSharedMessages();
-        My->LoadStatusLists();
-        My->curAuthorize.fill(15);
-        My->usesOption = 4 | 8 | 32 | 64;
-        My->curUserID = QStringLiteral("tester");
-        SeedServiceHistory();
-        m_messages = std::make_unique<TMessageRecorder>();
-    }
+    void init() { m_history.Start(); }
 
     void cleanup()
     {
@@ -80,8 +64,7 @@ private slots:
         TServices::OpenMaintenance = nullptr;
         TServices::OpenReception = nullptr;
         TServices::GridPrint = nullptr;
-        m_messages.reset();
-        m_env.reset();
+        m_history.Stop();
     }
 
     void search_data()
@@ -151,13 +134,8 @@ private slots:
         QFETCH(int, curStatus);
         QFETCH(QStringList, codes);
         TAnalysisRequest r = Everything();
-        r.startDate = start;
-        r.endDate = end;
-        r.dayOnly = dayOnly;
-        r.category = category;
-        r.jobType = jobType;
-        r.mStatus = mStatus;
-        r.curStatus = curStatus;
+        SetPeriod(&r, start, end, dayOnly);
+        SetListFilters(&r, category, jobType, mStatus, curStatus);
         TAnalysisTotals t;
         QCOMPARE(Codes(r, &t), codes);
         QCOMPARE(t.count, int(codes.size()));
@@ -222,7 +200,7 @@ private slots:
         form.EditStartDate->setDate(QDate(2023, 1, 1));
         form.EditEndDate->setDate(QDate(2025, 12, 31));
         form.show();
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QVERIFY2(m_history.messages->texts.isEmpty(), qPrintable(m_history.messages->texts.join('\n')));
         QCOMPARE(form.CellOf(QStringLiteral("CURSTATUS"), 1), QStringLiteral("Fix'ing"));
     }
 
@@ -260,7 +238,7 @@ private slots:
         g->SetCurrent(2, 2);
         QTest::mouseClick(form->BtnBasedOccurred, Qt::LeftButton);
         QTest::mouseClick(form->BtnOpenReception, Qt::LeftButton);
-        QVERIFY(m_messages->texts.isEmpty());
+        QVERIFY(m_history.messages->texts.isEmpty());
 
         TServices::OpenMaintenance = [&](const QString& code, const QString& install, int editMode, int receptionNo,
                                          const QString&, bool modal, QWidget*) {
@@ -305,7 +283,7 @@ private slots:
         QCOMPARE(form->EditEndDate->date(), QDate(2024, 2, 29));
         QCOMPARE(TMyGrid::GridHasRowData(g), 1);
         QCOMPARE(form->CellOf(QStringLiteral("MAINTENANCECODE"), 1), QStringLiteral("M3"));
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QVERIFY2(m_history.messages->texts.isEmpty(), qPrintable(m_history.messages->texts.join('\n')));
     }
 
     void notShownWithoutTheRight()
@@ -313,7 +291,7 @@ private slots:
         My->curAuthorize[48] = 1;   // read only
         QVERIFY(!TFormAnalysis::ShowAnalysis());
         QVERIFY(!FormAnalysis);
-        QCOMPARE(m_messages->texts.size(), 1);
+        QCOMPARE(m_history.messages->texts.size(), 1);
     }
 
     void amountsHiddenWithoutTheRight()

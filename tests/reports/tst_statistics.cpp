@@ -65,8 +65,7 @@ class TstStatistics : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestEnv> m_env;
-    std::unique_ptr<TMessageRecorder> m_messages;
+    TServiceHistoryEnv m_history;
 
     TStatisticsTable Build(const R& r)
     {
@@ -78,21 +77,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        TTestEnv::TOptions o;
-        o.schema = true;
-        m_env = std::make_unique<TTestEnv>(o);
-        QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-        My->InitVarAsLanguage(1);
-        My->LoadSharedMessages();
-        My->LoadStatusLists();
-        My->curAuthorize.fill(15);
-        My->usesOption = 4 | 8 | 32 | 64;
-        My->curUserID = QStringLiteral("tester");
-        SeedServiceHistory();
-        m_messages = std::make_unique<TMessageRecorder>();
-    }
+    void init() { m_history.Start(); }
 
     void cleanup()
     {
@@ -100,8 +85,7 @@ private slots:
         delete FormChart;
         FormChart = nullptr;
         TServices::GridPrint = nullptr;
-        m_messages.reset();
-        m_env.reset();
+        m_history.Stop();
     }
 
     void tables_data()
@@ -212,9 +196,7 @@ private slots:
         r.withTax = withTax;
         r.group = group;
         r.view = view;
-        r.startDate = start;
-        r.endDate = end;
-        r.dayOnly = dayOnly;
+        SetPeriod(&r, start, end, dayOnly);
         const TStatisticsTable t = Build(r);
         QCOMPARE(Headers(t), headers);
         QCOMPARE(Rows(t), rows);
@@ -251,12 +233,8 @@ private slots:
         // Every year of the history: the sub-totals are compared.
         R r;
         r.view = R::TimeYear;
-        r.startDate = QDate(2023, 1, 1);
-        r.endDate = QDate(2025, 12, 31);
-        r.category = category;
-        r.jobType = jobType;
-        r.mStatus = mStatus;
-        r.curStatus = curStatus;
+        SetPeriod(&r);
+        SetListFilters(&r, category, jobType, mStatus, curStatus);
         r.filter1.text = text;
         if (!field.isEmpty()) r.filter1.fields << field;
         TStatisticsTable t = Build(r);
@@ -323,7 +301,7 @@ private slots:
         form->EditStartDate->setDate(QDate(2024, 1, 1));
         form->EditEndDate->setDate(QDate(2024, 12, 31));
         QTest::mouseClick(form->BtnRefresh, Qt::LeftButton);
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QVERIFY2(m_history.messages->texts.isEmpty(), qPrintable(m_history.messages->texts.join('\n')));
         TStringGrid* g = form->GridSummary;
         QCOMPARE(g->ColCount(), 2 + 12 + 1);
         QCOMPARE(g->Cells(2, 0), QStringLiteral("2024.01"));
@@ -375,7 +353,7 @@ private slots:
         form->BtnRefreshClick();
         QCOMPARE(g->RowCount(), 2);
         QVERIFY(!form->LblNoData->text().isEmpty());
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        QVERIFY2(m_history.messages->texts.isEmpty(), qPrintable(m_history.messages->texts.join('\n')));
     }
 
     void notShownWithoutTheRight()
@@ -383,7 +361,7 @@ private slots:
         My->curAuthorize[48] = 1;   // read only
         QVERIFY(!TFormStatistics::ShowStatistics());
         QVERIFY(!FormStatistics);
-        QCOMPARE(m_messages->texts.size(), 1);
+        QCOMPARE(m_history.messages->texts.size(), 1);
     }
 
     void amountsHiddenWithoutTheRight()
