@@ -5,6 +5,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "work/MaintenanceData.h"
+#include "work/WorkData.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -33,10 +34,7 @@ bool DeletePictures(TDatabase& db, const QString& table, const QString& code, QS
 // Removes a document's charge, refusing while it has payments.
 bool RemoveCharge(TDatabase& db, int psType, const QString& code, const TTexts& texts, QString* error)
 {
-    bool hasPayments = false;
-    if (TDocumentCharge::Remove(db, psType, code, &hasPayments, error)) return true;
-    if (hasPayments) return TDatabase::Fail(error, texts.hasPayments);
-    return false;
+    return TWorkData::RemoveCharge(db, psType, code, texts.hasPayments, error);
 }
 
 // The installation's status after its repair records changed: under repair
