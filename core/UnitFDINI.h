@@ -203,7 +203,9 @@ private:
     static TStringGrid* AsGrid(QObject* o);
     bool StoreGridColumns(const QString& section, TStringGrid* grid, const QString& keyPrefix, int firstCol);
     void LoadGridColumns(const QString& section, TStringGrid* grid, const QString& keyPrefix);
-    void ShowInfoColumn(TStringGrid* grid, const QString& table, const QString& field);
+    // The code of the current row in the code column of table.field; without
+    // such a column the user is told and the result is empty.
+    QString ShowInfoColumn(TStringGrid* grid, const QString& table, const QString& field);
     void ApplyWindowBounds(QWidget* form, const QString& section, bool clampToOne);
     void StoreWindowBounds(QWidget* form, const QString& section);
 

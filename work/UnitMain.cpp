@@ -281,7 +281,8 @@ void TFormMain::ApplyOption()
     const bool reception = feature(2048) && My->beAuthorizeRead(TAuthCell::Requests);
     const bool maintenance = feature(1024) && My->beAuthorizeRead(TAuthCell::Maintenance);
     const bool history = My->beAuthorizeRead(TAuthCell::Maintenance);
-    const bool deposit = feature(64) && My->beAuthorizeRead(TAuthCell::Collections);
+    // The collections view opens on the payments row of the rights editor: its button follows that row.
+    const bool deposit = feature(64) && My->beAuthorizeRead(TAuthCell::Payments);
     const bool barcode = feature(128);
 
     ToolBtnBasicSetup->setVisible(basicSetup);
