@@ -28,6 +28,7 @@
 #include "reports/ReportServices.h"
 #include "reports/StatisticsData.h"
 #include "reports/UnitAnalysis.h"
+#include "reports/UnitChart.h"
 #include "reports/UnitReport.h"
 #include "reports/UnitStatistics.h"
 #include "support/ModalAnswer.h"
@@ -185,6 +186,35 @@ class TstWholeRoad : public QObject
         QCOMPARE(Int("SELECT COUNT(*) FROM ACCOUNT WHERE PSTYPE = 102 AND SOURCECODE = :C AND CUSTOMERCODE = :K",
                      {{":C", code}, {":K", customer}}),
                  1);
+    }
+
+    // A customer, a vendor, a model with two units in stock, an installation with
+    // a repair under way that answers request 1, and the installation's open
+    // charge, all of today; the shipped report templates in the Report folder.
+    void SeedLists()
+    {
+        QVERIFY(CopyReports(QDir(My->currentDir).filePath(QStringLiteral("Report"))));
+        const QDate today = QDate::currentDate();
+        TWorkSeed s(Db());
+        QVERIFY(s.Begin());
+        const bool ok = s.Customer("C1", "Alpha Foods") && s.Customer("V1", "Vendor One", "", 101)
+                        && s.Item("E1", "Chiller 500", "Cooling") && s.JobType(1, "Repair")
+                        && s.Receipt("R1", "E1", "V1", 0, {"S1", "S2"}) && s.Install("I01", "C1", "E1", 1, "S9", today)
+                        && s.Maintenance("M1", "I01", 0, today, today, "Repair", "Kim", 1)
+                        && s.Recept(1, "I01", "C1", "E1", "M1");
+        QVERIFY2(ok, qPrintable(s.Error()));
+        QVERIFY2(s.Commit(), qPrintable(s.Error()));
+        QVERIFY(Db().Exec("INSERT INTO ACCOUNT (IINDEX, PSTYPE, SOURCECODE, CUSTOMERCODE, ACCDATE, PRICE, TAX, TAXNAME, "
+                          "CURRENCY, CLOSING) VALUES (1, 102, 'I01', 'C1', :D, 1000, 100, '', 'KRW', 1)",
+                          {{":D", today}}));
+    }
+
+    // The visible top-level window of that name.
+    static QWidget* Window(const QString& name)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) return w;
+        return nullptr;
     }
 
 private slots:
@@ -706,18 +736,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, page);
         QFETCH(QString, window);
-        QVERIFY(CopyReports(QDir(My->currentDir).filePath(QStringLiteral("Report"))));
-        {
-            TWorkSeed s(Db());
-            QVERIFY(s.Begin());
-            const bool ok = s.Customer("C1", "Alpha Foods") && s.Customer("V1", "Vendor One", "", 101)
-                            && s.Item("E1", "Chiller 500", "Cooling") && s.JobType(1, "Repair")
-                            && s.Receipt("R1", "E1", "V1", 0, {"S1", "S2"}) && s.Install("I01", "C1", "E1", 1, "S9")
-                            && s.Maintenance("M1", "I01", 0, Day(5), Day(5), "Repair", "Kim", 1)
-                            && s.Recept(1, "I01", "C1", "E1", "M1");
-            QVERIFY2(ok, qPrintable(s.Error()));
-            QVERIFY2(s.Commit(), qPrintable(s.Error()));
-        }
+        SeedLists();
         TFormMain form;
         FormMain = &form;
         form.show();
@@ -757,6 +776,114 @@ private slots:
         }
         QTRY_VERIFY2(answer.Shown() >= 1, qPrintable(m_messages->texts.join('|')));
         QTRY_VERIFY(!QApplication::activeModalWidget());
+        FormMain = nullptr;
+    }
+
+    // The commands of the windows the main window opens (browser, collections,
+    // statistics, A/S history) open theirs.
+    void windowCommandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        const auto row = [](const char* opener, const char* host, const char* grid, const char* command,
+                            const char* window) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(host), QLatin1String(command))))
+                << QString::fromLatin1(opener) << QString::fromLatin1(host) << QString::fromLatin1(grid)
+                << QString::fromLatin1(command) << QString::fromLatin1(window);
+        };
+        row("ActionBasic", "FormBasic", "GridCustomer", "BtnNew", "FormCustomer");
+        row("ActionBasic", "FormBasic", "GridCustomer", "BtnEdit", "FormCustomer");
+        row("ActionBasic", "FormBasic", "GridCustomer", "BtnOurCompany", "FormCustomer");
+        row("ActionBasic", "FormBasic", "GridCustomer", "BtnUndelete", "FormUndelete");
+        row("ActionBasic", "FormBasic", "GridCustomer", "BtnFromExcel", "FormImportData");
+        row("ActionBasic", "FormBasic", "GridCustomer", "BtnPrint", "FormGridPrint");
+        row("ActionAccount", "FormAccount", "GridAccByComp", "BtnAccountDetail", "FormAccountDetail");
+        row("ActionAccount", "FormAccount", "GridAccByComp", "BtnPrint", "FormGridPrint");
+        row("ActionStatistics", "FormStatistics", "GridSummary", "BtnPrint", "FormGridPrint");
+        row("ActionStatistics", "FormStatistics", "GridSummary", "BtnChart", "FormChart");
+        row("ActionAnalysis", "FormAnalysis", "GridMaintenance", "BtnBasedOccurred", "FormMaintenance");
+        row("ActionAnalysis", "FormAnalysis", "GridMaintenance", "BtnOpenReception", "FormAddReception");
+        row("ActionAnalysis", "FormAnalysis", "GridMaintenance", "BtnPrintGridMaintenance", "FormGridPrint");
+    }
+    void windowCommandsOpenTheirWindows()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, host);
+        QFETCH(QString, grid);
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        SeedLists();
+        TFormMain form;
+        FormMain = &form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.CountPending());
+        auto* action = form.findChild<QAction*>(opener);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        QWidget* hostWindow = nullptr;
+        QTRY_VERIFY((hostWindow = Window(host)) != nullptr);
+        auto* list = hostWindow->findChild<TStringGrid*>(grid);
+        QVERIFY(list);
+        QTRY_VERIFY2(TMyGrid::GridHasRowData(list) > 0, qPrintable(m_messages->texts.join('|')));
+        list->SetRow(list->FixedRows());
+        auto* button = hostWindow->findChild<QAbstractButton*>(command);
+        QVERIFY(button);
+        QVERIFY2(button->isEnabled(), qPrintable(command));
+        TModalAnswerer answer(window);
+        button->click();
+        QTRY_VERIFY2(answer.Shown() >= 1, qPrintable(m_messages->texts.join('|')));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        delete FormChart;
+        FormChart = nullptr;
+        FormMain = nullptr;
+    }
+
+    // The receivables of a customer (from the collections view) open the payment,
+    // the batch payment and the charge's source document.
+    void receivablesCommandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("payment") << "BtnPayment" << "FormDeposit";
+        QTest::newRow("batch payment") << "BtnBatchPayment" << "FormBatchDeposit";
+        QTest::newRow("source document") << "BtnOpenConnection" << "FormInstallInf";
+    }
+    void receivablesCommandsOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        SeedLists();
+        TFormMain form;
+        FormMain = &form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ActionAccount->trigger();
+        QWidget* view = nullptr;
+        QTRY_VERIFY((view = Window("FormAccount")) != nullptr);
+        auto* list = view->findChild<TStringGrid*>("GridAccByComp");
+        QTRY_VERIFY(TMyGrid::GridHasRowData(list) > 0);
+        list->SetRow(list->FixedRows());
+        TModalAnswerer target(window);
+        TModalAnswerer detail(QStringLiteral("FormAccountDetail"));
+        bool clicked = false;
+        detail.Add([&](QWidget* w) {
+            auto* charges = w->findChild<TStringGrid*>("GridAccount");
+            if (charges && TMyGrid::GridHasRowData(charges) > 0) charges->SetRow(charges->FixedRows());
+            if (auto* b = w->findChild<QAbstractButton*>(command); b && b->isEnabled()) {
+                clicked = true;
+                b->click();
+            }
+            w->close();
+        });
+        view->findChild<QAbstractButton*>("BtnAccountDetail")->click();
+        QTRY_VERIFY(detail.Shown() >= 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(clicked, qPrintable(command));
+        QTRY_VERIFY2(target.Shown() >= 1, qPrintable(m_messages->texts.join('|')));
         FormMain = nullptr;
     }
 
