@@ -651,9 +651,6 @@ void TFormMain::ConnectHandlers()
     }
     ConnectRecordCommands();
     ConnectTools();
-    connect(ActionAccount, &QAction::triggered, this, [] { TFormAccount::ShowAccount(nullptr); });
-    connect(ActionStatistics, &QAction::triggered, this, [this] { TFormStatistics::ShowStatistics(nullptr); });
-    connect(ActionAnalysis, &QAction::triggered, this, [this] { TFormAnalysis::ShowAnalysis(nullptr); });
     connect(ActionBasicSetup, &QAction::triggered, this, [this] {
         // The users and code tables are the administrator's.
         if (!My || !My->isAdminUser) {
@@ -669,6 +666,16 @@ void TFormMain::ConnectHandlers()
                         this);
         return false;
     };
+    // The collections view opens on the payments row of the rights editor.
+    connect(ActionAccount, &QAction::triggered, this, [mayOutput] {
+        if (mayOutput(TAuthCell::Payments)) TFormAccount::ShowAccount(nullptr);
+    });
+    connect(ActionStatistics, &QAction::triggered, this, [mayOutput] {
+        if (mayOutput(TAuthCell::Statistics)) TFormStatistics::ShowStatistics(nullptr);
+    });
+    connect(ActionAnalysis, &QAction::triggered, this, [mayOutput] {
+        if (mayOutput(TAuthCell::Statistics)) TFormAnalysis::ShowAnalysis(nullptr);
+    });
     connect(ActionReport, &QAction::triggered, this, [mayOutput] {
         if (TServices::ShowReportChooser && mayOutput(47)) TServices::ShowReportChooser();
     });

@@ -887,6 +887,43 @@ private slots:
         FormMain = nullptr;
     }
 
+    // An output command without the write right of its cell says so twice and opens nothing.
+    void outputCommandsRefuseWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("reports") << "ActionReport" << 47 << "FormReport";
+        QTest::newRow("statistics") << "ActionStatistics" << 48 << "FormStatistics";
+        QTest::newRow("A/S history") << "ActionAnalysis" << 48 << "FormAnalysis";
+        QTest::newRow("collections") << "ActionAccount" << 24 << "FormAccount";
+        QTest::newRow("history card") << "ActionPrintEHC" << 46 << "FormReportPreview";
+    }
+    void outputCommandsRefuseWithoutTheirRight()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, cell);
+        QFETCH(QString, window);
+        SeedLists();
+        TFormMain form;
+        FormMain = &form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
+        QTRY_VERIFY(!form.CountPending());
+        QTRY_VERIFY(TMyGrid::GridHasRowData(form.GridInstallInf) > 0);
+        form.GridInstallInf->SetRow(1);
+        My->curAuthorize[size_t(cell)] = 1;   // reading only
+        TModalAnswerer answer(window);
+        m_messages->texts.clear();
+        form.findChild<QAction*>(command)->trigger();
+        QTest::qWait(50);
+        QCOMPARE(answer.Shown(), 0);
+        QCOMPARE(m_messages->texts.size(), 2);
+        QVERIFY(m_messages->texts.last().endsWith(My->msgs[TSharedMsg::NoAuthorize]));
+        FormMain = nullptr;
+    }
+
     // The data-management actions run the data module's; the barcode command has nothing to run.
     void dataActionsAreTheDataModules()
     {
