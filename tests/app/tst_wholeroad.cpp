@@ -209,6 +209,15 @@ class TstWholeRoad : public QObject
                           {{":D", today}}));
     }
 
+    // The main window shown with its first list and its count drawn.
+    static void ShowMain(TFormMain& form)
+    {
+        FormMain = &form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.CountPending());
+    }
+
     // The visible top-level window of that name.
     static QWidget* Window(const QString& name)
     {
@@ -738,10 +747,8 @@ private slots:
         QFETCH(QString, window);
         SeedLists();
         TFormMain form;
-        FormMain = &form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(!form.CountPending());
+        ShowMain(form);
+        if (QTest::currentTestFailed()) return;
         auto* sheet = form.findChild<QWidget*>(page);
         QVERIFY(sheet);
         form.PageControl->setCurrentWidget(sheet);
@@ -817,10 +824,8 @@ private slots:
         QFETCH(QString, window);
         SeedLists();
         TFormMain form;
-        FormMain = &form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(!form.CountPending());
+        ShowMain(form);
+        if (QTest::currentTestFailed()) return;
         auto* action = form.findChild<QAction*>(opener);
         QVERIFY(action && action->isEnabled());
         action->trigger();
@@ -858,9 +863,8 @@ private slots:
         QFETCH(QString, window);
         SeedLists();
         TFormMain form;
-        FormMain = &form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ShowMain(form);
+        if (QTest::currentTestFailed()) return;
         form.ActionAccount->trigger();
         QWidget* view = nullptr;
         QTRY_VERIFY((view = Window("FormAccount")) != nullptr);
@@ -906,9 +910,8 @@ private slots:
         QFETCH(QString, window);
         SeedLists();
         TFormMain form;
-        FormMain = &form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ShowMain(form);
+        if (QTest::currentTestFailed()) return;
         form.PageControl->setCurrentWidget(form.TabSheetInstallInf);
         QTRY_VERIFY(!form.CountPending());
         QTRY_VERIFY(TMyGrid::GridHasRowData(form.GridInstallInf) > 0);
