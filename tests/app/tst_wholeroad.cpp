@@ -809,6 +809,8 @@ private slots:
         row("ActionBasic", "FormBasic", "GridCustomer", "BtnPrint", "FormGridPrint");
         row("ActionAccount", "FormAccount", "GridAccByComp", "BtnAccountDetail", "FormAccountDetail");
         row("ActionAccount", "FormAccount", "GridAccByComp", "BtnPrint", "FormGridPrint");
+        row("ActionAccount", "FormAccount", "GridAccByComp", "BtnReportPrint", "FormNewPrint");
+        row("ActionReport", "FormReport", "", "BtnPreview", "FormReportPreview");
         row("ActionStatistics", "FormStatistics", "GridSummary", "BtnPrint", "FormGridPrint");
         row("ActionStatistics", "FormStatistics", "GridSummary", "BtnChart", "FormChart");
         row("ActionAnalysis", "FormAnalysis", "GridMaintenance", "BtnBasedOccurred", "FormMaintenance");
@@ -831,10 +833,12 @@ private slots:
         action->trigger();
         QWidget* hostWindow = nullptr;
         QTRY_VERIFY((hostWindow = Window(host)) != nullptr);
-        auto* list = hostWindow->findChild<TStringGrid*>(grid);
-        QVERIFY(list);
-        QTRY_VERIFY2(TMyGrid::GridHasRowData(list) > 0, qPrintable(m_messages->texts.join('|')));
-        list->SetRow(list->FixedRows());
+        if (!grid.isEmpty()) {
+            auto* list = hostWindow->findChild<TStringGrid*>(grid);
+            QVERIFY(list);
+            QTRY_VERIFY2(TMyGrid::GridHasRowData(list) > 0, qPrintable(m_messages->texts.join('|')));
+            list->SetRow(list->FixedRows());
+        }
         auto* button = hostWindow->findChild<QAbstractButton*>(command);
         QVERIFY(button);
         QVERIFY2(button->isEnabled(), qPrintable(command));
