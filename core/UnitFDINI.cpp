@@ -1198,6 +1198,7 @@ void TFDINI::MenuCopyClick(QAction* sender)
             TServices::OpenCustomer(code, false, grid->window()->objectName(), grid->window());
     } else if (sender == MenuItemInfo) {
         const QString code = ShowInfoColumn(grid, QStringLiteral("ITEM"), QStringLiteral("ITEMCODE"));
-        if (!code.isEmpty() && TServices::OpenItem) TServices::OpenItem(code, grid->window()->objectName(), grid->window());
+        if (!code.isEmpty() && TServices::OpenItem)
+            TServices::OpenItem(code, grid->window()->objectName(), grid->window());
     }
 }

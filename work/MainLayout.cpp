@@ -614,7 +614,8 @@ void TFormMain::ConnectHandlers()
     // The master-data browser: one window, created on first use and shown again.
     connect(ActionBasic, &QAction::triggered, this, [] {
         // Opens for a reader of customers, equipment or items; refuses silently otherwise.
-        if (!TMyRights::HasAnyRight(TAuthBit::Read, {TAuthCell::Customers, TAuthCell::Equipment, TAuthCell::Items})) return;
+        if (!TMyRights::HasAnyRight(TAuthBit::Read, {TAuthCell::Customers, TAuthCell::Equipment, TAuthCell::Items}))
+            return;
         if (!FormBasic) FormBasic = new TFormBasic;
         if (FormBasic->isMinimized()) {
             FormBasic->showNormal();

@@ -62,15 +62,36 @@
 #include <memory>
 
 namespace {
-TDatabase& Db() { return DM->DBERP; }
-int Int(const QString& sql, const TParams& params = {}) { return TDatabase::Int(Db().Scalar(sql, params)); }
-double Qty(const QString& sql, const TParams& params = {}) { return TDatabase::Float(Db().Scalar(sql, params)); }
-TMoney Amount(const QString& sql, const TParams& params = {}) { return TMoney::FromVariant(Db().Scalar(sql, params)); }
-TMoney Won(qint64 whole) { return TMoney::FromUnits(whole * TMoney::Scale); }
-QString Text(const QString& sql, const TParams& params = {}) { return TDatabase::Text(Db().Scalar(sql, params)).trimmed(); }
+TDatabase& Db()
+{
+    return DM->DBERP;
+}
+int Int(const QString& sql, const TParams& params = {})
+{
+    return TDatabase::Int(Db().Scalar(sql, params));
+}
+double Qty(const QString& sql, const TParams& params = {})
+{
+    return TDatabase::Float(Db().Scalar(sql, params));
+}
+TMoney Amount(const QString& sql, const TParams& params = {})
+{
+    return TMoney::FromVariant(Db().Scalar(sql, params));
+}
+TMoney Won(qint64 whole)
+{
+    return TMoney::FromUnits(whole * TMoney::Scale);
+}
+QString Text(const QString& sql, const TParams& params = {})
+{
+    return TDatabase::Text(Db().Scalar(sql, params)).trimmed();
+}
 
 // The dates of the road: everything happens in December 2026.
-QDate Day(int d) { return QDate(2026, 12, d); }
+QDate Day(int d)
+{
+    return QDate(2026, 12, d);
+}
 
 QString ValueOf(const TNewPrintData::TValues& values, const QString& name)
 {
@@ -102,10 +123,11 @@ int InstallStatus(const QString& code)
 // What a customer still owes on its charges of one kind.
 TMoney Owed(const QString& customer, int kind)
 {
-    return Amount("SELECT COALESCE(SUM(A.PRICE + A.TAX), 0) - COALESCE((SELECT SUM(D.DEPOSIT + D.TAX) FROM DEPOSIT D JOIN "
-                  "ACCOUNT B ON B.IINDEX = D.ACCIINDEX WHERE B.CUSTOMERCODE = :C AND B.PSTYPE = :K), 0) FROM ACCOUNT A "
-                  "WHERE A.CUSTOMERCODE = :C AND A.PSTYPE = :K",
-                  {{":C", customer}, {":K", kind}});
+    return Amount(
+        "SELECT COALESCE(SUM(A.PRICE + A.TAX), 0) - COALESCE((SELECT SUM(D.DEPOSIT + D.TAX) FROM DEPOSIT D JOIN "
+        "ACCOUNT B ON B.IINDEX = D.ACCIINDEX WHERE B.CUSTOMERCODE = :C AND B.PSTYPE = :K), 0) FROM ACCOUNT A "
+        "WHERE A.CUSTOMERCODE = :C AND A.PSTYPE = :K",
+        {{":C", customer}, {":K", kind}});
 }
 }
 
@@ -204,9 +226,10 @@ class TstWholeRoad : public QObject
                         && s.Recept(1, "I01", "C1", "E1", "M1");
         QVERIFY2(ok, qPrintable(s.Error()));
         QVERIFY2(s.Commit(), qPrintable(s.Error()));
-        QVERIFY(Db().Exec("INSERT INTO ACCOUNT (IINDEX, PSTYPE, SOURCECODE, CUSTOMERCODE, ACCDATE, PRICE, TAX, TAXNAME, "
-                          "CURRENCY, CLOSING) VALUES (1, 102, 'I01', 'C1', :D, 1000, 100, '', 'KRW', 1)",
-                          {{":D", today}}));
+        QVERIFY(
+            Db().Exec("INSERT INTO ACCOUNT (IINDEX, PSTYPE, SOURCECODE, CUSTOMERCODE, ACCDATE, PRICE, TAX, TAXNAME, "
+                      "CURRENCY, CLOSING) VALUES (1, 102, 'I01', 'C1', :D, 1000, 100, '', 'KRW', 1)",
+                      {{":D", today}}));
     }
 
     // The main window shown with its first list and its count drawn.
@@ -257,8 +280,8 @@ private slots:
     void cleanup()
     {
         for (QWidget* w : std::initializer_list<QWidget*>{FormBasic, FormCustomer, FormItem, FormAccount, FormAnalysis,
-                                                           FormStatistics, FormReport.data(), FormMaintenance,
-                                                           FormReception, FormWarehouse, FormInstallInf})
+                                                          FormStatistics, FormReport.data(), FormMaintenance,
+                                                          FormReception, FormWarehouse, FormInstallInf})
             delete w;
         FormBasic = nullptr;
         FormCustomer = nullptr;
@@ -361,7 +384,9 @@ private slots:
             QCOMPARE(CompanyStock("EQ-500"), 3.0);
             for (const char* s : {"SN-1", "SN-2", "SN-3"}) QCOMPARE(SerialState(QString::fromLatin1(s)), 0);
             QCOMPARE(Int("SELECT COUNT(*) FROM SERIALJOIN WHERE BCCODE = 'WH_R-01'"), 3);
-            QCOMPARE(Int("SELECT COUNT(*) FROM ACCOUNT WHERE PSTYPE = 101 AND SOURCECODE = 'R-01' AND CUSTOMERCODE = 'V-01'"), 1);
+            QCOMPARE(Int("SELECT COUNT(*) FROM ACCOUNT WHERE PSTYPE = 101 AND SOURCECODE = 'R-01' AND CUSTOMERCODE = "
+                         "'V-01'"),
+                     1);
             QCOMPARE(Owed("V-01", 101), TMoney());
             QCOMPARE(Int("SELECT CLOSING FROM ACCOUNT WHERE PSTYPE = 101 AND SOURCECODE = 'R-01'"), 0);
         }
@@ -452,7 +477,7 @@ private slots:
             repair = saved.code;
             QCOMPARE(CompanyStock("PT-1"), 8.0);
             QCOMPARE(Int("SELECT COUNT(*) FROM MTUSESMODULE WHERE MTCODE = :C", {{":C", repair}}), 1);
-            QCOMPARE(InstallStatus("II-01"), int(TInstallInfData::Equ_Normal));   // repaired: in operation
+            QCOMPARE(InstallStatus("II-01"), int(TInstallInfData::Equ_Normal)); // repaired: in operation
             QCOMPARE(Int("SELECT STATUS FROM RECEPT WHERE IINDEX = :I", {{":I", request.index}}),
                      int(TReceptionData::Rpt_Complete));
             QCOMPARE(Text("SELECT MAINTENANCECODE FROM RECEPT WHERE IINDEX = :I", {{":I", request.index}}), repair);
@@ -479,7 +504,8 @@ private slots:
             QCOMPARE(by.totals.SubTotal(), Won(660000 + 1155000));
             QCOMPARE(by.totals.PaidTotal(), Won(660000 + 400000));
             std::vector<TDetailCharge> charges;
-            QVERIFY2(TAccountDetailData::LoadCharges(Db(), 102, QString(), "C-01", 0, &charges, &error), qPrintable(error));
+            QVERIFY2(TAccountDetailData::LoadCharges(Db(), 102, QString(), "C-01", 0, &charges, &error),
+                     qPrintable(error));
             QCOMPARE(int(charges.size()), 1);
             QCOMPARE(TAccountDetailData::Sum(charges).Balance(), Won(700000));
         }
@@ -517,8 +543,9 @@ private slots:
                 owed += row.Balance();
             }
             QCOMPARE(charged, Amount("SELECT SUM(PRICE + TAX) FROM ACCOUNT WHERE CUSTOMERCODE = 'C-01'"));
-            QCOMPARE(paid, Amount("SELECT SUM(D.DEPOSIT + D.TAX) FROM DEPOSIT D JOIN ACCOUNT A ON A.IINDEX = D.ACCIINDEX "
-                                  "WHERE A.CUSTOMERCODE = 'C-01'"));
+            QCOMPARE(paid,
+                     Amount("SELECT SUM(D.DEPOSIT + D.TAX) FROM DEPOSIT D JOIN ACCOUNT A ON A.IINDEX = D.ACCIINDEX "
+                            "WHERE A.CUSTOMERCODE = 'C-01'"));
             QCOMPARE(paid, Won(1155000));
             QCOMPARE(owed, TMoney());
             // The collections view's period: the payments of December, by payment day.
@@ -541,8 +568,9 @@ private slots:
         {
             QVERIFY(Db().Exec("INSERT INTO SALES (TAXNAME, WRITER, CODE, DDAY, CUSTOMERCODE, STAFFNAME, STATUS) VALUES "
                               "('VAT', 'tester', 'SL-01', '2026-12-10', 'C-01', 'Kim', 1)"));
-            QVERIFY(Db().Exec("INSERT INTO SALESDETAIL (UNIT, IINDEX, SALESCODE, LINENO, ITEMCODE, QTY, PRICE, TAX) VALUES "
-                              "('EA', 1, 'SL-01', 1, 'EQ-500', 1, 1000000, 100000)"));
+            QVERIFY(
+                Db().Exec("INSERT INTO SALESDETAIL (UNIT, IINDEX, SALESCODE, LINENO, ITEMCODE, QTY, PRICE, TAX) VALUES "
+                          "('EA', 1, 'SL-01', 1, 'EQ-500', 1, 1000000, 100000)"));
             const TNewPrintData::TPrintTables t = TNewPrintData::TablesOf(15);
             QList<TNewPrintData::TDocRow> docs;
             QVERIFY2(TNewPrintData::DocumentList(t, {"SL-01"}, false, &docs, &error), qPrintable(error));
@@ -753,7 +781,7 @@ private slots:
         QVERIFY(sheet);
         form.PageControl->setCurrentWidget(sheet);
         QTRY_VERIFY(!form.CountPending());
-        TStringGrid* grid = sheet == form.TabSheetWarehouse   ? form.GridWarehouse
+        TStringGrid* grid = sheet == form.TabSheetWarehouse    ? form.GridWarehouse
                             : sheet == form.TabSheetInstallInf ? form.GridInstallInf
                                                                : form.GridCurAS;
         QTRY_VERIFY(TMyGrid::GridHasRowData(grid) > 0);
@@ -857,9 +885,12 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("window");
-        QTest::newRow("payment") << "BtnPayment" << "FormDeposit";
-        QTest::newRow("batch payment") << "BtnBatchPayment" << "FormBatchDeposit";
-        QTest::newRow("source document") << "BtnOpenConnection" << "FormInstallInf";
+        QTest::newRow("payment") << "BtnPayment"
+                                 << "FormDeposit";
+        QTest::newRow("batch payment") << "BtnBatchPayment"
+                                       << "FormBatchDeposit";
+        QTest::newRow("source document") << "BtnOpenConnection"
+                                         << "FormInstallInf";
     }
     void receivablesCommandsOpenTheirWindows()
     {
@@ -920,7 +951,7 @@ private slots:
         QTRY_VERIFY(!form.CountPending());
         QTRY_VERIFY(TMyGrid::GridHasRowData(form.GridInstallInf) > 0);
         form.GridInstallInf->SetRow(1);
-        My->curAuthorize[size_t(cell)] = 1;   // reading only
+        My->curAuthorize[size_t(cell)] = 1; // reading only
         TModalAnswerer answer(window);
         m_messages->texts.clear();
         form.findChild<QAction*>(command)->trigger();
@@ -936,7 +967,8 @@ private slots:
     {
         TFormMain form;
         FormMain = &form;
-        for (QAction* a : {form.ActionBackup, form.ActionDataClear, form.ActionRestore}) QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        for (QAction* a : {form.ActionBackup, form.ActionDataClear, form.ActionRestore})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
         // The optimization asks first (answered No here) and changes nothing.
         QSignalSpy optimize(DM->ActionOptimization, &QAction::triggered);
         form.ActionDataClear->trigger();
