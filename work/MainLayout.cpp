@@ -653,8 +653,9 @@ void TFormMain::ConnectHandlers()
     ConnectRecordCommands();
     ConnectTools();
     connect(ActionBasicSetup, &QAction::triggered, this, [this] {
-        // The users and code tables are the administrator's.
-        if (!My || !My->isAdminUser) {
+        // Offered as its tool button is; each page checks its own rights (the
+        // users' passwords, rights and logins stay the administrator's there).
+        if (!My || !MayOpenBasicSetup()) {
             if (My) TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
             return;
         }

@@ -265,15 +265,19 @@ void TFormMain::SetCommandEnabled(QObject* command, bool on)
     else if (auto* w = qobject_cast<QWidget*>(command)) w->setEnabled(state);
 }
 
+bool TFormMain::MayOpenBasicSetup()
+{
+    return TMyRights::HasAnyRight(TAuthBit::Write, {TAuthCell::Locations, TAuthCell::Modules, TAuthCell::NewRecords,
+                                                    TAuthCell::Users, TAuthCell::Collections});
+}
+
 void TFormMain::ApplyOption()
 {
     if (!My) return;
     My->usesItemClass = false;
     const qint32 features = My->usesOption;
     auto feature = [features](int bit) { return TMyRights::GetAuthorize(bit, features); };
-    const bool basicSetup = TMyRights::HasAnyRight(TAuthBit::Write, {TAuthCell::Locations, TAuthCell::Modules,
-                                                                       TAuthCell::NewRecords, TAuthCell::Users,
-                                                                       TAuthCell::Collections});
+    const bool basicSetup = MayOpenBasicSetup();
     const bool baseData = My->beAuthorizeRead(TAuthCell::Customers) || My->beAuthorizeRead(TAuthCell::Equipment)
                           || My->beAuthorizeRead(TAuthCell::Items);
     const bool wHouse = feature(256) && My->beAuthorizeRead(TAuthCell::Receipts);

@@ -962,6 +962,36 @@ private slots:
         FormMain = nullptr;
     }
 
+    // The basic setup opens for whoever its tool button shows to, not only the administrator.
+    void basicSetupFollowsItsButton_data()
+    {
+        QTest::addColumn<int>("locationsRight");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a user who writes locations") << 3 << true;
+        QTest::newRow("a user who only reads") << 1 << false;
+    }
+    void basicSetupFollowsItsButton()
+    {
+        QFETCH(int, locationsRight);
+        QFETCH(bool, opens);
+        My->isAdminUser = false;
+        My->curUserID = QStringLiteral("U1");
+        My->curAuthorize.fill(1);
+        My->curAuthorize[TAuthCell::Locations] = locationsRight;
+        TFormMain form;
+        ShowMain(form);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(form.ToolBtnBasicSetup->isVisible(), opens);
+        TModalAnswerer answer(QStringLiteral("FormBasicSetup"));
+        m_messages->texts.clear();
+        form.ActionBasicSetup->trigger();
+        QTest::qWait(50);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(answer.Shown(), opens ? 1 : 0);
+        QCOMPARE(m_messages->texts.size(), opens ? 0 : 1);
+        FormMain = nullptr;
+    }
+
     // The data-management actions run the data module's; the barcode command has nothing to run.
     void dataActionsAreTheDataModules()
     {
