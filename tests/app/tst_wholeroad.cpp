@@ -418,6 +418,21 @@ private slots:
             QMap<QString, QString> own;
             QVERIFY2(TInstallInfData::OwnCompany(Db(), &own, &error), qPrintable(error));
             QVERIFY(!own.isEmpty());
+            // The installation window on II-01 prints both documents through the shipped templates.
+            QVERIFY(CopyReports(QDir(My->currentDir).filePath(QStringLiteral("Report"))));
+            TFormInstallInf* window = TFormInstallInf::ShowInstallInf("II-01", 0, QString(), "FormMain", nullptr);
+            QVERIFY(window);
+            const TFormInstallInf::TPrintout statement = window->InstallReport();
+            QCOMPARE(statement.memos.value("MemocCoName2"), QStringLiteral("Alpha Foods"));
+            QCOMPARE(statement.memos.value("MemoeName"), QStringLiteral("Chiller 500"));
+            TPreparedReport report;
+            QVERIFY2(TFormInstallInf::PreparePrintout(statement, &report, &error), qPrintable(error));
+            QVERIFY(report.PageCount() >= 1);
+            QVERIFY(report.PageTexts(0).join(' ').contains(QStringLiteral("Alpha Foods")));
+            const TFormInstallInf::TPrintout completed = window->SaleCompleteReport();
+            QCOMPARE(completed.payments.size(), 1);
+            QVERIFY2(TFormInstallInf::PreparePrintout(completed, &report, &error), qPrintable(error));
+            window->close();
         }
 
         // ---- the customer calls: an A/S request for the installed unit
