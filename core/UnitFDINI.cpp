@@ -1159,13 +1159,16 @@ void TFDINI::GridSelectionChart(TStringGrid* grid)
     if (TServices::GridSelectionChart) TServices::GridSelectionChart(grid);
 }
 
-QString TFDINI::ShowInfoColumn(TStringGrid* grid, const QString& table, const QString& field)
+QString TFDINI::ShowInfoColumn(TStringGrid* grid, const QString& table, const QStringList& fields)
 {
-    const QString label = My ? My->GetDispFieldLabel(table, field) : field;
-    for (int c = 0; c < grid->ColCount(); ++c) {
-        const QString header = WithoutSortMark(grid->Cells(c, 0));
-        if (header == field || header == label)
-            return grid->Row() >= grid->FixedRows() ? grid->Cells(c, grid->Row()).trimmed() : QString();
+    const QString label = My ? My->GetDispFieldLabel(table, fields.first()) : fields.first();
+    for (const QString& field : fields) {
+        const QString title = My ? My->GetDispFieldLabel(table, field) : field;
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            const QString header = WithoutSortMark(grid->Cells(c, 0));
+            if (header == field || header == title)
+                return grid->Row() >= grid->FixedRows() ? grid->Cells(c, grid->Row()).trimmed() : QString();
+        }
     }
     const QString text = My ? My->msgs[TSharedMsg::NoInfoField] : QString();
     TMessages::Show(FormatMessage(text.isEmpty() ? QStringLiteral("NoInfoField") : text, label), TMsgKind::Information,
@@ -1193,11 +1196,13 @@ void TFDINI::MenuCopyClick(QAction* sender)
         if (grid->RowCount() > grid->FixedRows()) grid->SetRow(grid->RowCount() - 1);
     } else if (sender == MenuCustInfo) {
         // The customer or item of the current row's code, in its editor.
-        const QString code = ShowInfoColumn(grid, QStringLiteral("CUSTOMER"), QStringLiteral("CUSTOMERCODE"));
+        const QString code = ShowInfoColumn(grid, QStringLiteral("CUSTOMER"), {QStringLiteral("CUSTOMERCODE")});
         if (!code.isEmpty() && TServices::OpenCustomer)
             TServices::OpenCustomer(code, false, grid->window()->objectName(), grid->window());
     } else if (sender == MenuItemInfo) {
-        const QString code = ShowInfoColumn(grid, QStringLiteral("ITEM"), QStringLiteral("ITEMCODE"));
+        // The work lists name their item column after the equipment.
+        const QString code =
+            ShowInfoColumn(grid, QStringLiteral("ITEM"), {QStringLiteral("ITEMCODE"), QStringLiteral("EQUIPMENTCODE")});
         if (!code.isEmpty() && TServices::OpenItem)
             TServices::OpenItem(code, grid->window()->objectName(), grid->window());
     }

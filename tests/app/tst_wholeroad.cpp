@@ -781,7 +781,7 @@ private slots:
         row("ActionAnalysis", "TabSheetInstallInf", "FormAnalysis");
         row("ActionAccount", "TabSheetInstallInf", "FormAccount");
         row("MenuCustInfo", "TabSheetInstallInf", "FormCustomer");
-        row("MenuItemInfo", "TabSheetInstallInf", "FormItem");
+        row("MenuItemInfo", "TabSheetWarehouse", "FormItem");
     }
     void commandsOpenTheirWindows()
     {
@@ -805,15 +805,8 @@ private slots:
 
         TModalAnswerer answer(window);
         if (command == QLatin1String("MenuCustInfo") || command == QLatin1String("MenuItemInfo")) {
-            // The shared grid menu on a list with the code column: the record of the current row.
-            TStringGrid list(&form);
-            list.SetColCount(2);
-            list.SetRowCount(2);
-            list.SetFixedRows(1);
-            list.SetRows(0, {QStringLiteral("CUSTOMERCODE"), QStringLiteral("ITEMCODE")});
-            list.SetRows(1, {QStringLiteral("C1"), QStringLiteral("E1")});
-            list.SetRow(1);
-            FDINI->GridPopup = &list;
+            // The shared grid menu on the page's list: the customer or item of the selected row.
+            FDINI->GridPopup = grid;
             FDINI->MenuCopyClick(command == QLatin1String("MenuCustInfo") ? FDINI->MenuCustInfo : FDINI->MenuItemInfo);
         } else if (auto* action = form.findChild<QAction*>(command)) {
             QVERIFY2(action->isEnabled(), qPrintable(command));
