@@ -65,6 +65,10 @@ inline std::function<void(int receptionNo, const QString& callForm, QWidget* par
 inline std::function<QString(const QString& code, bool staffPage, const QString& callForm, QWidget* parent)>
     OpenCustomer;
 
+// The item editor on a stored item or equipment model (its code), shown
+// modally, in the mode of the stored row's kind.
+inline std::function<void(const QString& itemCode, const QString& callForm, QWidget* parent)> OpenItem;
+
 // The report chooser: created once, shown modeless, restored when minimised.
 inline std::function<void()> ShowReportChooser;
 // Previews the equipment history card of one installation (its code).

@@ -189,9 +189,8 @@ void TFDINI::CreateMenus()
     for (QAction* a : {MenuCopy, MenuPaste, MenuAddup, MenuChart, MenuAutoWidth, MenugoTop, MenugoBottom,
                        MenuCustInfo, MenuItemInfo})
         connect(a, &QAction::triggered, this, [this, a]() { MenuCopyClick(a); });
-    // The customer and item windows these open are not part of the program
-    // yet: offered, but disabled until they are.
-    for (QAction* a : {MenuCustInfo, MenuItemInfo}) a->setEnabled(false);
+    // The customer and item editors these open belong to the master data,
+    // which registers them at start: enabled when the menu pops up.
     for (QAction* a : {MenuImageCopy, MenuImagePaste, MenuImageClear})
         connect(a, &QAction::triggered, this, [this, a]() { MenuImageClick(a); });
 }
@@ -1150,6 +1149,8 @@ void TFDINI::SetGridMouseDown(TStringGrid* grid, QMouseEvent* event)
 {
     if (!grid || !event || event->button() != Qt::RightButton || !PopupMenu) return;
     GridPopup = grid;
+    MenuCustInfo->setEnabled(bool(TServices::OpenCustomer));
+    MenuItemInfo->setEnabled(bool(TServices::OpenItem));
     PopupMenu->popup(event->globalPosition().toPoint());
 }
 
@@ -1158,16 +1159,21 @@ void TFDINI::GridSelectionChart(TStringGrid* grid)
     if (TServices::GridSelectionChart) TServices::GridSelectionChart(grid);
 }
 
-void TFDINI::ShowInfoColumn(TStringGrid* grid, const QString& table, const QString& field)
+QString TFDINI::ShowInfoColumn(TStringGrid* grid, const QString& table, const QStringList& fields)
 {
-    const QString label = My ? My->GetDispFieldLabel(table, field) : field;
-    for (int c = 0; c < grid->ColCount(); ++c) {
-        const QString header = WithoutSortMark(grid->Cells(c, 0));
-        if (header == field || header == label) return;
+    const QString label = My ? My->GetDispFieldLabel(table, fields.first()) : fields.first();
+    for (const QString& field : fields) {
+        const QString title = My ? My->GetDispFieldLabel(table, field) : field;
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            const QString header = WithoutSortMark(grid->Cells(c, 0));
+            if (header == field || header == title)
+                return grid->Row() >= grid->FixedRows() ? grid->Cells(c, grid->Row()).trimmed() : QString();
+        }
     }
     const QString text = My ? My->msgs[TSharedMsg::NoInfoField] : QString();
     TMessages::Show(FormatMessage(text.isEmpty() ? QStringLiteral("NoInfoField") : text, label), TMsgKind::Information,
                     grid->window());
+    return QString();
 }
 
 void TFDINI::MenuCopyClick(QAction* sender)
@@ -1189,8 +1195,15 @@ void TFDINI::MenuCopyClick(QAction* sender)
     } else if (sender == MenugoBottom) {
         if (grid->RowCount() > grid->FixedRows()) grid->SetRow(grid->RowCount() - 1);
     } else if (sender == MenuCustInfo) {
-        ShowInfoColumn(grid, QStringLiteral("CUSTOMER"), QStringLiteral("CUSTOMERCODE"));
+        // The customer or item of the current row's code, in its editor.
+        const QString code = ShowInfoColumn(grid, QStringLiteral("CUSTOMER"), {QStringLiteral("CUSTOMERCODE")});
+        if (!code.isEmpty() && TServices::OpenCustomer)
+            TServices::OpenCustomer(code, false, grid->window()->objectName(), grid->window());
     } else if (sender == MenuItemInfo) {
-        ShowInfoColumn(grid, QStringLiteral("ITEM"), QStringLiteral("ITEMCODE"));
+        // The work lists name their item column after the equipment.
+        const QString code =
+            ShowInfoColumn(grid, QStringLiteral("ITEM"), {QStringLiteral("ITEMCODE"), QStringLiteral("EQUIPMENTCODE")});
+        if (!code.isEmpty() && TServices::OpenItem)
+            TServices::OpenItem(code, grid->window()->objectName(), grid->window());
     }
 }

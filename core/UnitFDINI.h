@@ -203,7 +203,10 @@ private:
     static TStringGrid* AsGrid(QObject* o);
     bool StoreGridColumns(const QString& section, TStringGrid* grid, const QString& keyPrefix, int firstCol);
     void LoadGridColumns(const QString& section, TStringGrid* grid, const QString& keyPrefix);
-    void ShowInfoColumn(TStringGrid* grid, const QString& table, const QString& field);
+    // The code of the current row in the first code column found (by a field's
+    // name or its label in table); without one the user is told (by the first
+    // field's label) and the result is empty.
+    QString ShowInfoColumn(TStringGrid* grid, const QString& table, const QStringList& fields);
     void ApplyWindowBounds(QWidget* form, const QString& section, bool clampToOne);
     void StoreWindowBounds(QWidget* form, const QString& section);
 

@@ -73,3 +73,19 @@ bool RegEquipment(const QString& callForm, QString& code)
     LoadItem(code, rec, found, &e);
     return found;
 }
+
+void EditStoredItem(const QString& callForm, const QString& code)
+{
+    TItemRecord rec;
+    bool found = false;
+    QString e;
+    if (!My || !LoadItem(NormalItemCode(code), rec, found, &e) || !found) return;
+    const bool equipment = rec.type == TItemType::Equipment;
+    if (!My->beAuthorizeWrite(equipment ? TMasterRights::Equipment : TMasterRights::Item, true)) return;
+    if (!FormItem) FormItem = new TFormItem;
+    if (!FormItem->isMinimized()) {
+        if (FormItem->isVisible()) FormItem->hide();
+        FormItem->OpenItem(callForm, rec.code, equipment);
+    }
+    FormItem->RegItem(equipment);
+}

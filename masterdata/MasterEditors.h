@@ -27,6 +27,11 @@ TCustomerPick EditCustomer(const QString& callForm, bool customerKind, const QSt
 // row after the editor closed; code is the row shown last.
 bool RegEquipment(const QString& callForm, QString& code);
 
+// A stored item or equipment model in the editor, in the mode of its kind
+// (equipment: the equipment's rights cell, else the items'). Nothing opens
+// for a code that is not stored or without the write right.
+void EditStoredItem(const QString& callForm, const QString& code);
+
 // The test seam of the work windows: while a handler is set, the calls above
 // go to it instead of opening an editor (an empty function restores them).
 using TEditCustomerHandler =

@@ -62,4 +62,5 @@ void RegisterMasterServices()
     TServices::OpenCustomer = [](const QString& code, bool staffPage, const QString& callForm, QWidget*) {
         return EditCustomer(callForm, true, code, staffPage).code;
     };
+    TServices::OpenItem = [](const QString& code, const QString& callForm, QWidget*) { EditStoredItem(callForm, code); };
 }

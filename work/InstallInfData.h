@@ -20,7 +20,7 @@
 namespace TInstallInfData {
 
 // INSTALLINF.CURSTATUS.
-enum : int { Equ_Repair = 0, Equ_Normal = 1, Equ_Trans = 2, Equ_Pause = 3, Equ_Exhaust = 4, Equ_Return = 5 };
+enum : int { Equ_Fixing = 0, Equ_Normal = 1, Equ_Trans = 2, Equ_Pause = 3, Equ_Exhaust = 4, Equ_Return = 5 };
 // An installation that was moved, disposed or returned has ended.
 inline bool Ended(int status) { return status == Equ_Trans || status == Equ_Exhaust || status == Equ_Return; }
 

@@ -8,6 +8,7 @@
 
 #include "core/Messages.h"
 #include "core/MyLanguage.h"
+#include "core/MyRights.h"
 #include "core/Services.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -154,12 +155,12 @@ void TFormMain::CreateActions()
     ActionDataClear = NewAction(QStringLiteral("ActionDataClear"), QStringLiteral("자료정리"));
     ActionRestore = NewAction(QStringLiteral("ActionRestore"), QStringLiteral("자료복원"));
     ActionExeBarcode = NewAction(QStringLiteral("ActionExeBarcode"), QStringLiteral("바코드"));
-    // The windows these open are not part of the program yet; the commands
-    // stay visible and disabled until they are.
-    for (QAction* a : {ActionMaintenance, ActionEditMaintenance, ActionMoveInstall, ActionReturn, ActionNew,
-                       ActionEdit, ActionReport, ActionPrintEHC, ActionBackup, ActionDataClear, ActionRestore,
+    // The work actions are enabled once their handlers are connected
+    // (ConnectRecordCommands); the report chooser and the history card once the
+    // reports area registered them. The barcode command has nothing to run in
+    // this program: it stays visible and disabled.
+    for (QAction* a : {ActionMaintenance, ActionEditMaintenance, ActionNew, ActionEdit, ActionReport, ActionPrintEHC,
                        ActionExeBarcode}) {
-        // The report chooser and the history card are ready once the reports area registered them.
         if ((a == ActionReport && TServices::ShowReportChooser) || (a == ActionPrintEHC && TServices::PrintHistoryCard))
             continue;
         m_notReady.insert(a);
@@ -523,8 +524,8 @@ QWidget* TFormMain::CreateBottomPanel()
         h->addWidget(b);
     h->addStretch(1);
     h->addWidget(BtnGridInstallInfConf);
-    // Commands of the lists that later parts of the program bring; present and disabled until then.
-    // (Grid print, export and the picture viewer are built: their buttons work, see ConnectHandlers.)
+    // Enabled once ConnectRecordCommands has connected them; the hidden barcode
+    // and code-change buttons have nothing to run and stay disabled.
     for (QPushButton* b : {BtnNew, BtnEdit, BtnBarcode, BtnDelete, BtnReportPrint, BtnFromExcel, BtnCodeTrans,
                            BtnDeleteMaintenance, BtnEditMaintenance, BtnEditRecept}) {
         m_notReady.insert(b);
@@ -617,6 +618,9 @@ void TFormMain::ConnectHandlers()
     connect(ActionPreference, &QAction::triggered, this, &TFormMain::SubMenuPreferencesClick);
     // The master-data browser: one window, created on first use and shown again.
     connect(ActionBasic, &QAction::triggered, this, [] {
+        // Opens for a reader of customers, equipment or items; refuses silently otherwise.
+        if (!TMyRights::HasAnyRight(TAuthBit::Read, {TAuthCell::Customers, TAuthCell::Equipment, TAuthCell::Items}))
+            return;
         if (!FormBasic) FormBasic = new TFormBasic;
         if (FormBasic->isMinimized()) {
             FormBasic->showNormal();
@@ -636,14 +640,27 @@ void TFormMain::ConnectHandlers()
     connect(SubMenuInstallInf, &QAction::triggered, this, [this] { ShowInstallation(false); });
     connect(BtnMoveInstall, &QPushButton::clicked, this, [this] { ChangeInstallStatus(0); });
     connect(BtnReturn, &QPushButton::clicked, this, [this] { ChangeInstallStatus(1); });
+    // The move and return actions run their buttons (which follow the selected installation's status).
+    connect(ActionMoveInstall, &QAction::triggered, this, [this] {
+        if (BtnMoveInstall->isEnabled()) ChangeInstallStatus(0);
+    });
+    connect(ActionReturn, &QAction::triggered, this, [this] {
+        if (BtnReturn->isEnabled()) ChangeInstallStatus(1);
+    });
+    // The data-management actions run the data module's (rights are checked there).
+    for (const auto& pair : {std::make_pair(ActionBackup, DM ? DM->ActionBackup : nullptr),
+                             std::make_pair(ActionDataClear, DM ? DM->ActionOptimization : nullptr),
+                             std::make_pair(ActionRestore, DM ? DM->ActionRestore : nullptr)}) {
+        QAction* target = pair.second;
+        pair.first->setEnabled(target != nullptr);
+        if (target) connect(pair.first, &QAction::triggered, target, &QAction::trigger);
+    }
     ConnectRecordCommands();
     ConnectTools();
-    connect(ActionAccount, &QAction::triggered, this, [] { TFormAccount::ShowAccount(nullptr); });
-    connect(ActionStatistics, &QAction::triggered, this, [this] { TFormStatistics::ShowStatistics(nullptr); });
-    connect(ActionAnalysis, &QAction::triggered, this, [this] { TFormAnalysis::ShowAnalysis(nullptr); });
     connect(ActionBasicSetup, &QAction::triggered, this, [this] {
-        // The users and code tables are the administrator's.
-        if (!My || !My->isAdminUser) {
+        // Offered as its tool button is; each page checks its own rights (the
+        // users' passwords, rights and logins stay the administrator's there).
+        if (!My || !MayOpenBasicSetup()) {
             if (My) TMessages::Show(My->curUserID + QStringLiteral(" : ") + My->msgs[TSharedMsg::NoAuthorize], TMsgKind::Warning, this);
             return;
         }
@@ -656,6 +673,16 @@ void TFormMain::ConnectHandlers()
                         this);
         return false;
     };
+    // The collections view opens on the payments row of the rights editor.
+    connect(ActionAccount, &QAction::triggered, this, [mayOutput] {
+        if (mayOutput(TAuthCell::Payments)) TFormAccount::ShowAccount(nullptr);
+    });
+    connect(ActionStatistics, &QAction::triggered, this, [mayOutput] {
+        if (mayOutput(TAuthCell::Statistics)) TFormStatistics::ShowStatistics(nullptr);
+    });
+    connect(ActionAnalysis, &QAction::triggered, this, [mayOutput] {
+        if (mayOutput(TAuthCell::Statistics)) TFormAnalysis::ShowAnalysis(nullptr);
+    });
     connect(ActionReport, &QAction::triggered, this, [mayOutput] {
         if (TServices::ShowReportChooser && mayOutput(47)) TServices::ShowReportChooser();
     });

@@ -282,15 +282,19 @@ void TFormMain::SetCommandEnabled(QObject* command, bool on)
     else if (auto* w = qobject_cast<QWidget*>(command)) w->setEnabled(state);
 }
 
+bool TFormMain::MayOpenBasicSetup()
+{
+    return TMyRights::HasAnyRight(TAuthBit::Write, {TAuthCell::Locations, TAuthCell::Modules, TAuthCell::NewRecords,
+                                                    TAuthCell::Users, TAuthCell::Collections});
+}
+
 void TFormMain::ApplyOption()
 {
     if (!My) return;
     My->usesItemClass = false;
     const qint32 features = My->usesOption;
     auto feature = [features](int bit) { return TMyRights::GetAuthorize(bit, features); };
-    const bool basicSetup = TMyRights::HasAnyRight(TAuthBit::Write, {TAuthCell::Locations, TAuthCell::Modules,
-                                                                       TAuthCell::NewRecords, TAuthCell::Users,
-                                                                       TAuthCell::Collections});
+    const bool basicSetup = MayOpenBasicSetup();
     const bool baseData = My->beAuthorizeRead(TAuthCell::Customers) || My->beAuthorizeRead(TAuthCell::Equipment)
                           || My->beAuthorizeRead(TAuthCell::Items);
     const bool wHouse = feature(256) && My->beAuthorizeRead(TAuthCell::Receipts);
@@ -298,7 +302,8 @@ void TFormMain::ApplyOption()
     const bool reception = feature(2048) && My->beAuthorizeRead(TAuthCell::Requests);
     const bool maintenance = feature(1024) && My->beAuthorizeRead(TAuthCell::Maintenance);
     const bool history = My->beAuthorizeRead(TAuthCell::Maintenance);
-    const bool deposit = feature(64) && My->beAuthorizeRead(TAuthCell::Collections);
+    // The collections view opens on the payments row of the rights editor: its button follows that row.
+    const bool deposit = feature(64) && My->beAuthorizeRead(TAuthCell::Payments);
     const bool barcode = feature(128);
 
     ToolBtnBasicSetup->setVisible(basicSetup);

@@ -236,6 +236,9 @@ public:
     QString OccurPeriodText(const QDate& occur, const QDate& end, int status) const;
 
     // ---- commands
+    // The basic setup is offered to a user who may write locations, modules,
+    // new records, users or collections; its pages check their own rights.
+    static bool MayOpenBasicSetup();
     void ApplyOption();
     void ShowWorker();
     void ShowDataPath();

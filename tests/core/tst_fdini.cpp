@@ -2,6 +2,7 @@
 // saved logins of a workstation, report files, and what windows keep there.
 #include "core/db/DbSecrets.h"
 #include "core/UnitDM.h"
+#include "core/Services.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "platform/Controls.h"
@@ -949,17 +950,32 @@ void TstFdini::gridKeysAndMenu()
     FDINI->MenugoTop->trigger();
     QCOMPARE(grid->Row(), 1);
 
-    // "Customer Info" and "Item Info" wait for their windows: offered disabled.
-    QVERIFY(!FDINI->MenuItemInfo->isEnabled());
+    // "Customer Info" and "Item Info" are offered while the master data has registered its editors.
+    QString opened;
+    const auto keepItem = TServices::OpenItem;
+    const auto keepCustomer = TServices::OpenCustomer;
+    TServices::OpenItem = [&opened](const QString& code, const QString& callForm, QWidget*) {
+        opened = callForm + ":" + code;
+    };
+    TServices::OpenCustomer = nullptr;
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->CellRect(1, 2).center());
+    QVERIFY(FDINI->MenuItemInfo->isEnabled());
     QVERIFY(!FDINI->MenuCustInfo->isEnabled());
-    // Their routine: on a grid without an item code column it says so with the column's label.
+    FDINI->PopupMenu->hide();
+    // On a grid without an item code column it says so with the column's label.
     My->msgs[45] = "There is no %s column.";
     FDINI->MenuCopyClick(FDINI->MenuItemInfo);
     QCOMPARE(messages.texts,
              QStringList({"There is no " + My->GetDispFieldLabel("ITEM", "ITEMCODE") + " column."}));
+    QVERIFY(opened.isEmpty());
+    // With one, the item of the current row's code opens in its editor.
     grid->SetCells(0, 0, QString::fromUtf8("▼ITEMCODE"));
+    grid->SetRow(2);
     FDINI->MenuCopyClick(FDINI->MenuItemInfo);
     QCOMPARE(messages.texts.size(), 1);
+    QCOMPARE(opened, QStringLiteral("FormList:b"));
+    TServices::OpenItem = keepItem;
+    TServices::OpenCustomer = keepCustomer;
 }
 
 void TstFdini::pictureMenu()

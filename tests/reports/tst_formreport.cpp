@@ -14,6 +14,7 @@
 #include "reports/ReportShow.h"
 #include "reports/UnitGridPrint.h"
 #include "reports/UnitReport.h"
+#include "support/ReportFiles.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
@@ -37,19 +38,6 @@
 using namespace TReportData;
 
 namespace {
-
-bool CopyReports(const QString& to)
-{
-    const QDir from(QStringLiteral(TOV_BIN_DIR "/Report"));
-    if (!QDir().mkpath(to)) return false;
-    for (const QString& f : from.entryList({QStringLiteral("*.fr3")}, QDir::Files))
-        if (!QFile::copy(from.filePath(f), QDir(to).filePath(f))) return false;
-    // The chooser's five templates and the history card are among them.
-    for (const char* name : {"ASforClient.fr3", "ASforEquipment.fr3", "ASforJobType.fr3", "Client_Eq.fr3",
-                             "Equipment_Cli.fr3", "EHCard.fr3"})
-        if (!QFile::exists(QDir(to).filePath(QString::fromLatin1(name)))) return false;
-    return true;
-}
 
 QStringList AllTexts(const TPreparedReport& r)
 {
