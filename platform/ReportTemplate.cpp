@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace {
 
@@ -354,11 +357,38 @@ bool TReportTemplate::LoadFromXml(const QByteArray& xml, QString* error)
     return true;
 }
 
+// Writes a node and its children with every element's attributes in the order of their
+// names. The document model keeps attributes in a hash, so its own output could order the
+// same attributes differently from one save to the next; a template saved twice without a
+// change must come out the same.
+static void WriteSorted(QXmlStreamWriter& w, const QDomNode& n)
+{
+    if (n.isElement()) {
+        const QDomElement e = n.toElement();
+        w.writeStartElement(e.tagName());
+        const QDomNamedNodeMap attrs = e.attributes();
+        QList<QPair<QString, QString>> sorted;
+        sorted.reserve(attrs.count());
+        for (int i = 0; i < attrs.count(); ++i) {
+            const QDomAttr a = attrs.item(i).toAttr();
+            sorted.append({a.name(), a.value()});
+        }
+        std::sort(sorted.begin(), sorted.end());
+        for (const auto& a : sorted) w.writeAttribute(a.first, a.second);
+        for (QDomNode c = n.firstChild(); !c.isNull(); c = c.nextSibling()) WriteSorted(w, c);
+        w.writeEndElement();
+    } else if (n.isCDATASection()) {
+        w.writeCDATA(n.toCDATASection().data());
+    } else if (n.isText()) {
+        w.writeCharacters(n.toText().data());
+    } else if (n.isComment()) {
+        w.writeComment(n.toComment().data());
+    }
+}
+
 QByteArray TReportTemplate::ToXml() const
 {
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     QDomElement root = Renew(doc, QStringLiteral("Report"), m_source);
     root.setAttribute(QStringLiteral("format"), FormatVersion);
     root.setAttribute(QStringLiteral("name"), name);
@@ -412,7 +442,14 @@ QByteArray TReportTemplate::ToXml() const
         root.appendChild(p);
     }
     KeepUnknown(doc, root, m_source, {QStringLiteral("DataSets"), QStringLiteral("Variables"), QStringLiteral("Page")});
-    return doc.toByteArray(1);
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartDocument();
+    WriteSorted(w, root);
+    w.writeEndDocument();
+    return out;
 }
 
 bool TReportTemplate::SaveToFile(const QString& path, QString* error) const
