@@ -579,6 +579,31 @@ private slots:
             QCOMPARE(closed, 0);
         }
 
+        // ---- the repair's invoice through Report Print, after the batch payment settled it
+        {
+            const TNewPrintData::TPrintTables t = TNewPrintData::TablesOf(33);
+            QList<TNewPrintData::TDocRow> docs;
+            QVERIFY2(TNewPrintData::DocumentList(t, {repair}, false, &docs, &error), qPrintable(error));
+            QCOMPARE(docs.size(), 1);
+            QCOMPARE(docs.first().customerCode, QStringLiteral("C-01"));
+            TNewPrintData::TDocRequest r;
+            r.printType = 33;
+            r.code = r.rowCode = repair;
+            r.printList = QStringList{repair};
+            r.customerCode = QStringLiteral("C-01");
+            TNewPrintData::TValues values;
+            QVERIFY2(TNewPrintData::DocumentValues(r, &values, &error), qPrintable(error));
+            QCOMPARE(ValueOf(values, "DocNo"), repair);
+            QCOMPARE(ValueOf(values, "JOBTITLE"), QStringLiteral("Fan motors replaced"));
+            QCOMPARE(ValueOf(values, "Total"), QStringLiteral("55,000"));
+            QCOMPARE(ValueOf(values, "ChargePaid"), QStringLiteral("55,000"));
+            QCOMPARE(ValueOf(values, "ChargeBalance"), QStringLiteral("0"));
+            TNewPrintData::TLines lines;
+            QVERIFY2(TNewPrintData::DetailLines(t, true, repair, {repair}, 0, 0, &lines, &error), qPrintable(error));
+            QCOMPARE(lines.raw.size(), 1);
+            QCOMPARE(lines.Value("ITEMCODE", 1), QStringLiteral("PT-1"));
+        }
+
         // ---- an invoice through Report Print: a sales statement of the customer, with its receivables
         {
             QVERIFY(Db().Exec("INSERT INTO SALES (TAXNAME, WRITER, CODE, DDAY, CUSTOMERCODE, STAFFNAME, STATUS) VALUES "
