@@ -6,38 +6,25 @@
 // [charges] (default 100000; offscreen is fine).
 #include "accounting/AccountData.h"
 #include "accounting/UnitAccount.h"
-#include "core/MySchema.h"
+#include "BenchSupport.h"
 #include "core/UnitDM.h"
-#include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
+// The median of three runs.
 double Median(const std::function<void()>& run)
 {
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
+    return TBench::MedianOf(3, run);
 }
 
 bool Prepare(QSqlQuery& q, const QString& sql, QString* error)
@@ -103,46 +90,23 @@ bool Seed(TDatabase& db, int charges, QString* error)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir locks;
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+    TBenchEnvironment environment;
     QApplication app(argc, argv);
     const int charges = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
 
-    QTemporaryDir home;
-    qputenv("TOV_RIX_HOME", QFile::encodeName(home.path()));
-    const QString lng = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TOV_RIX.LNG"));
-    QFile::copy(lng, QDir(home.path()).filePath(QStringLiteral("TOV_RIX.LNG")));
-    My = new TMy;
-    My->secrets = TDbSecrets::Load(My->currentDir);
-    FDINI = new TFDINI;
-    FDINI->SetRegCfgParams();
-    DM = new TDM;
-    My->DBTov = &DM->DBERP;
+    TBenchProgram program;
     QString error;
-    bool ok = FDINI->CreateRegCfgWhenMissing(&error) && DM->RegCfgOpenClose(&error);
-    QDir(home.path()).mkpath(QStringLiteral("data"));
-    My->DBPath = QDir(home.path()).filePath(QStringLiteral("data"));
-    const QString file = TMySchema::MainDatabaseFile(My->DBPath);
-    My->curUserID = QStringLiteral("Admin");
-    DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
-    ok = ok && TDatabase::CreateDatabaseFile(file, My->secrets.mainUser, My->secrets.mainPassword, &error)
-         && DM->DBERP.Connect(&error) && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
-    My->InitVarAsLanguage(1);
-    My->LoadSharedMessages();
-    My->LoadStatusLists();
+    // TOV_BENCH_DB=file measures a database seeded before (kept with TOV_BENCH_KEEP);
+    // the start-up upgrade brings an older copy up to the current indexes.
+    QString reuse = TBench::SeededCopy();
+    if (!QFile::exists(reuse)) reuse.clear();
+    bool ok = program.Start(&error) && program.OpenMainDatabase(reuse, true, &error);
+    program.LoadTexts(true);
     My->curAuthorize.fill(15);
     My->DefaultCurr = QStringLiteral("KRW");
     QElapsedTimer t;
     t.start();
-    // TOV_BENCH_DB=file measures a database seeded before (kept with TOV_BENCH_KEEP).
-    const QString reuse = qEnvironmentVariable("TOV_BENCH_DB");
-    if (!reuse.isEmpty() && QFile::exists(reuse)) {
-        DM->DBERP.Disconnect();
-        QFile::remove(file);
-        // The start-up upgrade brings an older copy up to the current indexes.
-        ok = ok && QFile::copy(reuse, file) && DM->DBERP.Connect(&error) && My->DataOpenClose(&error)
-             && DM->DBERP.Connect(&error);
+    if (!reuse.isEmpty()) {
         if (ok) std::printf("measuring the database %s\n", qPrintable(reuse));
     } else {
         ok = ok && Seed(DM->DBERP, charges, &error)
@@ -150,13 +114,12 @@ int main(int argc, char* argv[])
                            "EXCHANGEAMOUNT2) VALUES (1, 'KRW', 1200, 'USD', 1)", {}, &error);
     }
     if (!ok) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
+        TBench::Failed("set-up", error);
         return 1;
     }
     std::printf("seeded in %.1f s\n", t.nsecsElapsed() / 1e9);
     DM->DBERP.Disconnect();
-    // TOV_BENCH_KEEP=file keeps a copy of the seeded database.
-    if (!qEnvironmentVariableIsEmpty("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
+    TBench::KeepSeeded(program.MainFile());
     DM->DBERP.Connect(&error);
 
     TAccountFilter f;

@@ -8,10 +8,9 @@
 // TOV_BENCH_PARTS=1 also times the statements alone; TOV_BENCH_REPEAT=n sets
 // the repeats of each step (median shown, default 5); TOV_BENCH_KEEP=file
 // keeps a copy of the seeded database.
-#include "core/db/DbSecrets.h"
-#include "core/MySchema.h"
+#include "BenchSupport.h"
+
 #include "core/UnitDM.h"
-#include "core/UnitFDINI.h"
 #include "core/MyTables.h"
 #include "core/UnitMy.h"
 #include "masterdata/UnitBasic.h"
@@ -20,32 +19,25 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
-double Ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
+using TBench::Median;
+using TBench::Ms;
+using TBench::Repeats;
 
 void Report(const char* what, double ms, const QString& extra = QString())
 {
-    std::printf("  %-44s %8.1f ms %s\n", what, ms, qPrintable(extra));
-    std::fflush(stdout);
+    TBench::Row(44, QString::fromUtf8(what), ms, extra);
 }
 
 bool Seed(TDatabase& db, int customers, int items, QString* error)
@@ -73,18 +65,6 @@ bool Seed(TDatabase& db, int customers, int items, QString* error)
                  {}, error))
         return false;
     return true;
-}
-
-int Repeats()
-{
-    return std::max(1, qEnvironmentVariableIsSet("TOV_BENCH_REPEAT") ? qEnvironmentVariableIntValue("TOV_BENCH_REPEAT")
-                                                                       : 5);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // One action on the window: the time until its page is painted, and until
@@ -212,49 +192,29 @@ void Parts()
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir locks;
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+    TBenchEnvironment environment;
     QApplication app(argc, argv);
     const int customers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int items = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
 
-    QTemporaryDir home;
-    qputenv("TOV_RIX_HOME", QFile::encodeName(home.path()));
-    const QString lng = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TOV_RIX.LNG"));
-    QFile::copy(lng, QDir(home.path()).filePath(QStringLiteral("TOV_RIX.LNG")));
-    My = new TMy;
-    My->secrets = TDbSecrets::Load(My->currentDir);
-    FDINI = new TFDINI;
-    FDINI->SetRegCfgParams();
-    DM = new TDM;
-    My->DBTov = &DM->DBERP;
+    TBenchProgram program;
     QString error;
-    bool ok = FDINI->CreateRegCfgWhenMissing(&error) && DM->RegCfgOpenClose(&error);
-    QDir(home.path()).mkpath(QStringLiteral("data"));
-    My->DBPath = QDir(home.path()).filePath(QStringLiteral("data"));
-    const QString file = TMySchema::MainDatabaseFile(My->DBPath);
-    My->curUserID = QStringLiteral("Admin");
-    DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
-    ok = ok && TDatabase::CreateDatabaseFile(file, My->secrets.mainUser, My->secrets.mainPassword, &error)
-         && DM->DBERP.Connect(&error) && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
-    My->InitVarAsLanguage(1);
-    My->LoadSharedMessages();
+    bool ok = program.Start(&error) && program.OpenMainDatabase(QString(), true, &error);
+    program.LoadTexts(false);
     My->curAuthorize.fill(15);
     My->Deliminater = QStringLiteral(";");
     QElapsedTimer t;
     t.start();
     ok = ok && Seed(DM->DBERP, customers, items, &error);
     if (!ok) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
+        TBench::Failed("set-up", error);
         return 1;
     }
     std::printf("%d customers, %d items (seeded in %.1f s)\n", customers, items, Ms(t) / 1000);
     DM->DBERP.Disconnect();
-    // TOV_BENCH_KEEP=file keeps a copy of the seeded database.
-    if (qEnvironmentVariableIsSet("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
+    TBench::KeepSeeded(program.MainFile());
     if (!DM->DBERP.Connect(&error)) {
-        std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
+        TBench::Failed("connect", error);
         return 1;
     }
     int rc = 0;
@@ -286,12 +246,5 @@ int main(int argc, char* argv[])
         OpenGroupLists(form);
         Timed("filtered page (category)", form, [&] { form.DrawGrid(); }, [&] { form.EditGroup1->setCurrentIndex(5); });
     }
-    DM->DBERP.Disconnect();
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-    delete My;
-    My = nullptr;
     return rc;
 }

@@ -7,8 +7,9 @@
 // (default 10000 100000; offscreen is fine). Seeding 100,000 installations
 // takes about half a minute; TOV_BENCH_KEEP=file keeps the seeded database,
 // TOV_BENCH_DB=file starts from such a copy instead of seeding.
+#include "BenchSupport.h"
+
 #include "core/DMStart.h"
-#include "core/MySchema.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -20,14 +21,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -35,20 +34,14 @@
 #include <vector>
 
 namespace {
+using TBench::Code;
+using TBench::Median;
+using TBench::Ms;
+using TBench::Repeats;
+
 void Report(const char* what, double ms, const QString& extra = QString())
 {
-    std::printf("  %-44s %8.1f ms %s\n", what, ms, qPrintable(extra));
-    std::fflush(stdout);
-}
-
-double Ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-QString Code(const char* prefix, int n, int width)
-{
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+    TBench::Row(44, QString::fromUtf8(what), ms, extra);
 }
 
 // Customers a tenth of the installations, 200 equipment models, the receipts
@@ -57,20 +50,13 @@ bool SeedDatabase(TDatabase& db, int installs, QString* error)
 {
     TWorkSeed s(db);
     if (!s.Begin()) return TDatabase::Fail(error, s.Error());
-    const int customers = std::max(10, installs / 10);
-    const int items = 200;
-    bool ok = true;
-    for (int i = 1; i <= customers && ok; ++i)
-        ok = s.Customer(Code("C", i, 6), QStringLiteral("Customer %1").arg(i), QStringLiteral("G%1").arg(i % 7),
-                        i % 20 == 0 ? 101 : 102);
-    for (int i = 1; i <= items && ok; ++i)
-        ok = s.Item(Code("E", i, 4), QStringLiteral("Model %1").arg(i), QStringLiteral("Cat%1").arg(i % 5));
+    TBench::TInstalledBase base;
+    base.installs = installs;
+    base.vendors = true;
+    const int customers = base.Customers();
+    const int items = base.items;
+    bool ok = TBench::SeedInstalledBase(s, base);
     for (int i = 1; i <= 3 && ok; ++i) ok = s.JobType(i, QStringLiteral("Job %1").arg(i));
-    // Installation statuses: mostly in operation, some under repair, a few ended.
-    static const int statuses[10] = {1, 1, 1, 1, 1, 1, 1, 0, 3, 4};
-    for (int i = 1; i <= installs && ok; ++i)
-        ok = s.Install(Code("I", i, 7), Code("C", 1 + i % customers, 6), Code("E", 1 + i % items, 4),
-                       statuses[i % 10], Code("SN", i, 7), QDate(2021, 1, 1).addDays(i % 1000));
     const int receipts = installs / 5;
     for (int r = 1; r <= receipts && ok; ++r) {
         QStringList serials;
@@ -78,22 +64,8 @@ bool SeedDatabase(TDatabase& db, int installs, QString* error)
         ok = s.Receipt(Code("W", r, 7), Code("E", 1 + r % items, 4), Code("C", 20 * (1 + r % (customers / 20)), 6),
                        r % 4, serials, 0, QDate(2022, 1, 1).addDays(r % 700));
     }
-    int recept = 0;
     // Finished repairs are most of the records; a third came with an A/S request.
-    for (int m = 1; m <= 3 * installs && ok; ++m) {
-        const int install = int(1 + (qint64(m) * 7919) % installs);
-        const int status = m % 10 == 0 ? 0 : m % 10 == 1 ? 1 : 2;
-        const QDate occur = QDate(2021, 1, 1).addDays((m * 37) % 1095);
-        int receptNo = -1;
-        if (m % 3 == 0) {
-            receptNo = ++recept;
-            ok = s.Recept(receptNo, Code("I", install, 7), Code("C", 1 + install % customers, 6),
-                          Code("E", 1 + install % items, 4), Code("M", m, 7), status == 2 ? 2 : 1);
-        }
-        ok = ok && s.Maintenance(Code("M", m, 7), Code("I", install, 7), status, occur, occur.addDays(m % 4),
-                                 QStringLiteral("Job %1").arg(1 + m % 3), QStringLiteral("User %1").arg(m % 9),
-                                 receptNo, QStringLiteral("E%1").arg(m % 30));
-    }
+    ok = ok && TBench::SeedMaintenance(s, base);
     if (!ok) return TDatabase::Fail(error, s.Error());
     return s.Commit() || TDatabase::Fail(error, s.Error());
 }
@@ -145,12 +117,6 @@ void ResetPeakMemory()
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-int Repeats()
-{
-    return std::max(1, qEnvironmentVariableIsSet("TOV_BENCH_REPEAT") ? qEnvironmentVariableIntValue("TOV_BENCH_REPEAT")
-                                                                       : 5);
-}
-
 // The medians of both times over the repeats; prepare runs untimed before each.
 template <class TAction>
 void Timed2(const char* what, const char* first, const char* second, TFormMain& form, TStringGrid* grid,
@@ -167,10 +133,8 @@ void Timed2(const char* what, const char* first, const char* second, TFormMain& 
         pages.push_back(r.page);
         dones.push_back(r.done);
     }
-    std::sort(pages.begin(), pages.end());
-    std::sort(dones.begin(), dones.end());
-    std::printf("  %-44s %s %7.1f ms, %s %7.1f ms %s\n", what, first, pages[pages.size() / 2], second,
-                dones[dones.size() / 2], qPrintable(Rows(form, grid)));
+    std::printf("  %-44s %s %7.1f ms, %s %7.1f ms %s\n", what, first, Median(pages), second, Median(dones),
+                qPrintable(Rows(form, grid)));
     std::fflush(stdout);
 }
 
@@ -201,11 +165,8 @@ void SqlAlone(const char* what, const std::function<TMainListQuery()>& build, co
         while (query.next()) ++rows;
         pages.push_back(Ms(t));
     }
-    std::sort(builds.begin(), builds.end());
-    std::sort(counts.begin(), counts.end());
-    std::sort(pages.begin(), pages.end());
-    std::printf("  %-44s keys %6.1f ms, count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, builds[2], counts[2],
-                pages[2], rows, count);
+    std::printf("  %-44s keys %6.1f ms, count %6.1f ms, page %6.1f ms (%d of %d rows)\n", what, Median(builds),
+                Median(counts), Median(pages), rows, count);
     // TOV_BENCH_SQL=1 shows each statement with its bound values.
     if (qEnvironmentVariableIsSet("TOV_BENCH_SQL")) {
         std::printf("    SELECT ... %s%s\n", qPrintable(q.from), qPrintable(q.where));
@@ -215,31 +176,17 @@ void SqlAlone(const char* what, const std::function<TMainListQuery()>& build, co
 
 bool RunSize(int installs)
 {
-    QTemporaryDir home;
-    qputenv("TOV_RIX_HOME", QFile::encodeName(home.path()));
-    const QString lng = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TOV_RIX.LNG"));
-    QFile::copy(lng, QDir(home.path()).filePath(QStringLiteral("TOV_RIX.LNG")));
-
-    My = new TMy;
-    My->secrets = TDbSecrets::Load(My->currentDir);
-    FDINI = new TFDINI;
-    FDINI->SetRegCfgParams();
-    DM = new TDM;
-    My->DBTov = &DM->DBERP;
+    TBenchProgram program;
     QString error;
-    bool ok = FDINI->CreateRegCfgWhenMissing(&error) && DM->RegCfgOpenClose(&error);
-    QDir(home.path()).mkpath(QStringLiteral("data"));
-    My->DBPath = QDir(home.path()).filePath(QStringLiteral("data"));
-    const QString file = TMySchema::MainDatabaseFile(My->DBPath);
-    My->curUserID = QStringLiteral("Admin");
-    DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
+    bool ok = program.Start(&error);
+    const QString file = program.MainFile();
     // TOV_BENCH_DB names a database seeded before (kept with TOV_BENCH_KEEP): it is copied instead.
-    const QString seeded = qEnvironmentVariable("TOV_BENCH_DB");
+    const QString seeded = TBench::SeededCopy();
     QElapsedTimer t;
     if (ok && seeded.isEmpty()) {
         // A new database as the program makes it (forced writes off while the
         // schema is made), beside the same made with forced writes on.
-        const QString slow = QDir(home.path()).filePath(QStringLiteral("forced.fdb"));
+        const QString slow = QDir(program.Home()).filePath(QStringLiteral("forced.fdb"));
         t.start();
         ok = TDatabase::CreateDatabaseFile(slow, My->secrets.mainUser, My->secrets.mainPassword, &error);
         DM->DBERP.SetParams(QString(), slow, My->secrets.mainUser, My->secrets.mainPassword);
@@ -253,30 +200,22 @@ bool RunSize(int installs)
         Report("new database", Ms(t), QStringLiteral("(with forced writes throughout: %1 ms)").arg(forced, 0, 'f', 1));
         QFile::remove(slow);
     }
-    ok = ok && (seeded.isEmpty() || QFile::copy(seeded, file)) && DM->DBERP.Connect(&error)
-         && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
-    My->InitVarAsLanguage(1);
-    My->LoadSharedMessages();
-    My->LoadStatusLists();
+    ok = ok && program.OpenMainDatabase(seeded, false, &error);
+    program.LoadTexts(true);
     My->curAuthorize.fill(15);
     My->curAuthorize[7] = 0;
     My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
 
     t.restart();
     ok = ok && (!seeded.isEmpty() || SeedDatabase(DM->DBERP, installs, &error));
-    if (!ok) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
-        return false;
-    }
+    if (!ok) return TBench::Failed("set-up", error);
     std::printf("%d installations, %d serial numbers in stock, %d maintenance records (seeded in %.1f s)\n", installs,
                 installs, 3 * installs, Ms(t) / 1000);
     DM->DBERP.Disconnect();
-    if (!qEnvironmentVariableIsEmpty("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
+    TBench::KeepSeeded(file);
     // The first open sets the database's page cache (once); the start below opens it as every later start does.
-    if (!TDMStart::ConnectWithPageBuffers(DM->DBERP, TDMStart::DefaultPageBuffers, &error)) {
-        std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
-        return false;
-    }
+    if (!TDMStart::ConnectWithPageBuffers(DM->DBERP, TDMStart::DefaultPageBuffers, &error))
+        return TBench::Failed("connect", error);
     std::printf("  page buffers of the main database: %d\n", DM->DBERP.PageBuffers());
     DM->DBERP.Disconnect();
     // The program opens the main database when it starts, before the login;
@@ -285,23 +224,16 @@ bool RunSize(int installs)
     QElapsedTimer start;
     start.start();
     t.restart();
-    if (!TDMStart::ConnectWithPageBuffers(DM->DBERP, TDMStart::DefaultPageBuffers, &error)) {
-        std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
-        return false;
-    }
+    if (!TDMStart::ConnectWithPageBuffers(DM->DBERP, TDMStart::DefaultPageBuffers, &error))
+        return TBench::Failed("connect", error);
     Report("main database opened (program start)", Ms(t));
     {
         // What keeping the settings file attached saves each action of the window.
-        std::vector<double> attach;
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer a;
-            a.start();
+        const double attach = TBench::MedianOf(5, [] {
             FDINI->DBReg.Connect();
             FDINI->DBReg.Disconnect();
-            attach.push_back(Ms(a));
-        }
-        std::sort(attach.begin(), attach.end());
-        Report("settings file attached and detached once", attach[2]);
+        });
+        Report("settings file attached and detached once", attach);
     }
     {
         t.restart();
@@ -436,21 +368,13 @@ bool RunSize(int installs)
         while (form.CountPending()) QCoreApplication::processEvents();
         form.hide();
     }
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-    delete My;
-    My = nullptr;
     return true;
 }
 }
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir locks;
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+    TBenchEnvironment environment;
     QApplication app(argc, argv);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) sizes << QString::fromLocal8Bit(argv[i]).toInt();

@@ -1,6 +1,8 @@
 // Times the list operations on a long list: filling 50,000 rows of 10
 // columns, sorting by a text and by an amount column, exporting to CSV and to
 // an Excel workbook. Run: build/benchbin/bench_grid (offscreen is fine).
+#include "BenchSupport.h"
+
 #include "core/MyGrid.h"
 #include "platform/GridExport.h"
 #include "platform/StringGrid.h"
@@ -10,19 +12,12 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
-#include <cstdio>
 
-namespace {
-void Report(const char* what, const QElapsedTimer& t, const QString& extra = QString())
-{
-    std::printf("%-34s %8.1f ms %s\n", what, t.nsecsElapsed() / 1e6, qPrintable(extra));
-    std::fflush(stdout);
-}
-}
+using TBench::Report;
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchEnvironment environment(false);
     QApplication app(argc, argv);
     constexpr int Rows = 50000, Cols = 10;
 

@@ -3,6 +3,8 @@
 // SKIP, as the main window pages) and whole. Prints the figures; run it from
 // any folder (it works in a temporary program folder of its own).
 
+#include "BenchSupport.h"
+
 #include "core/db/Database.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
@@ -137,8 +139,7 @@ TTimes Median(std::vector<TTimes> runs)
     auto pick = [&](double TTimes::*m) {
         std::vector<double> v;
         for (const TTimes& r : runs) v.push_back(r.*m);
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+        return TBench::Median(v);
     };
     return {pick(&TTimes::open), pick(&TTimes::layout), pick(&TTimes::fill), pick(&TTimes::total)};
 }
@@ -153,7 +154,7 @@ void Print(const char* what, int rows, const TTimes& t)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchEnvironment environment(false);
     QApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("TOV_RIX_HOME", home.path().toUtf8());

@@ -3,10 +3,9 @@
 // row (default 20,000 rows, five units a receipt), reading (file into the
 // grid, titles mapped) and saving (one transaction) timed apart.
 // Run: build/benchbin/bench_import [customers receipt-rows]
-#include "core/DMStart.h"
-#include "core/MySchema.h"
+#include "BenchSupport.h"
+
 #include "core/UnitDM.h"
-#include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "masterdata/UnitImportData.h"
 #include "platform/SheetReader.h"
@@ -16,9 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -28,10 +25,8 @@
 
 namespace {
 
-double Ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
+using TBench::Code;
+using TBench::Ms;
 
 long PeakMb()
 {
@@ -44,11 +39,6 @@ void Report(const char* what, double ms, int rows)
 {
     std::printf("  %-34s %9.1f ms  %9.0f rows/s  peak memory %ld MB\n", what, ms, rows / (ms / 1000.0), PeakMb());
     std::fflush(stdout);
-}
-
-QString Code(const char* prefix, int n, int width)
-{
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
 }
 
 QString Label(const TFormImportData& form, const QString& field)
@@ -121,33 +111,13 @@ bool SeedReceiptParties(TDatabase& db, QString* error)
 
 bool Run(int customers, int receiptRows)
 {
-    QTemporaryDir home;
-    qputenv("TOV_RIX_HOME", QFile::encodeName(home.path()));
-    const QString lng = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TOV_RIX.LNG"));
-    QFile::copy(lng, QDir(home.path()).filePath(QStringLiteral("TOV_RIX.LNG")));
-
-    My = new TMy;
-    My->secrets = TDbSecrets::Load(My->currentDir);
-    FDINI = new TFDINI;
-    FDINI->SetRegCfgParams();
-    DM = new TDM;
-    My->DBTov = &DM->DBERP;
+    TBenchProgram program;
     QString error;
-    bool ok = FDINI->CreateRegCfgWhenMissing(&error) && DM->RegCfgOpenClose(&error);
-    QDir(home.path()).mkpath(QStringLiteral("data"));
-    My->DBPath = QDir(home.path()).filePath(QStringLiteral("data"));
-    const QString file = TMySchema::MainDatabaseFile(My->DBPath);
-    My->curUserID = QStringLiteral("Admin");
-    DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
-    ok = ok && TDatabase::CreateDatabaseFile(file, My->secrets.mainUser, My->secrets.mainPassword, &error)
-         && DM->DBERP.Connect(&error) && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
-    My->InitVarAsLanguage(1);
-    My->LoadSharedMessages();
+    bool ok = program.Start(&error) && program.OpenMainDatabase(QString(), true, &error);
+    program.LoadTexts(false);
     ok = ok && SeedReceiptParties(DM->DBERP, &error);
-    if (!ok) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
-        return false;
-    }
+    if (!ok) return TBench::Failed("set-up", error);
+    const QDir home(program.Home());
 
     QElapsedTimer t;
     {
@@ -155,7 +125,7 @@ bool Run(int customers, int receiptRows)
         if (!form.PrepareImportExcel({"CUSTOMER"}, "COMPTYPE", "102", {"CODE", "NAME"}, {"COMPTYPE", "STATUS", "WRITER"},
                                      QString()))
             return false;
-        const QString csv = QDir(home.path()).filePath(QStringLiteral("customers.csv"));
+        const QString csv = home.filePath(QStringLiteral("customers.csv"));
         if (!WriteCustomers(csv, form, customers)) return false;
         std::printf("%d customers from CSV (%.1f MB)\n", customers, QFileInfo(csv).size() / 1048576.0);
         t.start();
@@ -177,7 +147,7 @@ bool Run(int customers, int receiptRows)
         if (!form.PrepareWarehouseImport({"WAREHOUSE", "SERIALINFO"}, {"CODE", "SERIALNO", "CUSTOMERCODE", "ITEMCODE"},
                                          {"WRDATE", "WRITER", "MEMO"}, QString()))
             return false;
-        const QString xlsx = QDir(home.path()).filePath(QStringLiteral("receipts.xlsx"));
+        const QString xlsx = home.filePath(QStringLiteral("receipts.xlsx"));
         if (!WriteReceipts(xlsx, form, receiptRows)) return false;
         std::printf("%d receipt rows with serial numbers from .xlsx (%d receipts, %.1f MB)\n", receiptRows,
                     (receiptRows + 4) / 5, QFileInfo(xlsx).size() / 1048576.0);
@@ -192,13 +162,6 @@ bool Run(int customers, int receiptRows)
                 TDatabase::Int(DM->DBERP.Scalar(QStringLiteral("SELECT COUNT(*) FROM WAREHOUSE"))),
                 TDatabase::Int(DM->DBERP.Scalar(QStringLiteral("SELECT COUNT(*) FROM SERIALJOIN"))),
                 TDatabase::Int(DM->DBERP.Scalar(QStringLiteral("SELECT COUNT(*) FROM ACCOUNT"))));
-    DM->DBERP.Disconnect();
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-    delete My;
-    My = nullptr;
     return true;
 }
 
@@ -206,9 +169,7 @@ bool Run(int customers, int receiptRows)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir locks;
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+    TBenchEnvironment environment;
     QApplication app(argc, argv);
     const int customers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int receipts = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20000;

@@ -2,6 +2,8 @@
 // installation list by customer (about 25 landscape pages) and writing its PDF,
 // plus the prepared-report file and the workbook for comparison.
 // Run: build/benchbin/bench_report [template] (offscreen is fine).
+#include "BenchSupport.h"
+
 #include "platform/ReportExport.h"
 #include "platform/ReportPrepare.h"
 #include "platform/ReportTemplate.h"
@@ -16,17 +18,11 @@
 
 #include <cstdio>
 
-namespace {
-void Report(const char* what, const QElapsedTimer& t, const QString& extra = QString())
-{
-    std::printf("%-34s %8.1f ms %s\n", what, t.nsecsElapsed() / 1e6, qPrintable(extra));
-    std::fflush(stdout);
-}
-}
+using TBench::Report;
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchEnvironment environment(false);
     QApplication app(argc, argv);
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                   : QDir(QCoreApplication::applicationDirPath())

@@ -12,11 +12,10 @@
 // TOV_BENCH_DB=file starts from such a copy instead of seeding,
 // TOV_BENCH_HISTORY=1 runs only the searches, TOV_BENCH_SQL times the given
 // statements alone, TOV_BENCH_BUFFERS=n gives the database n page buffers.
-#include "core/DMStart.h"
-#include "core/MySchema.h"
+#include "BenchSupport.h"
+
 #include "core/MyTables.h"
 #include "core/UnitDM.h"
-#include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
 #include "reports/UnitAnalysis.h"
@@ -26,72 +25,45 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 
-double Ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-QString Code(const char* prefix, int n, int width)
-{
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-}
+using TBench::Code;
+using TBench::Ms;
 
 bool SeedDatabase(TDatabase& db, int installs, QString* error)
 {
     TWorkSeed s(db);
     if (!s.Begin()) return TDatabase::Fail(error, s.Error());
-    const int customers = std::max(10, installs / 10);
-    const int items = 200;
-    bool ok = true;
-    for (int i = 1; i <= customers && ok; ++i)
-        ok = s.Customer(Code("C", i, 6), QStringLiteral("Customer %1").arg(i), QStringLiteral("G%1").arg(i % 7));
-    for (int i = 1; i <= items && ok; ++i)
-        ok = s.Item(Code("E", i, 4), QStringLiteral("Model %1").arg(i), QStringLiteral("Cat%1").arg(i % 5));
-    static const int statuses[10] = {1, 1, 1, 1, 1, 1, 1, 0, 3, 4};
-    for (int i = 1; i <= installs && ok; ++i)
-        ok = s.Install(Code("I", i, 7), Code("C", 1 + i % customers, 6), Code("E", 1 + i % items, 4),
-                       statuses[i % 10], Code("SN", i, 7), QDate(2021, 1, 1).addDays(i % 1095));
-    int recept = 0;
+    TBench::TInstalledBase base;
+    base.installs = installs;
+    base.installDays = 1095;
+    const int customers = base.Customers();
     QSqlQuery charge(db.Db());
-    ok = ok && charge.prepare(QStringLiteral("INSERT INTO ACCOUNT (IINDEX, ACCDATE, PSTYPE, SOURCECODE, CUSTOMERCODE, "
-                                             "PRICE, TAX, TAXNAME, CLOSING) VALUES (?, ?, 103, ?, ?, ?, ?, 'VAT', 1)"));
-    for (int m = 1; m <= 3 * installs && ok; ++m) {
-        const int install = int(1 + (qint64(m) * 7919) % installs);
-        const int status = m % 10 == 0 ? 0 : m % 10 == 1 ? 1 : 2;
-        const QDate occur = QDate(2021, 1, 1).addDays((m * 37) % 1095);
-        int receptNo = -1;
-        if (m % 3 == 0) {
-            receptNo = ++recept;
-            ok = s.Recept(receptNo, Code("I", install, 7), Code("C", 1 + install % customers, 6),
-                          Code("E", 1 + install % items, 4), Code("M", m, 7), status == 2 ? 2 : 1);
-            charge.addBindValue(receptNo);
-            charge.addBindValue(occur);
-            charge.addBindValue(Code("M", m, 7));
-            charge.addBindValue(Code("C", 1 + install % customers, 6));
-            charge.addBindValue(QStringLiteral("1234.5678"));
-            charge.addBindValue(QStringLiteral("123.4568"));
-            ok = ok && charge.exec();
-            if (!ok && s.Error().isEmpty()) return TDatabase::Fail(error, charge.lastError().text());
-        }
-        ok = ok && s.Maintenance(Code("M", m, 7), Code("I", install, 7), status, occur, occur.addDays(m % 4),
-                                 QStringLiteral("Job %1").arg(1 + m % 3), QStringLiteral("User %1").arg(m % 9),
-                                 receptNo, QStringLiteral("E%1").arg(m % 30));
-    }
+    bool ok = TBench::SeedInstalledBase(s, base)
+              && charge.prepare(QStringLiteral("INSERT INTO ACCOUNT (IINDEX, ACCDATE, PSTYPE, SOURCECODE, CUSTOMERCODE, "
+                                               "PRICE, TAX, TAXNAME, CLOSING) VALUES (?, ?, 103, ?, ?, ?, ?, 'VAT', 1)"));
+    // A charge for every request, on the day its repair occurred.
+    QString chargeError;
+    ok = ok && TBench::SeedMaintenance(s, base, [&](int m, int install, int receptNo, const QDate& occur) {
+             charge.addBindValue(receptNo);
+             charge.addBindValue(occur);
+             charge.addBindValue(Code("M", m, 7));
+             charge.addBindValue(Code("C", 1 + install % customers, 6));
+             charge.addBindValue(QStringLiteral("1234.5678"));
+             charge.addBindValue(QStringLiteral("123.4568"));
+             if (charge.exec()) return true;
+             chargeError = charge.lastError().text();
+             return false;
+         });
+    if (!chargeError.isEmpty()) return TDatabase::Fail(error, chargeError);
     if (!ok) return TDatabase::Fail(error, s.Error());
     if (!s.Commit()) return TDatabase::Fail(error, s.Error());
     // Each request was taken on the day its repair occurred.
@@ -99,25 +71,18 @@ bool SeedDatabase(TDatabase& db, int installs, QString* error)
                    {}, error);
 }
 
-// The median of five runs of a step.
+// The median of five runs of a step, with the events it leaves.
 double Median(const std::function<void()>& step)
 {
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
+    return TBench::MedianOf(5, [&] {
         step();
         QCoreApplication::processEvents();
-        times.push_back(Ms(t));
-    }
-    std::sort(times.begin(), times.end());
-    return times[2];
+    });
 }
 
 void Report(const QString& what, double ms, const QString& extra)
 {
-    std::printf("  %-58s %8.1f ms %s\n", qPrintable(what), ms, qPrintable(extra));
-    std::fflush(stdout);
+    TBench::Row(58, what, ms, extra);
 }
 
 void Statistics()
@@ -199,53 +164,29 @@ void History()
 
 bool Run(int installs)
 {
-    QTemporaryDir home;
-    qputenv("TOV_RIX_HOME", QFile::encodeName(home.path()));
-    const QString lng = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TOV_RIX.LNG"));
-    QFile::copy(lng, QDir(home.path()).filePath(QStringLiteral("TOV_RIX.LNG")));
-    My = new TMy;
-    My->secrets = TDbSecrets::Load(My->currentDir);
-    FDINI = new TFDINI;
-    FDINI->SetRegCfgParams();
-    DM = new TDM;
-    My->DBTov = &DM->DBERP;
+    TBenchProgram program;
     QString error;
-    bool ok = FDINI->CreateRegCfgWhenMissing(&error) && DM->RegCfgOpenClose(&error);
-    QDir(home.path()).mkpath(QStringLiteral("data"));
-    My->DBPath = QDir(home.path()).filePath(QStringLiteral("data"));
-    const QString file = TMySchema::MainDatabaseFile(My->DBPath);
-    My->curUserID = QStringLiteral("Admin");
-    DM->DBERP.SetParams(QString(), file, My->secrets.mainUser, My->secrets.mainPassword);
-    const QString seeded = qEnvironmentVariable("TOV_BENCH_DB");
-    ok = ok && (seeded.isEmpty() ? TDatabase::CreateDatabaseFile(file, My->secrets.mainUser, My->secrets.mainPassword, &error)
-                                 : QFile::copy(seeded, file))
-         && DM->DBERP.Connect(&error) && My->DataOpenClose(&error) && DM->DBERP.Connect(&error);
-    My->InitVarAsLanguage(1);
-    My->LoadSharedMessages();
-    My->LoadStatusLists();
+    const QString seeded = TBench::SeededCopy();
+    bool ok = program.Start(&error) && program.OpenMainDatabase(seeded, true, &error);
+    program.LoadTexts(true);
     My->curAuthorize.fill(15);
     My->curAuthorize[7] = 0;
     My->usesOption = 4 | 8 | 32 | 64 | 256 | 512 | 1024 | 2048;
     QElapsedTimer t;
     t.start();
     ok = ok && (!seeded.isEmpty() || SeedDatabase(DM->DBERP, installs, &error));
-    if (!ok) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
-        return false;
-    }
+    if (!ok) return TBench::Failed("set-up", error);
     std::printf("%d installations, %d repair records, %d requests and charges (seeded in %.1f s)\n", installs,
                 3 * installs, installs, Ms(t) / 1000);
     DM->DBERP.Disconnect();
     // TOV_BENCH_BUFFERS=n: the database keeps n pages in memory (its header says so).
+    const QString file = program.MainFile();
     if (qEnvironmentVariableIntValue("TOV_BENCH_BUFFERS") > 0
         && !TDatabase::SetPageBuffers(file, My->secrets.mainUser, My->secrets.mainPassword,
                                       qEnvironmentVariableIntValue("TOV_BENCH_BUFFERS"), &error))
         std::fprintf(stderr, "%s\n", qPrintable(error));
-    if (!qEnvironmentVariableIsEmpty("TOV_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("TOV_BENCH_KEEP"));
-    if (!DM->DBERP.Connect(&error)) {
-        std::fprintf(stderr, "connect failed: %s\n", qPrintable(error));
-        return false;
-    }
+    TBench::KeepSeeded(file);
+    if (!DM->DBERP.Connect(&error)) return TBench::Failed("connect", error);
     // TOV_BENCH_SQL: time these statements (";;" between them) and stop.
     const QString sqls = qEnvironmentVariable("TOV_BENCH_SQL");
     if (!sqls.isEmpty()) {
@@ -266,12 +207,6 @@ bool Run(int installs)
         Statistics();
         History();
     }
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-    delete My;
-    My = nullptr;
     return true;
 }
 
@@ -279,9 +214,7 @@ bool Run(int installs)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir locks;
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+    TBenchEnvironment environment;
     QApplication app(argc, argv);
     const int installs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     return installs > 0 && Run(installs) ? 0 : 1;

@@ -36,6 +36,16 @@ protected:
         QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
     }
     QVariant Value(const QString& sql, const TParams& params = {}) { return Db().Scalar(sql, params); }
+    // The same read failing the test when the statement fails, so that a wrong
+    // statement cannot pass for an empty answer.
+    QVariant CheckedValue(const QString& sql, const TParams& params = {})
+    {
+        QString e;
+        const QVariant v = Db().Scalar(sql, params, &e);
+        [&] { QVERIFY2(e.isEmpty(), qPrintable(e)); }();
+        return v;
+    }
+    int CheckedInt(const QString& sql, const TParams& params = {}) { return CheckedValue(sql, params).toInt(); }
     int Count(const QString& table, const QString& where = QString(), const TParams& params = {})
     {
         return Value(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where),

@@ -1,7 +1,7 @@
 // The basic setup: locations with their staff, job types and the users of
 // the program, saved through the window's routines and driven as a user does.
+#include "MasterFixture.h"
 #include "support/ModalAnswer.h"
-#include "support/TestEnv.h"
 
 #include "core/Services.h"
 #include "core/UnitDM.h"
@@ -23,7 +23,7 @@
 
 #include <memory>
 
-class TstBasicSetup : public QObject
+class TstBasicSetup : public QObject, protected TMasterFixture
 {
     Q_OBJECT
 private slots:
@@ -51,20 +51,6 @@ private slots:
     void driveWindow();
 
 private:
-    TDatabase& Db() { return DM->DBERP; }
-    void Sql(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        QVERIFY2(Db().Exec(sql, params, &e), qPrintable(e));
-    }
-    QVariant Value(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        const QVariant v = Db().Scalar(sql, params, &e);
-        [&] { QVERIFY2(e.isEmpty(), qPrintable(e)); }();
-        return v;
-    }
-    int Count(const QString& sql, const TParams& params = {}) { return Value(sql, params).toInt(); }
     static int RowOf(TFormBasicSetup& form, TStringGrid* grid, const char* field, const QString& value)
     {
         const int c = TMyGridConf::GetCol(form.GridFields, QString::fromLatin1(field));
@@ -102,22 +88,15 @@ private:
         My->curAuthorize[4] = write ? 1 | 2 : 1;
     }
 
-    std::unique_ptr<TTestEnv> m_env;
     std::unique_ptr<TMessageRecorder> m_msgs;
 };
 
 void TstBasicSetup::init()
 {
-    TTestEnv::TOptions o;
-    o.schema = true;
-    m_env = std::make_unique<TTestEnv>(o);
-    QVERIFY2(m_env->Ok(), qPrintable(m_env->Error()));
-    My->InitVarAsLanguage(0);
-    My->LoadSharedMessages();
-    My->curAuthorize.fill(15);
+    StartEnv(QStringLiteral("admin"));
+    if (QTest::currentTestFailed()) return;
     My->usesOption = -1;
     My->isAdminUser = true;
-    My->curUserID = QStringLiteral("admin");
     DM->curUserCode = QStringLiteral("0");
     m_msgs = std::make_unique<TMessageRecorder>();
     TFormBasicSetup::SetRightsEditor(nullptr);
@@ -127,7 +106,7 @@ void TstBasicSetup::cleanup()
 {
     TFormBasicSetup::SetRightsEditor(nullptr);
     m_msgs.reset();
-    m_env.reset();
+    StopEnv();
 }
 
 void TstBasicSetup::removeLocation_data()
@@ -162,9 +141,9 @@ void TstBasicSetup::removeLocation()
     form.BtnSubtractClick(form.BtnRemoveLocation);
     QString error;
     QVERIFY2(form.SaveLocationData(&error), qPrintable(error));
-    QCOMPARE(Count("SELECT COUNT(*) FROM LOCATION WHERE CODE = 'W2'"), kept ? 1 : 0);
-    if (kept) QCOMPARE(Count("SELECT LOCATIONTYPE FROM LOCATION WHERE CODE = 'W2'"), -1);
-    QCOMPARE(Count("SELECT COUNT(*) FROM LOCATIONSTAFF WHERE LOCATIONCODE = 'W2'"), 0);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM LOCATION WHERE CODE = 'W2'"), kept ? 1 : 0);
+    if (kept) QCOMPARE(CheckedInt("SELECT LOCATIONTYPE FROM LOCATION WHERE CODE = 'W2'"), -1);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM LOCATIONSTAFF WHERE LOCATIONCODE = 'W2'"), 0);
     form.DrawGrid();
     QCOMPARE(RowOf(form, form.GridLocation, "CODE", "W2"), -1);
 }
@@ -185,7 +164,7 @@ void TstBasicSetup::defaultLocationStays()
     save.removedCodes << "0";
     QString error;
     QVERIFY2(SaveLocationData(Db(), save, nullptr, &error), qPrintable(error));
-    QCOMPARE(Count("SELECT COUNT(*) FROM LOCATION WHERE CODE = '0' AND LOCATIONTYPE = 0"), 1);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM LOCATION WHERE CODE = '0' AND LOCATIONTYPE = 0"), 1);
 }
 
 void TstBasicSetup::typeTextNotInListKeepsStoredType()
@@ -203,8 +182,8 @@ void TstBasicSetup::typeTextNotInListKeepsStoredType()
     form.BtnAddClick(form.BtnAddLocation);
     QString error;
     QVERIFY2(form.SaveLocationData(&error), qPrintable(error));
-    QCOMPARE(Count("SELECT LOCATIONTYPE FROM LOCATION WHERE CODE = 'W7'"), 7);
-    QCOMPARE(Count("SELECT LOCATIONTYPE FROM LOCATION WHERE CODE = 'W3'"), 1);
+    QCOMPARE(CheckedInt("SELECT LOCATIONTYPE FROM LOCATION WHERE CODE = 'W7'"), 7);
+    QCOMPARE(CheckedInt("SELECT LOCATIONTYPE FROM LOCATION WHERE CODE = 'W3'"), 1);
 }
 
 void TstBasicSetup::staffRowsNotDoubled()
@@ -227,11 +206,11 @@ void TstBasicSetup::staffRowsNotDoubled()
     Sql("INSERT INTO LOCATIONSTAFF (IINDEX, LOCATIONCODE, STAFFCODE) VALUES (9, 'W2', 'S2')");
     QString error;
     QVERIFY2(form.SaveLocationData(&error), qPrintable(error));
-    QCOMPARE(Count("SELECT COUNT(*) FROM LOCATIONSTAFF WHERE LOCATIONCODE = 'W2'"), 2);
-    QCOMPARE(Count("SELECT COUNT(*) FROM LOCATIONSTAFF WHERE STAFFCODE = 'S2'"), 1);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM LOCATIONSTAFF WHERE LOCATIONCODE = 'W2'"), 2);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM LOCATIONSTAFF WHERE STAFFCODE = 'S2'"), 1);
     // Saved twice: still one row each.
     QVERIFY2(form.SaveLocationData(&error), qPrintable(error));
-    QCOMPARE(Count("SELECT COUNT(*) FROM LOCATIONSTAFF"), 2);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM LOCATIONSTAFF"), 2);
 
     // Adding a location moves the selection: the staff list follows it.
     form.EditLocationCode->setText("W5");
@@ -266,15 +245,15 @@ void TstBasicSetup::jobTypesOfEachKind()
     QCOMPARE(TMyGrid::GridHasRowData(form.GridJobType), 2);
     QString error;
     QVERIFY2(form.SaveFieldItems(&error), qPrintable(error));
-    QCOMPARE(Count("SELECT COUNT(*) FROM FIELDITEMS WHERE WHATKINDOF = :K", {{":K", kind}}), 2);
-    QCOMPARE(Count("SELECT IINDEX FROM FIELDITEMS WHERE TYPENAME = 'Repair'"), 5);
-    QCOMPARE(Count("SELECT IINDEX FROM FIELDITEMS WHERE TYPENAME = 'Check'"), 6);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM FIELDITEMS WHERE WHATKINDOF = :K", {{":K", kind}}), 2);
+    QCOMPARE(CheckedInt("SELECT IINDEX FROM FIELDITEMS WHERE TYPENAME = 'Repair'"), 5);
+    QCOMPARE(CheckedInt("SELECT IINDEX FROM FIELDITEMS WHERE TYPENAME = 'Check'"), 6);
     // Removing one removes only that row of this kind.
     form.DrawGrid();
     form.GridJobType->SetCurrent(0, RowOf(form, form.GridJobType, "TYPENAME", "Check"));
     form.BtnSubtractClick(form.BtnRemoveJobType);
     QVERIFY2(form.SaveFieldItems(&error), qPrintable(error));
-    QCOMPARE(Count("SELECT COUNT(*) FROM FIELDITEMS"), 2);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM FIELDITEMS"), 2);
 }
 
 void TstBasicSetup::reservedPageAndCloseGiveCancel()
@@ -303,16 +282,16 @@ void TstBasicSetup::adminCreatesUsers()
     AddUser(form, "U3", "Guest of C1", "pw3", "C1");
     QString error;
     QVERIFY2(form.SaveStaffData(&error), qPrintable(error));
-    QCOMPARE(Value("SELECT PASSWORD FROM STAFF WHERE CODE = 'U1'").toString(), TMy::MD5String("secret1"));
-    QCOMPARE(Value("SELECT PASSWORD FROM STAFF WHERE CODE = 'U2'").toString(), QString());
-    QCOMPARE(Value("SELECT PERMISSION FROM STAFF WHERE CODE = 'U1'").toString().trimmed(), QString(81, 'F'));
-    const QString guest = Value("SELECT PERMISSION FROM STAFF WHERE CODE = 'U3'").toString().trimmed();
+    QCOMPARE(CheckedValue("SELECT PASSWORD FROM STAFF WHERE CODE = 'U1'").toString(), TMy::MD5String("secret1"));
+    QCOMPARE(CheckedValue("SELECT PASSWORD FROM STAFF WHERE CODE = 'U2'").toString(), QString());
+    QCOMPARE(CheckedValue("SELECT PERMISSION FROM STAFF WHERE CODE = 'U1'").toString().trimmed(), QString(81, 'F'));
+    const QString guest = CheckedValue("SELECT PERMISSION FROM STAFF WHERE CODE = 'U3'").toString().trimmed();
     QCOMPARE(guest, DefaultPermission(false));
     QCOMPARE(guest.count('1'), 7);
     QCOMPARE(guest.left(1), QString("1"));
     QCOMPARE(guest.mid(13, 3), QString("111"));
-    QCOMPARE(Value("SELECT CUSTOMERCODE FROM STAFF WHERE CODE = 'U3'").toString(), QString("C1"));
-    QCOMPARE(Count("SELECT REGUSER FROM STAFF WHERE CODE = 'U1'"), 0);   // no login mark until given
+    QCOMPARE(CheckedValue("SELECT CUSTOMERCODE FROM STAFF WHERE CODE = 'U3'").toString(), QString("C1"));
+    QCOMPARE(CheckedInt("SELECT REGUSER FROM STAFF WHERE CODE = 'U1'"), 0);   // no login mark until given
 
     // The login mark is toggled in the grid; "0" always keeps it.
     form.DrawGrid();
@@ -328,10 +307,10 @@ void TstBasicSetup::adminCreatesUsers()
     form.ChkOurCompony->click();
     form.BtnAddClick(form.BtnAddUser);
     QVERIFY2(form.SaveStaffData(&error), qPrintable(error));
-    QCOMPARE(Count("SELECT REGUSER FROM STAFF WHERE CODE = 'U1'"), 1);
+    QCOMPARE(CheckedInt("SELECT REGUSER FROM STAFF WHERE CODE = 'U1'"), 1);
     QCOMPARE(CellOf(form, form.GridStaff, "REGUSER", RowOf(form, form.GridStaff, "STAFFCODE", "0")), QString("V"));
-    QCOMPARE(Value("SELECT CUSTOMERCODE FROM STAFF WHERE CODE = 'U3'").toString(), QString("0"));
-    QCOMPARE(Value("SELECT PERMISSION FROM STAFF WHERE CODE = 'U3'").toString().trimmed(), DefaultPermission(false));
+    QCOMPARE(CheckedValue("SELECT CUSTOMERCODE FROM STAFF WHERE CODE = 'U3'").toString(), QString("0"));
+    QCOMPARE(CheckedValue("SELECT PERMISSION FROM STAFF WHERE CODE = 'U3'").toString().trimmed(), DefaultPermission(false));
     // The password column holds no digest anywhere in the grid.
     for (int r = 0; r < form.GridStaff->RowCount(); ++r)
         for (int c = 0; c < form.GridStaff->ColCount(); ++c)
@@ -376,8 +355,8 @@ void TstBasicSetup::writeRightOnlyCannotEscalate()
     form.BtnAddClick(form.BtnAddUser);
     QString error;
     QVERIFY2(form.SaveStaffData(&error), qPrintable(error));
-    QCOMPARE(Value("SELECT PARTNAME FROM STAFF WHERE CODE = 'U1'").toString(), QString("Service"));
-    QCOMPARE(Value("SELECT PASSWORD FROM STAFF WHERE CODE = 'U1'").toString(), TMy::MD5String("mine"));
+    QCOMPARE(CheckedValue("SELECT PARTNAME FROM STAFF WHERE CODE = 'U1'").toString(), QString("Service"));
+    QCOMPARE(CheckedValue("SELECT PASSWORD FROM STAFF WHERE CODE = 'U1'").toString(), TMy::MD5String("mine"));
 
     // The save itself refuses what the window would not let through.
     TStaffActor actor{false, "U1"};
@@ -396,7 +375,7 @@ void TstBasicSetup::writeRightOnlyCannotEscalate()
     TStaffRec created;
     created.code = "U8";
     QVERIFY(!SaveStaffData(Db(), {}, {created}, actor, &error));
-    QCOMPARE(Count("SELECT COUNT(*) FROM STAFF WHERE CODE = 'U8' OR (CODE = 'U2' AND (REGUSER = 1 OR STATUS <> 2))"), 0);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM STAFF WHERE CODE = 'U8' OR (CODE = 'U2' AND (REGUSER = 1 OR STATUS <> 2))"), 0);
 }
 
 void TstBasicSetup::savesOnlyChangedRows()
@@ -413,14 +392,14 @@ void TstBasicSetup::savesOnlyChangedRows()
     Sql("UPDATE STAFF SET PASSWORD = :PW WHERE CODE = 'U1'", {{":PW", TMy::MD5String("new")}});
     QString error;
     QVERIFY2(form.SaveStaffData(&error), qPrintable(error));
-    QCOMPARE(Value("SELECT PASSWORD FROM STAFF WHERE CODE = 'U1'").toString(), TMy::MD5String("new"));
-    QCOMPARE(Value("SELECT NAME FROM STAFF WHERE CODE = 'U2'").toString(), QString("Lee Jun"));
+    QCOMPARE(CheckedValue("SELECT PASSWORD FROM STAFF WHERE CODE = 'U1'").toString(), TMy::MD5String("new"));
+    QCOMPARE(CheckedValue("SELECT NAME FROM STAFF WHERE CODE = 'U2'").toString(), QString("Lee Jun"));
     // "********" in the box keeps the digest too.
     form.GridStaffSelect(RowOf(form, form.GridStaff, "STAFFCODE", "U1"));
     form.EditStaffPassword->setText("********");
     form.BtnAddClick(form.BtnAddUser);
     QVERIFY2(form.SaveStaffData(&error), qPrintable(error));
-    QCOMPARE(Value("SELECT PASSWORD FROM STAFF WHERE CODE = 'U1'").toString(), TMy::MD5String("new"));
+    QCOMPARE(CheckedValue("SELECT PASSWORD FROM STAFF WHERE CODE = 'U1'").toString(), TMy::MD5String("new"));
 }
 
 void TstBasicSetup::nameOfAnotherUserRefused_data()
@@ -477,8 +456,8 @@ void TstBasicSetup::unknownStatusKept()
     form.BtnAddClick(form.BtnAddUser);
     QString error;
     QVERIFY2(form.SaveStaffData(&error), qPrintable(error));
-    QCOMPARE(Count("SELECT STATUS FROM STAFF WHERE CODE = 'U1'"), 7);
-    QCOMPARE(Value("SELECT REMARK FROM STAFF WHERE CODE = 'U1'").toString(), QString("kept"));
+    QCOMPARE(CheckedInt("SELECT STATUS FROM STAFF WHERE CODE = 'U1'"), 7);
+    QCOMPARE(CheckedValue("SELECT REMARK FROM STAFF WHERE CODE = 'U1'").toString(), QString("kept"));
 }
 
 void TstBasicSetup::outputNeedsTheRight()
@@ -537,10 +516,10 @@ void TstBasicSetup::driveWindow()
     QCOMPARE(ShowBasicSetupFromMain("Basic setup", nullptr), 1);
     QVERIFY(seen);
     QVERIFY2(m_msgs->texts.isEmpty(), qPrintable(m_msgs->texts.join('\n')));
-    QCOMPARE(Value("SELECT PASSWORD FROM STAFF WHERE CODE = 'U7'").toString(), TMy::MD5String("pw7"));
-    QCOMPARE(Value("SELECT REMARK FROM STAFF WHERE CODE = 'U7'").toString(), QString("night shift"));
-    QCOMPARE(Value("SELECT NAME FROM LOCATION WHERE CODE = 'W2'").toString(), QString("North"));
-    QCOMPARE(Count("SELECT COUNT(*) FROM FIELDITEMS WHERE WHATKINDOF = 0 AND TYPENAME = 'Cleaning'"), 1);
+    QCOMPARE(CheckedValue("SELECT PASSWORD FROM STAFF WHERE CODE = 'U7'").toString(), TMy::MD5String("pw7"));
+    QCOMPARE(CheckedValue("SELECT REMARK FROM STAFF WHERE CODE = 'U7'").toString(), QString("night shift"));
+    QCOMPARE(CheckedValue("SELECT NAME FROM LOCATION WHERE CODE = 'W2'").toString(), QString("North"));
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM FIELDITEMS WHERE WHATKINDOF = 0 AND TYPENAME = 'Cleaning'"), 1);
 
     // The maintenance window's opening works on kind 1 through the service.
     RegisterMasterServices();
@@ -553,7 +532,7 @@ void TstBasicSetup::driveWindow()
         QTest::mouseClick(form->BtnSaveClose, Qt::LeftButton);
     });
     QCOMPARE(TServices::ShowBasicSetup(7, 1), 1);
-    QCOMPARE(Count("SELECT COUNT(*) FROM FIELDITEMS WHERE WHATKINDOF = 1 AND TYPENAME = 'Overhaul'"), 1);
+    QCOMPARE(CheckedInt("SELECT COUNT(*) FROM FIELDITEMS WHERE WHATKINDOF = 1 AND TYPENAME = 'Overhaul'"), 1);
 }
 
 QTEST_MAIN(TstBasicSetup)
