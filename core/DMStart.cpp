@@ -7,6 +7,7 @@
 #include "core/StartSteps.h"
 #include "core/UnitDM.h"
 #include "core/UnitFDINI.h"
+#include "platform/CloseSignals.h"
 #include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
 
@@ -485,8 +486,13 @@ void TDMStart::DataModuleCreate()
         // A new store asks for the first setup from its first moment: the
         // stored feature value 1 is the mask 0.
         const auto markFirstSetup = [] { return FDINI->WriteIniInteger(Config, QStringLiteral("usesOption"), 1, false); };
+        const bool regCfgOpened = DM->RegCfgOpenClose(&error, markFirstSetup) && FDINI->DBReg.Connect(&error);
+        // The engine's first attach (or create) of the process put its own
+        // handlers of the closing signals in place: ours again, before any
+        // window of the start can wait for the user.
+        TCloseSignals::Install(nullptr);
         // Without REG.CFG nothing can start: its error is shown and the program ends.
-        if (!DM->RegCfgOpenClose(&error, markFirstSetup) || !FDINI->DBReg.Connect(&error)) {
+        if (!regCfgOpened) {
             FDINI->DBReg.Disconnect();
             wait.hide();
             TMessages::Show(OpenFailureText(TFDINI::RegCfgPath(), error), TMsgKind::Error);
@@ -508,6 +514,12 @@ void TDMStart::DataModuleCreate()
         DM->DBERP.SetStatementTimeout(0);
         openError = error;
         wait.hide();
+    }
+    // Asked to end during the long work: no further window, the start ends
+    // as a Cancel would.
+    if (TCloseSignals::Requested()) {
+        isStartOK = false;
+        return;
     }
     isStartOK = true;
     // Without a language file every text keeps its design value: said once, at the start.

@@ -11,6 +11,7 @@
 namespace {
 int g_fds[2] = {-1, -1};
 std::function<void()> g_onSignal;
+bool g_requested = false;
 
 // Only what is safe inside a signal handler: one byte into the pipe.
 void Handler(int)
@@ -26,6 +27,7 @@ void Handler(int)
 void TCloseSignals::Install(std::function<void()> onSignal)
 {
     if (onSignal) g_onSignal = std::move(onSignal);
+    if (!g_onSignal) return;
     if (g_fds[0] < 0) {
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_fds) != 0) return;
         for (int fd : g_fds) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -34,6 +36,7 @@ void TCloseSignals::Install(std::function<void()> onSignal)
             char buf[64];
             while (::read(g_fds[1], buf, sizeof buf) > 0) {
             }
+            g_requested = true;
             if (g_onSignal) g_onSignal();
         });
     }
@@ -42,4 +45,9 @@ void TCloseSignals::Install(std::function<void()> onSignal)
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+bool TCloseSignals::Requested()
+{
+    return g_requested;
 }

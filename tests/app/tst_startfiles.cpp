@@ -385,6 +385,8 @@ void TstStartFiles::signalsCloseTheProgram_data()
     QTest::newRow("SIGINT") << int(SIGINT) << true;
     QTest::newRow("SIGHUP") << int(SIGHUP) << true;
     QTest::newRow("SIGTERM in the first-setup window") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT in the first-setup window") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP in the first-setup window") << int(SIGHUP) << false;
 }
 
 void TstStartFiles::signalsCloseTheProgram()
