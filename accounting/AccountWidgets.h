@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/AccountDetailData.h"
+#include "accounting/AccountKinds.h"
 #include "core/db/Money.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <initializer_list>
 
 // The seven sum boxes under a grid: charged, paid and open amounts.
@@ -96,6 +98,13 @@ inline QHBoxLayout* ToolRow(QWidget* row, std::initializer_list<QWidget*> left, 
     h->addStretch(1);
     for (QWidget* w : right) h->addWidget(w);
     return h;
+}
+// The print and Excel buttons of a grid: the grid (as grid() names it at the
+// click) printed whole or sent to the export.
+inline void PrintButtons(QWidget* owner, QPushButton* print, QPushButton* excel, std::function<TStringGrid*()> grid)
+{
+    QObject::connect(print, &QPushButton::clicked, owner, [grid] { TAccountGrid::PrintOrExport(grid(), false); });
+    QObject::connect(excel, &QPushButton::clicked, owner, [grid] { TAccountGrid::PrintOrExport(grid(), true); });
 }
 // A grid with its commands above it and its sums below, laid out in column.
 inline void GridColumn(QWidget* column, QWidget* tools, QWidget* grid, QWidget* sums)

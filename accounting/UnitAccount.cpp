@@ -208,10 +208,8 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnAccountDetailClick(true); });
     connect(BtnApplyClosing, &QPushButton::clicked, this, &TFormAccount::BtnApplyClosingClick);
     connect(BtnReportPrint, &QPushButton::clicked, this, &TFormAccount::BtnReportPrintClick);
-    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(false, false); });
-    connect(BtnToExcel, &QPushButton::clicked, this, [this] { BtnPrintClick(false, true); });
-    connect(BtnPrintDetail, &QPushButton::clicked, this, [this] { BtnPrintClick(true, false); });
-    connect(BtnToExcelDetail, &QPushButton::clicked, this, [this] { BtnPrintClick(true, true); });
+    PrintButtons(this, BtnPrint, BtnToExcel, [this] { return ActiveGrid(); });
+    PrintButtons(this, BtnPrintDetail, BtnToExcelDetail, [this] { return GridDetail; });
     connect(BtnGridAccountConf, &QPushButton::clicked, this, [this] { BtnGridAccountConfClick(false); });
     connect(BtnGridDetailConf, &QPushButton::clicked, this, [this] { BtnGridAccountConfClick(true); });
     connect(BtnByAccurDay, &QRadioButton::clicked, this, &TFormAccount::BtnByAccurDayClick);
@@ -789,11 +787,6 @@ void TFormAccount::BtnReportPrintClick()
                                : m_detailKind == TAccountKinds::Maintenance ? 33
                                                                             : 15;
     TAccountHooks::ReportPrintHook(printType, codes, this);
-}
-
-void TFormAccount::BtnPrintClick(bool detail, bool toExcel)
-{
-    TAccountGrid::PrintOrExport(detail ? GridDetail : ActiveGrid(), toExcel);
 }
 
 void TFormAccount::BtnGridAccountConfClick(bool detail)

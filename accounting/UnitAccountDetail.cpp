@@ -133,10 +133,8 @@ TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
     connect(BtnDelete, &QPushButton::clicked, this, &TFormAccountDetail::BtnDeleteClick);
     connect(BtnRefresh, &QPushButton::clicked, this, &TFormAccountDetail::DrawGridAccount);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(GridAccount, false); });
-    connect(BtnToExcel, &QPushButton::clicked, this, [this] { BtnPrintClick(GridAccount, true); });
-    connect(BtnPrintPayment, &QPushButton::clicked, this, [this] { BtnPrintClick(GridPayment, false); });
-    connect(BtnToExcelPayment, &QPushButton::clicked, this, [this] { BtnPrintClick(GridPayment, true); });
+    PrintButtons(this, BtnPrint, BtnToExcel, [this] { return GridAccount; });
+    PrintButtons(this, BtnPrintPayment, BtnToExcelPayment, [this] { return GridPayment; });
     connect(BtnGridAccountConf, &QPushButton::clicked, this, [this] { BtnGridAccountConfClick(true); });
     connect(BtnGridPaymentConf, &QPushButton::clicked, this, [this] { BtnGridAccountConfClick(false); });
     connect(GridAccount, &TStringGrid::FixedCellClick, this,
@@ -366,11 +364,6 @@ void TFormAccountDetail::BtnDeleteClick()
         return;
     }
     DrawGridPayment(GridAccount->Row());
-}
-
-void TFormAccountDetail::BtnPrintClick(TStringGrid* grid, bool toExcel)
-{
-    TAccountGrid::PrintOrExport(grid, toExcel);
 }
 
 void TFormAccountDetail::BtnGridAccountConfClick(bool accountGrid)
