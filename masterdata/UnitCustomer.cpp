@@ -50,21 +50,10 @@ TFormCustomer::TFormCustomer(QWidget* parent)
     BuildStaffPage();
     BuildPositionPage();
 
-    TRecordParts parts;
-    parts.table = QStringLiteral("CUSTOMER");
-    parts.workType = 0;
-    parts.normalCode = NormalCustomerCode;
-    parts.code = EditCode;
-    parts.checkCode = BtnChkDuplicate;
-    parts.codeRule = BtnSetCustomerCode;
-    parts.recordPage = TabSheetCustomer;
-    parts.nameEdit = EditName;
-    parts.firstEdit = EditGroup1;
-    parts.image = ImageCustomer;
-    parts.extraGrid = GridMore;
-    parts.extraValue = EditMoreValue;
-    parts.more = BtnMore;
-    FinishRecordFrame(parts);
+    FinishRecordFrame({QStringLiteral("CUSTOMER"), 0, NormalCustomerCode,       // table, extra fields, code form
+                       EditCode, BtnChkDuplicate, BtnSetCustomerCode,          // the code and its buttons
+                       TabSheetCustomer, EditName, EditGroup1,                 // the record page and its focus
+                       ImageCustomer, GridMore, EditMoreValue, BtnMore});      // picture and extra fields
 
     connect(BtnNewStaff, &QPushButton::clicked, this, &TFormCustomer::BtnNewStaffClick);
     connect(BtnAppend, &QPushButton::clicked, this, &TFormCustomer::BtnAppendClick);

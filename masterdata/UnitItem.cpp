@@ -82,21 +82,10 @@ TFormItem::TFormItem(QWidget* parent) : TRecordEditor(parent, QStringLiteral("Fo
     BuildEquipmentPage();
     BuildPartsPage();
 
-    TRecordParts parts;
-    parts.table = QStringLiteral("ITEM");
-    parts.workType = 1;
-    parts.normalCode = NormalItemCode;
-    parts.code = EditCode;
-    parts.checkCode = BtnChkDuplicate;
-    parts.codeRule = BtnSetItemCode;
-    parts.recordPage = TabSheetEquipment;
-    parts.nameEdit = EditName;
-    parts.firstEdit = EditCategory;
-    parts.image = ImageItem;
-    parts.extraGrid = GridMore;
-    parts.extraValue = EditMoreValue;
-    parts.more = BtnMore;
-    FinishRecordFrame(parts);
+    FinishRecordFrame({QStringLiteral("ITEM"), 1, NormalItemCode,              // table, extra fields, code form
+                       EditCode, BtnChkDuplicate, BtnSetItemCode,              // the code and its buttons
+                       TabSheetEquipment, EditName, EditCategory,              // the record page and its focus
+                       ImageItem, GridMore, EditMoreValue, BtnMore});          // picture and extra fields
 
     for (auto pair : {std::make_pair(BtnPurchasePrice, EditPurchasePrice), std::make_pair(BtnSalesPrice, EditSalesPrice),
                       std::make_pair(BtnSafetyStock, EditSafetyStock), std::make_pair(BtnLeadTime, EditLeadTime),
