@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/AccountDetailData.h"
+#include "accounting/AccountKinds.h"
 #include "core/db/Money.h"
 #include "core/UnitMy.h"
 #include "platform/StringGrid.h"
@@ -8,12 +9,17 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <initializer_list>
 
 // The seven sum boxes under a grid: charged, paid and open amounts.
 struct TSumBoxes
@@ -82,6 +88,41 @@ inline TStringGrid* ListGrid(QWidget* parent, const char* name, int cols)
     g->SetOptions(g->Options() | goColSizing | goRowSelect);
     return g;
 }
+// A row of commands laid out in row: those on the left, the space, those on the right.
+inline QHBoxLayout* ToolRow(QWidget* row, std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right,
+                            const QMargins& margins = QMargins())
+{
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(margins);
+    for (QWidget* w : left) h->addWidget(w);
+    h->addStretch(1);
+    for (QWidget* w : right) h->addWidget(w);
+    return h;
+}
+// The print and Excel buttons of a grid: the grid (as grid() names it at the
+// click) printed whole or sent to the export.
+inline void PrintButtons(QWidget* owner, QPushButton* print, QPushButton* excel, std::function<TStringGrid*()> grid)
+{
+    QObject::connect(print, &QPushButton::clicked, owner, [grid] { TAccountGrid::PrintOrExport(grid(), false); });
+    QObject::connect(excel, &QPushButton::clicked, owner, [grid] { TAccountGrid::PrintOrExport(grid(), true); });
+}
+// A grid with its commands above it and its sums below, laid out in column.
+inline void GridColumn(QWidget* column, QWidget* tools, QWidget* grid, QWidget* sums)
+{
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(tools);
+    v->addWidget(grid, 1);
+    v->addWidget(sums);
+}
+// The list's rows are written: n data rows (one blank at least), the first blanked.
+inline void BeginRows(TStringGrid* grid, int n)
+{
+    grid->BeginUpdate();
+    grid->SetRowCount(grid->FixedRows() + std::max(1, n));
+    grid->ClearRow(grid->FixedRows());
+}
+
 // The row of seven captioned sum boxes (price, tax, total, payment, its tax,
 // its total, balance) laid out in parent; the totals and the balance bold.
 // Each label and box is stored through its pointer and named as given.

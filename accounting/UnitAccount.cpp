@@ -128,8 +128,6 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // ---- commands
     auto* tools = new QWidget(this);
-    auto* t = new QHBoxLayout(tools);
-    t->setContentsMargins(6, 0, 6, 0);
     BtnAccountDetail = Button(tools, "BtnAccountDetail", QStringLiteral("Payment / Detail"));
     BtnEdit = Button(tools, "BtnEdit", QStringLiteral("Edit"));
     BtnByAccurDay = new QRadioButton(QStringLiteral("By OccurDate"), tools);
@@ -145,12 +143,8 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     BtnGridAccountConf = Button(tools, "BtnGridAccountConf", QStringLiteral("Columns"));
     BtnHelp = Button(tools, "BtnHelp", QStringLiteral("Help"));
     BtnClose = Button(tools, "BtnClose", QStringLiteral("Close"));
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnAccountDetail, BtnEdit, BtnByAccurDay, BtnByDepositDay,
-                                                      BtnApplyClosing, BtnReportPrint})
-        t->addWidget(w);
-    t->addStretch(1);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnPrint, BtnToExcel, BtnGridAccountConf, BtnHelp, BtnClose})
-        t->addWidget(w);
+    ToolRow(tools, {BtnAccountDetail, BtnEdit, BtnByAccurDay, BtnByDepositDay, BtnApplyClosing, BtnReportPrint},
+            {BtnPrint, BtnToExcel, BtnGridAccountConf, BtnHelp, BtnClose}, QMargins(6, 0, 6, 0));
 
     // ---- pages
     PageControl = new QTabWidget(this);
@@ -166,15 +160,10 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     GridAccList = ListGrid(TabSheetList, "GridAccList", 2);
     GridAccList->SetTag(1);
     auto* detailTools = new QWidget(TabSheetComp);
-    auto* dt = new QHBoxLayout(detailTools);
-    dt->setContentsMargins(0, 0, 0, 0);
     BtnPrintDetail = Button(detailTools, "BtnPrintDetail", QStringLiteral("Print"));
     BtnToExcelDetail = Button(detailTools, "BtnToExcelDetail", QStringLiteral("Excel"));
     BtnGridDetailConf = Button(detailTools, "BtnGridDetailConf", QStringLiteral("Columns"));
-    dt->addStretch(1);
-    dt->addWidget(BtnPrintDetail);
-    dt->addWidget(BtnToExcelDetail);
-    dt->addWidget(BtnGridDetailConf);
+    ToolRow(detailTools, {}, {BtnPrintDetail, BtnToExcelDetail, BtnGridDetailConf});
     auto* comp = new QVBoxLayout(TabSheetComp);
     comp->addWidget(GridAccByComp, 3);
     comp->addWidget(detailTools);
@@ -219,10 +208,8 @@ TFormAccount::TFormAccount(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnAccountDetailClick(true); });
     connect(BtnApplyClosing, &QPushButton::clicked, this, &TFormAccount::BtnApplyClosingClick);
     connect(BtnReportPrint, &QPushButton::clicked, this, &TFormAccount::BtnReportPrintClick);
-    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(false, false); });
-    connect(BtnToExcel, &QPushButton::clicked, this, [this] { BtnPrintClick(false, true); });
-    connect(BtnPrintDetail, &QPushButton::clicked, this, [this] { BtnPrintClick(true, false); });
-    connect(BtnToExcelDetail, &QPushButton::clicked, this, [this] { BtnPrintClick(true, true); });
+    PrintButtons(this, BtnPrint, BtnToExcel, [this] { return ActiveGrid(); });
+    PrintButtons(this, BtnPrintDetail, BtnToExcelDetail, [this] { return GridDetail; });
     connect(BtnGridAccountConf, &QPushButton::clicked, this, [this] { BtnGridAccountConfClick(false); });
     connect(BtnGridDetailConf, &QPushButton::clicked, this, [this] { BtnGridAccountConfClick(true); });
     connect(BtnByAccurDay, &QRadioButton::clicked, this, &TFormAccount::BtnByAccurDayClick);
@@ -632,7 +619,7 @@ void TFormAccount::FillAccList()
     g->BeginUpdate();
     g->SetRowCount(first + n + 1);
     g->ClearRow(first + n);
-    TMoney price, tax, paid, paidTax;
+    TAccountSums sums;
     if (PaymentMode()) {
         for (int i = 0; i < n; ++i) {
             const TListPayment& p = m_listPayments[size_t(i)];
@@ -662,17 +649,14 @@ void TFormAccount::FillAccList()
             TAccountGrid::Put(g, f, r, QStringLiteral("GROUP2"), c.group2);
             TAccountGrid::Put(g, f, r, QStringLiteral("CUSTOMER"), c.customerName);
             TAccountGrid::Put(g, f, r, QStringLiteral("ITEMMORE"), c.itemMore);
-            price += TAccountKinds::ToDefault(c.price, c.currency);
-            tax += TAccountKinds::ToDefault(c.tax, c.currency);
-            paid += TAccountKinds::ToDefault(c.paid, c.currency);
-            paidTax += TAccountKinds::ToDefault(c.paidTax, c.currency);
+            sums.Add(c);
         }
         const int last = first + n;
         TAccountGrid::Put(g, f, last, QStringLiteral("ACCDATE"), Filter().endDay);
         TAccountGrid::Put(g, f, last, QStringLiteral("CUSTOMER"), Lbl("EXTRAFIELD", "SUBTOTAL"));
-        TAccountGrid::PutAmounts(g, f, last, price, tax, paid, paidTax);
+        TAccountGrid::PutAmounts(g, f, last, sums.price, sums.tax, sums.paid, sums.paidTax);
         TAccountGrid::Put(g, f, last, QStringLiteral("CURRENCY"), My ? My->DefaultCurr : QString());
-        ShowSums(price, tax, paid, paidTax, true);
+        ShowSums(sums.price, sums.tax, sums.paid, sums.paidTax, true);
     }
     g->EndUpdate();
     TAccountGrid::FitColumns(g);
@@ -803,11 +787,6 @@ void TFormAccount::BtnReportPrintClick()
                                : m_detailKind == TAccountKinds::Maintenance ? 33
                                                                             : 15;
     TAccountHooks::ReportPrintHook(printType, codes, this);
-}
-
-void TFormAccount::BtnPrintClick(bool detail, bool toExcel)
-{
-    TAccountGrid::PrintOrExport(detail ? GridDetail : ActiveGrid(), toExcel);
 }
 
 void TFormAccount::BtnGridAccountConfClick(bool detail)

@@ -112,7 +112,6 @@ private:
     void BtnAccountDetailClick(bool edit);
     void BtnApplyClosingClick();
     void BtnReportPrintClick();
-    void BtnPrintClick(bool detail, bool toExcel);
     void BtnGridAccountConfClick(bool detail);
     void BtnByAccurDayClick();
     void BtnSearchClick();

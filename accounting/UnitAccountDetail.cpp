@@ -70,8 +70,6 @@ TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
     h->addStretch(1);
 
     auto* accountTools = new QWidget(this);
-    auto* at = new QHBoxLayout(accountTools);
-    at->setContentsMargins(0, 0, 0, 0);
     BtnPayment = Button(accountTools, "BtnPayment", QStringLiteral("Payment"));
     BtnBatchPayment = Button(accountTools, "BtnBatchPayment", QStringLiteral("Batch Payment"));
     BtnOpenConnection = Button(accountTools, "BtnOpenConnection", QStringLiteral("Source"));
@@ -79,9 +77,8 @@ TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
     BtnPrint = Button(accountTools, "BtnPrint", QStringLiteral("Print"));
     BtnToExcel = Button(accountTools, "BtnToExcel", QStringLiteral("Excel"));
     BtnGridAccountConf = Button(accountTools, "BtnGridAccountConf", QStringLiteral("Columns"));
-    for (QPushButton* b : {BtnPayment, BtnBatchPayment, BtnOpenConnection, BtnRefresh}) at->addWidget(b);
-    at->addStretch(1);
-    for (QPushButton* b : {BtnPrint, BtnToExcel, BtnGridAccountConf}) at->addWidget(b);
+    ToolRow(accountTools, {BtnPayment, BtnBatchPayment, BtnOpenConnection, BtnRefresh},
+            {BtnPrint, BtnToExcel, BtnGridAccountConf});
 
     GridAccount = ListGrid(this, "GridAccount", int(AccountColumns().size()));
     GridPayment = ListGrid(this, "GridPayment", int(PaymentColumns().size()));
@@ -100,31 +97,18 @@ TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
             "EditdBalance"});
 
     auto* paymentTools = new QWidget(this);
-    auto* pt = new QHBoxLayout(paymentTools);
-    pt->setContentsMargins(0, 0, 0, 0);
     BtnEdit = Button(paymentTools, "BtnEdit", QStringLiteral("Edit"));
     BtnDelete = Button(paymentTools, "BtnDelete", QStringLiteral("Delete"));
     BtnPrintPayment = Button(paymentTools, "BtnPrintPayment", QStringLiteral("Print"));
     BtnToExcelPayment = Button(paymentTools, "BtnToExcelPayment", QStringLiteral("Excel"));
     BtnGridPaymentConf = Button(paymentTools, "BtnGridPaymentConf", QStringLiteral("Columns"));
     BtnClose = Button(this, "BtnClose", QStringLiteral("Close"));
-    pt->addWidget(BtnEdit);
-    pt->addWidget(BtnDelete);
-    pt->addStretch(1);
-    for (QPushButton* b : {BtnPrintPayment, BtnToExcelPayment, BtnGridPaymentConf}) pt->addWidget(b);
+    ToolRow(paymentTools, {BtnEdit, BtnDelete}, {BtnPrintPayment, BtnToExcelPayment, BtnGridPaymentConf});
 
     auto* upper = new QWidget(this);
-    auto* u = new QVBoxLayout(upper);
-    u->setContentsMargins(0, 0, 0, 0);
-    u->addWidget(accountTools);
-    u->addWidget(GridAccount, 1);
-    u->addWidget(sums);
+    GridColumn(upper, accountTools, GridAccount, sums);
     auto* lower = new QWidget(this);
-    auto* lo = new QVBoxLayout(lower);
-    lo->setContentsMargins(0, 0, 0, 0);
-    lo->addWidget(paymentTools);
-    lo->addWidget(GridPayment, 1);
-    lo->addWidget(dSums);
+    GridColumn(lower, paymentTools, GridPayment, dSums);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName(QStringLiteral("SplitterDetail"));
     split->addWidget(upper);
@@ -149,10 +133,8 @@ TFormAccountDetail::TFormAccountDetail(QWidget* parent) : QDialog(parent)
     connect(BtnDelete, &QPushButton::clicked, this, &TFormAccountDetail::BtnDeleteClick);
     connect(BtnRefresh, &QPushButton::clicked, this, &TFormAccountDetail::DrawGridAccount);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(GridAccount, false); });
-    connect(BtnToExcel, &QPushButton::clicked, this, [this] { BtnPrintClick(GridAccount, true); });
-    connect(BtnPrintPayment, &QPushButton::clicked, this, [this] { BtnPrintClick(GridPayment, false); });
-    connect(BtnToExcelPayment, &QPushButton::clicked, this, [this] { BtnPrintClick(GridPayment, true); });
+    PrintButtons(this, BtnPrint, BtnToExcel, [this] { return GridAccount; });
+    PrintButtons(this, BtnPrintPayment, BtnToExcelPayment, [this] { return GridPayment; });
     connect(BtnGridAccountConf, &QPushButton::clicked, this, [this] { BtnGridAccountConfClick(true); });
     connect(BtnGridPaymentConf, &QPushButton::clicked, this, [this] { BtnGridAccountConfClick(false); });
     connect(GridAccount, &TStringGrid::FixedCellClick, this,
@@ -259,9 +241,7 @@ void TFormAccountDetail::DrawGridAccount()
 void TFormAccountDetail::FillAccount()
 {
     const QString label = TAccountKinds::Label(PSType);
-    GridAccount->BeginUpdate();
-    GridAccount->SetRowCount(GridAccount->FixedRows() + std::max<int>(1, int(m_charges.size())));
-    GridAccount->ClearRow(GridAccount->FixedRows());
+    BeginRows(GridAccount, int(m_charges.size()));
     const TMyGridTitles& f = GridAccountFields;
     for (int i = 0; i < int(m_charges.size()); ++i)
         TAccountGrid::PutCharge(GridAccount, f, GridAccount->FixedRows() + i, m_charges[size_t(i)], label);
@@ -305,9 +285,7 @@ void TFormAccountDetail::DrawGridPayment(int aRow)
 
 void TFormAccountDetail::FillPayment()
 {
-    GridPayment->BeginUpdate();
-    GridPayment->SetRowCount(GridPayment->FixedRows() + std::max<int>(1, int(m_payments.size())));
-    GridPayment->ClearRow(GridPayment->FixedRows());
+    BeginRows(GridPayment, int(m_payments.size()));
     const TMyGridTitles& f = GridPaymentFields;
     for (int i = 0; i < int(m_payments.size()); ++i) {
         const TDetailPayment& p = m_payments[size_t(i)];
@@ -386,11 +364,6 @@ void TFormAccountDetail::BtnDeleteClick()
         return;
     }
     DrawGridPayment(GridAccount->Row());
-}
-
-void TFormAccountDetail::BtnPrintClick(TStringGrid* grid, bool toExcel)
-{
-    TAccountGrid::PrintOrExport(grid, toExcel);
 }
 
 void TFormAccountDetail::BtnGridAccountConfClick(bool accountGrid)

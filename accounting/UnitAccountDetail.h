@@ -84,7 +84,6 @@ private:
     void BtnBatchPaymentClick();
     void BtnOpenConnectionClick();
     void BtnDeleteClick();
-    void BtnPrintClick(TStringGrid* grid, bool toExcel);
     void BtnGridAccountConfClick(bool accountGrid);
     void GridAccountFixedCellClick(TStringGrid* grid, int ACol, int ARow);
     void GridAccountSelectCell(int ACol, int ARow, bool& CanSelect);

@@ -142,8 +142,7 @@ TFormBatchDeposit::TFormBatchDeposit(QWidget* parent) : QDialog(parent)
     connect(BtnSearchAccount, &QPushButton::clicked, this, [this] { BtnSearchAccountClick(true); });
     connect(BtnSearchContraAC, &QPushButton::clicked, this, [this] { BtnSearchAccountClick(false); });
     connect(BtnDepTotal, &QPushButton::clicked, this, &TFormBatchDeposit::BtnDepTotalClick);
-    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(false); });
-    connect(BtnToExcel, &QPushButton::clicked, this, [this] { BtnPrintClick(true); });
+    PrintButtons(this, BtnPrint, BtnToExcel, [this] { return GridDeposit; });
     connect(BtnGridDepositConf, &QPushButton::clicked, this, &TFormBatchDeposit::BtnGridDepositConfClick);
     connect(EditDepTotal, &QLineEdit::textEdited, this, &TFormBatchDeposit::EditPaymentChange);
     connect(EditDepTotal, &QLineEdit::editingFinished, this, &TFormBatchDeposit::EditDepTotalExit);
@@ -489,11 +488,6 @@ void TFormBatchDeposit::BtnSearchAccountClick(bool payAccount)
     }
     if (searched->text().isEmpty()) searched->setFocus();
     else focusNextChild();
-}
-
-void TFormBatchDeposit::BtnPrintClick(bool toExcel)
-{
-    TAccountGrid::PrintOrExport(GridDeposit, toExcel);
 }
 
 void TFormBatchDeposit::BtnGridDepositConfClick()

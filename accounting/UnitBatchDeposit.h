@@ -93,7 +93,6 @@ private:
     void BtnSaveCloseClick(QPushButton* sender);
     void BtnSearchAccountClick(bool payAccount);
     void BtnDepTotalClick();
-    void BtnPrintClick(bool toExcel);
     void BtnGridDepositConfClick();
     void EditPaymentChange();
     void EditDepTotalExit();

@@ -1,6 +1,5 @@
 #include "masterdata/UnitCustomer.h"
 
-#include "core/Prompts.h"
 #include "core/Messages.h"
 #include "core/MyCode.h"
 #include "core/MyData.h"
@@ -13,20 +12,16 @@
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TFormCustomer* FormCustomer = nullptr;
@@ -40,17 +35,11 @@ QString ComboText(const QComboBox* c)
 
 } // namespace
 
-TFormCustomer::TFormCustomer(QWidget* parent) : QDialog(parent)
+TFormCustomer::TFormCustomer(QWidget* parent)
+    : TRecordEditor(parent, QStringLiteral("FormCustomer"), QStringLiteral("Customer"))
 {
-    setObjectName(QStringLiteral("FormCustomer"));
-    setWindowTitle(QStringLiteral("Customer"));
-    resize(820, 620);
-    if (QApplication::instance()) setFont(QApplication::font("QMenu"));
     msgs = {QStringLiteral("isBeSameData")};
 
-    TEditorFrame frame = BeginEditorFrame(this);
-    PanelTop = frame.panelTop;
-    PageControl1 = frame.pages;
     TabSheetCustomer = Named(new QWidget, QStringLiteral("TabSheetCustomer"));
     TabSheetStaff = Named(new QWidget, QStringLiteral("TabSheetStaff"));
     TabSheetInstPosition = Named(new QWidget, QStringLiteral("TabSheetInstPosition"));
@@ -61,41 +50,24 @@ TFormCustomer::TFormCustomer(QWidget* parent) : QDialog(parent)
     BuildStaffPage();
     BuildPositionPage();
 
-    FinishEditorFrame(this, frame, [this] { return SaveData(); });
-    BtnHelp = frame.help;
-    BtnCharMap = frame.charMap;
-    BtnNewCode = frame.newCode;
-    BtnSave = frame.save;
-    BtnSaveClose = frame.saveClose;
-    BtnClose = frame.close;
+    FinishRecordFrame({QStringLiteral("CUSTOMER"), 0, NormalCustomerCode,       // table, extra fields, code form
+                       EditCode, BtnChkDuplicate, BtnSetCustomerCode,          // the code and its buttons
+                       TabSheetCustomer, EditName, EditGroup1,                 // the record page and its focus
+                       ImageCustomer, GridMore, EditMoreValue, BtnMore});      // picture and extra fields
 
-    connect(BtnNewCode, &QPushButton::clicked, this, &TFormCustomer::NewCode);
-    connect(BtnSetCustomerCode, &QPushButton::clicked, this, &TFormCustomer::SetCustomerCode);
-    connect(BtnChkDuplicate, &QPushButton::clicked, this, &TFormCustomer::CheckDuplicate);
     connect(BtnNewStaff, &QPushButton::clicked, this, &TFormCustomer::BtnNewStaffClick);
     connect(BtnAppend, &QPushButton::clicked, this, &TFormCustomer::BtnAppendClick);
     connect(BtnSubtract, &QPushButton::clicked, this, &TFormCustomer::BtnSubtractClick);
     connect(LblMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditMemo); });
     connect(LblStaffMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditStaffMemo); });
     connect(LblPosMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditPosMemo); });
-    m_extra = new TExtraFieldCells(this, GridMore, EditMoreValue, BtnMore, 0, [this] {
-        return isbeEditMode ? NormalCustomerCode(EditCode->text()) : QString();
-    });
-    connect(BtnGoLink, &QPushButton::clicked, this, &TFormCustomer::BtnGoLinkClick);
-    connect(BtnOpenFile, &QPushButton::clicked, this, &TFormCustomer::BtnOpenFileClick);
-    connect(BtnHelp, &QPushButton::clicked, this, &TFormCustomer::BtnHelpClick);
+    connect(BtnGoLink, &QPushButton::clicked, this, [this] { OpenLink(EditHiperlink->text()); });
+    connect(BtnOpenFile, &QPushButton::clicked, this, [this] { ChooseFileInto(EditHiperlink); });
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormCustomer::PageControl1Change);
     connect(EditName, &QLineEdit::editingFinished, this, &TFormCustomer::EditNameExit);
     // The contact the user picks in the list is the one the inputs show.
     connect(GridStaff, &TStringGrid::Click, this, [this] { FillStaffEdit(GridStaff->Row()); });
 
-    // Enter moves on, Shift+Enter back, Enter in the code checks it.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        // The extra-field value list answers its own keys.
-        if (w != EditMoreValue && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
-            w->installEventFilter(this);
-    }
-    ImageCustomer->installEventFilter(this);
     ImageCustomerStaff->installEventFilter(this);
 
     if (My) My->ApplyLocalLanguage(this, msgs);
@@ -151,16 +123,7 @@ void TFormCustomer::BuildCompanyPage()
     LblMemo = NewMemoLabel(p, "LblMemo");
     EditMemo = NewMemo(p, "EditMemo");
     ImageCustomer = NewRecordImage(p, "ImageCustomer");
-    GridMore = Named(new TStringGrid(p), QStringLiteral("GridMore"));
-    GridMore->SetColCount(4);
-    GridMore->SetRowCount(1);
-    GridMore->SetFixedRows(0);
-    GridMore->SetFixedCols(0);
-    GridMore->SetOptions(GridMore->Options() | goEditing);
-    GridMore->horizontalHeader()->setStretchLastSection(true);
-    EditMoreValue = NewEditorCombo(p, "EditMoreValue");
-    EditMoreValue->hide();
-    BtnMore = NewEditorButton(p, "BtnMore", QStringLiteral("More..."));
+    NewExtraFieldControls(p, GridMore, EditMoreValue, BtnMore);
 
     auto* g = new QGridLayout;
     int row = 0;
@@ -201,14 +164,9 @@ void TFormCustomer::BuildCompanyPage()
     g->addWidget(EditMemo, row, 1);
     g->setRowStretch(row, 1);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(ImageCustomer, 2);
-    right->addWidget(GridMore, 2);
-    right->addWidget(BtnMore, 0, Qt::AlignRight);
-
     auto* page = new QHBoxLayout(p);
     page->addLayout(g, 3);
-    page->addLayout(right, 2);
+    page->addLayout(NewPictureColumn(ImageCustomer, GridMore, BtnMore), 2);
 }
 
 void TFormCustomer::BuildStaffPage()
@@ -339,9 +297,7 @@ void TFormCustomer::OpenCustomer(const QString& callForm, const QString& code, b
         FillJobPositions();
         DrawGridStaff();
     }
-    // A new row gets the next code of its rule; a typed code that names no row stays.
-    if (PageControl1->currentWidget() == TabSheetCustomer && !isbeEditMode && EditCode->text().trimmed().isEmpty())
-        NewCode();
+    NewCodeIfBlank();
     m_loaded = true;
 }
 
@@ -364,40 +320,21 @@ void TFormCustomer::InitScreen()
     BtnSetCustomerCode->setEnabled(!isbeEditMode);
 }
 
-void TFormCustomer::ApplyEditStatus()
-{
-    EditCode->setReadOnly(isbeEditMode);
-    QPalette pal = EditCode->palette();
-    pal.setColor(QPalette::Base, isbeEditMode ? palette().color(QPalette::Button) : palette().color(QPalette::Base));
-    EditCode->setPalette(pal);
-    BtnChkDuplicate->setEnabled(!isbeEditMode);
-    BtnSetCustomerCode->setEnabled(!isbeEditMode);
-}
-
 void TFormCustomer::ClearEdit()
 {
-    PanelTop->SetCaption(QString());
     for (QLineEdit* e : {EditName, EditCEO, EditBusinessNo, EditSubBusinessNo, EditBusinessType, EditBusinessItem,
                          EditPhone, EditFax, EditMobile, EditE_Mail, EditAddress, EditHiperlink, EditKeyword})
         e->clear();
     EditGroup1->setCurrentText(QString());
     EditGroup2->setCurrentText(QString());
     EditMemo->clear();
-    ImageCustomer->ClearPicture();
-    ImageCustomer->SetTag(-1);
-    GridMore->SetRowCount(1);
-    GridMore->ClearRow(0);
-    isbeEditMode = false;
+    ClearStoredParts();
 }
 
 void TFormCustomer::FillEdit()
 {
-    const QString code = EditCode->text().trimmed();
     TCustomerRecord rec;
-    bool found = false;
-    QString e;
-    if (!code.isEmpty() && !LoadCustomer(code, rec, found, &e)) ShowEditorFail(TEditorFail::Database, e, this);
-    if (!found) {
+    if (!ReadTypedRow(rec, LoadCustomer)) {
         ClearEdit();
     } else {
         EditGroup1->setCurrentText(rec.group1);
@@ -416,12 +353,9 @@ void TFormCustomer::FillEdit()
         EditHiperlink->setText(rec.hiperlink);
         EditKeyword->setText(rec.keyword);
         EditMemo->setPlainText(rec.memo);
-        if (DM) DM->LoadBasicImage(ImageCustomer, QStringLiteral("CUSTOMER"), rec.code, &e);
-        PanelTop->SetCaption(rec.code + QStringLiteral(" - ") + rec.name);
-        isbeEditMode = true;
+        ShowStoredRow(rec.code, rec.name);
     }
-    if (My && !My->DrawGridMoreItem(GridMore, 0, code, &e)) ShowEditorFail(TEditorFail::Database, e, this);
-    ApplyEditStatus();
+    ShowExtraFields(TypedCode());
 }
 
 void TFormCustomer::DrawActivePage()
@@ -452,11 +386,7 @@ void TFormCustomer::DrawGridStaff()
         ShowEditorFail(TEditorFail::Database, e, this);
         return;
     }
-    GridFields.assign(std::size_t(q.record().count()), {});
-    My->GridFieldsInit(GridStaff, GridFields);
-    My->DrawGridNewTitle(this, GridStaff, q, GridFields, {QStringLiteral("CUSTOMERSTAFF"), QStringLiteral("CUSTOMER")},
-                         {QStringLiteral("IINDEX")}, {QStringLiteral("IINDEX")}, &e);
-    My->ApplyGridData(GridStaff, GridFields, q, true, false);
+    DrawRecordRows(this, GridStaff, GridFields, q, {QStringLiteral("CUSTOMERSTAFF"), QStringLiteral("CUSTOMER")});
     FillStaffEdit(GridStaff->Row());
 }
 
@@ -529,11 +459,7 @@ bool TFormCustomer::SaveData()
     in.gridMore = GridMore;
     TEditorFail fail = TEditorFail::None;
     QString e;
-    if (!SaveCustomer(in, &fail, &e)) {
-        ShowEditorFail(fail, e, this);
-        if (fail == TEditorFail::BlankCode || fail == TEditorFail::DuplicateCode) EditCode->setFocus();
-        return false;
-    }
+    if (!SaveCustomer(in, &fail, &e)) return RefuseSave(fail, e);
     EditCode->setText(in.rec.code);
     if (CallForm == BrowserFormName() && ApplyChangedGrid) ApplyChangedGrid(in.rec.code);
     isbeEditMode = true;
@@ -544,61 +470,12 @@ bool TFormCustomer::SaveData()
 
 void TFormCustomer::asCopy(const QString& Code)
 {
-    InputType = 100;
-    EditCode->clear();
-    InitScreen();
-    EditCode->setText(Code);
-    FillEdit();
-    // The copy takes over none of the source's stored rows: its picture and
-    // extra values are stored as new rows under the new code.
-    ImageCustomer->SetTag(-1);
-    for (int r = 0; r < GridMore->RowCount(); ++r) GridMore->SetCells(0, r, QStringLiteral("-1"));
-    isbeEditMode = false;
-    QString code;
-    if (My) My->GetCodeString(CodeRule(), QString(), code, TMyCode::Now().date());
-    EditCode->setText(code);
-    PanelTop->SetCaption(QString());
-    ApplyEditStatus();
     {
         const QSignalBlocker block(PageControl1);
         PageControl1->setCurrentWidget(TabSheetCustomer);
     }
     UpdatePageButtons();
-    m_loaded = true;
-    if (isMinimized()) showNormal();
-    else show();
-    raise();
-}
-
-void TFormCustomer::NewCode()
-{
-    if (isbeEditMode) EditCode->clear();
-    InputType = 0;
-    isbeEditMode = false;
-    ClearEdit();
-    // A new row has no extra values yet, but shows the fields to fill.
-    QString e;
-    if (My) My->DrawGridMoreItem(GridMore, 0, QString(), &e);
-    QString code;
-    if (My && !My->GetCodeString(CodeRule(), QString(), code, TMyCode::Now().date(), &e))
-        ShowEditorFail(TEditorFail::Database, e, this);
-    EditCode->setText(code);
-    ApplyEditStatus();
-    EditGroup1->setFocus();
-}
-
-void TFormCustomer::SetCustomerCode()
-{
-    QString code;
-    if (My) My->OpenCodeSet(CodeRule(), true, code, this);
-    EditCode->setText(code);
-    EditCode->setFocus();
-}
-
-void TFormCustomer::CheckDuplicate()
-{
-    if (!My || isbeEditMode) return;
-    My->CheckNewCode(CodeRule(), QStringLiteral("CUSTOMER"), NormalCustomerCode(EditCode->text()), EditCode, EditGroup1, this);
+    OpenCopy(Code);
 }
 
 void TFormCustomer::BtnNewStaffClick()
@@ -668,31 +545,6 @@ void TFormCustomer::BtnSubtractClick()
     FillStaffEdit(GridStaff->Row());
 }
 
-void TFormCustomer::BtnGoLinkClick()
-{
-    const QString link = EditHiperlink->text().trimmed();
-    if (link.isEmpty()) return;
-    // A stored link opens only as a web page, an e-mail or a file that is no program.
-    if (!OpenRecordLink(link) && My)
-        TMessages::Show(My->msgs[TSharedMsg::FailFileOpen], TMsgKind::Warning, this);
-}
-
-void TFormCustomer::BtnOpenFileClick()
-{
-    QString path;
-    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, windowTitle(), QString(), QStringLiteral("*.*"), path, this))
-        EditHiperlink->setText(path);
-}
-
-void TFormCustomer::BtnHelpClick()
-{
-    if (!My) return;
-    QString page = My->HomePage;
-    if (page.isEmpty()) return;
-    if (!page.endsWith(QLatin1Char('/'))) page += QLatin1Char('/');
-    My->ShowMsgHelp(page + QStringLiteral("help/FormCustomer.html"));
-}
-
 void TFormCustomer::EditNameExit()
 {
     if (isbeEditMode || !My) return;
@@ -700,16 +552,6 @@ void TFormCustomer::EditNameExit()
     if (name.trimmed().isEmpty()) return;
     QString e;
     if (CustomerNameExists(name, &e)) TMessages::Show(msgs[0], TMsgKind::Information, this);
-}
-
-void TFormCustomer::GridMoreSelectCell(int ACol, int ARow)
-{
-    m_extra->SelectCell(ACol, ARow);
-}
-
-void TFormCustomer::EditMoreValueExit()
-{
-    m_extra->StoreValue();
 }
 
 void TFormCustomer::UpdatePageButtons()
@@ -775,32 +617,7 @@ void TFormCustomer::FormShow()
 {
     ApplyLabels();
     UpdatePageButtons();
-    // An opening loaded explicitly (or prepared by asCopy) is shown as loaded.
-    if (m_loaded || InputType == 100) {
-        m_loaded = false;
-    } else {
-        InitScreen();
-        if (PageControl1->currentWidget() == TabSheetCustomer && !isbeEditMode
-            && EditCode->text().trimmed().isEmpty())
-            NewCode();
-    }
-    if (PageControl1->currentWidget() == TabSheetCustomer) {
-        if (isbeEditMode) EditName->setFocus();
-        else EditGroup1->setFocus();
-    }
-}
-
-void TFormCustomer::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
-}
-
-void TFormCustomer::done(int result)
-{
-    if (FDINI) FDINI->SetForm(this);
-    InputType = 0;
-    QDialog::done(result);
+    ShowLoadedRecord();
 }
 
 bool TFormCustomer::eventFilter(QObject* watched, QEvent* event)
@@ -808,9 +625,7 @@ bool TFormCustomer::eventFilter(QObject* watched, QEvent* event)
     if ((watched == ImageCustomer || watched == ImageCustomerStaff) && event->type() == QEvent::MouseButtonRelease) {
         if (!DM) return true;
         if (watched == ImageCustomer) {
-            const QString code = NormalCustomerCode(EditCode->text());
-            if (!isbeEditMode || code.isEmpty()) ShowEditorFail(TEditorFail::NotStored, QString(), this);
-            else DM->ViewImage(QStringLiteral("CUSTOMER"), code, ImageCustomer);
+            ViewRecordImage();
         } else {
             const QString index = LbliIndex->text();
             if (index.toInt() < 0) ShowEditorFail(TEditorFail::NotStored, QString(), this);
@@ -818,13 +633,5 @@ bool TFormCustomer::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
-        if (k->modifiers() & Qt::ShiftModifier) focusNextPrevChild(false);
-        else if (watched == EditCode) CheckDuplicate();
-        else focusNextPrevChild(true);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    return TRecordEditor::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MyGridConf.h"
+#include "masterdata/EditorCommon.h"
 
 #include <QDialog>
 #include <QString>
@@ -9,24 +10,13 @@
 #include <functional>
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QWidget;
-class TImage;
-class TPanel;
-class TExtraFieldCells;
-class TStringGrid;
 
 // The customer editor: one CUSTOMER row (a customer, a maintenance vendor or
 // the own company "0") with its groups, business data, memo, picture, extra
 // fields and contact persons. One instance (FormCustomer) serves every
 // caller; a caller loads it with OpenCustomer before each showing, and reads
 // EditCode and EditName (and EditStaffName) back when it closes.
-class TFormCustomer : public QDialog
+class TFormCustomer : public TRecordEditor
 {
     Q_OBJECT
 public:
@@ -38,37 +28,26 @@ public:
     // vendor) and the page to open on (or none: the page stays).
     void OpenCustomer(const QString& callForm, const QString& code, bool customerKind, QWidget* page = nullptr);
 
-    void InitScreen();
-    void ClearEdit();
-    void FillEdit();
-    void ApplyEditStatus();
+    void InitScreen() override;
+    void ClearEdit() override;
+    void FillEdit() override;
     void DrawActivePage();
     void DrawGridStaff();
     void FillStaffEdit(int aRow);
     // Stores the company page; false (after telling the user why) when nothing was stored.
-    bool SaveData();
+    bool SaveData() override;
     // Opens, without blocking, a copy of customer Code under a new code.
     void asCopy(const QString& Code);
-
-    // The "New" action: an empty row under the next code of the kind's rule.
-    void NewCode();
-    // Checks the typed code against the kind's rule and the stored codes.
-    void CheckDuplicate();
 
     // The browser redraws its row of a code saved while it opened the editor.
     inline static std::function<void(const QString& code)> ApplyChangedGrid;
     // The browser's form name.
     static QString BrowserFormName() { return QStringLiteral("FormBasic"); }
 
-    bool isbeEditMode = false;
-    int InputType = 0;
     TMyGridTitles GridFields;
     std::array<QString, 1> msgs;
     bool isCustomer = true;
-    QString CallForm;
 
-    TPanel* PanelTop = nullptr;
-    QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetCustomer = nullptr;
     QWidget* TabSheetStaff = nullptr;
     QWidget* TabSheetInstPosition = nullptr;
@@ -154,43 +133,24 @@ public:
     QPushButton* BitBtn4 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
 
-    QPushButton* BtnHelp = nullptr;
-    QPushButton* BtnCharMap = nullptr;
-    QPushButton* BtnNewCode = nullptr;
-    QPushButton* BtnSave = nullptr;
-    QPushButton* BtnSaveClose = nullptr;
-    QPushButton* BtnClose = nullptr;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildCompanyPage();
     void BuildStaffPage();
     void BuildPositionPage();
-    void FormShow();
+    void FormShow() override;
     void ApplyLabels();
     void UpdatePageButtons();
     void PageControl1Change();
-    void SetCustomerCode();
     void BtnAppendClick();
     void BtnSubtractClick();
     void BtnNewStaffClick();
-    void BtnGoLinkClick();
-    void BtnOpenFileClick();
-    void BtnHelpClick();
     void EditNameExit();
-    void GridMoreSelectCell(int ACol, int ARow);
-    void EditMoreValueExit();
     void FillJobPositions();
-    int CodeRule() const;
+    int CodeRule() const override;
     int StaffGridIndex() const;
-
-    // True between an explicit load and the showing that follows it.
-    bool m_loaded = false;
-    TExtraFieldCells* m_extra = nullptr;
 };
 
 // The one customer editor, created by its first caller.

@@ -1,6 +1,5 @@
 #include "masterdata/UnitItem.h"
 
-#include "core/Prompts.h"
 #include "core/Messages.h"
 #include "core/MyCode.h"
 #include "core/MyData.h"
@@ -14,19 +13,15 @@
 #include "platform/Image.h"
 #include "platform/StringGrid.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -34,13 +29,6 @@
 TFormItem* FormItem = nullptr;
 
 namespace {
-
-QPushButton* NewKeypadButton(QWidget* parent, const char* name)
-{
-    QPushButton* b = NewEditorButton(parent, name, QStringLiteral("#"));
-    b->setMaximumWidth(28);
-    return b;
-}
 
 // A quantity of the parts list: a whole number of at least 1, else 1.
 int WholeQty(const QString& text)
@@ -83,17 +71,10 @@ bool IsHiddenMoney(const QString& text)
 
 } // namespace
 
-TFormItem::TFormItem(QWidget* parent) : QDialog(parent)
+TFormItem::TFormItem(QWidget* parent) : TRecordEditor(parent, QStringLiteral("FormItem"), QStringLiteral("Item"))
 {
-    setObjectName(QStringLiteral("FormItem"));
-    setWindowTitle(QStringLiteral("Item"));
-    resize(820, 620);
-    if (QApplication::instance()) setFont(QApplication::font("QMenu"));
     msgs = {QStringLiteral("EquipmentInf"), QStringLiteral("RequiredModule"), QStringLiteral("NotNumber")};
 
-    TEditorFrame frame = BeginEditorFrame(this);
-    PanelTop = frame.panelTop;
-    PageControl1 = frame.pages;
     TabSheetEquipment = Named(new QWidget, QStringLiteral("TabSheetEquipment"));
     TabSheetItem = Named(new QWidget, QStringLiteral("TabSheetItem"));
     PageControl1->addTab(TabSheetEquipment, QStringLiteral("Equipment"));
@@ -101,17 +82,11 @@ TFormItem::TFormItem(QWidget* parent) : QDialog(parent)
     BuildEquipmentPage();
     BuildPartsPage();
 
-    FinishEditorFrame(this, frame, [this] { return SaveData(); });
-    BtnHelp = frame.help;
-    BtnCharMap = frame.charMap;
-    BtnNewCode = frame.newCode;
-    BtnSave = frame.save;
-    BtnSaveClose = frame.saveClose;
-    BtnClose = frame.close;
+    FinishRecordFrame({QStringLiteral("ITEM"), 1, NormalItemCode,              // table, extra fields, code form
+                       EditCode, BtnChkDuplicate, BtnSetItemCode,              // the code and its buttons
+                       TabSheetEquipment, EditName, EditCategory,              // the record page and its focus
+                       ImageItem, GridMore, EditMoreValue, BtnMore});          // picture and extra fields
 
-    connect(BtnNewCode, &QPushButton::clicked, this, &TFormItem::NewCode);
-    connect(BtnSetItemCode, &QPushButton::clicked, this, &TFormItem::SetItemCode);
-    connect(BtnChkDuplicate, &QPushButton::clicked, this, &TFormItem::CheckDuplicate);
     for (auto pair : {std::make_pair(BtnPurchasePrice, EditPurchasePrice), std::make_pair(BtnSalesPrice, EditSalesPrice),
                       std::make_pair(BtnSafetyStock, EditSafetyStock), std::make_pair(BtnLeadTime, EditLeadTime),
                       std::make_pair(BtnVolume, EditVolume), std::make_pair(BtnWeight, EditWeight),
@@ -126,21 +101,10 @@ TFormItem::TFormItem(QWidget* parent) : QDialog(parent)
     connect(BtnGoLink, &QPushButton::clicked, this, [this] { OpenLink(EditHiperlink->text()); });
     connect(BtnCGoLink, &QPushButton::clicked, this, [this] { OpenLink(EditPreField->text()); });
     connect(LblMemo, &QPushButton::clicked, this, [this] { TMyStock::WorkByEditer(EditMemo); });
-    m_extra = new TExtraFieldCells(this, GridMore, EditMoreValue, BtnMore, 1, [this] {
-        return isbeEditMode ? NormalItemCode(EditCode->text()) : QString();
-    });
     connect(BtnSearchEquipment, &QPushButton::clicked, this, &TFormItem::BtnSearchEquipmentClick);
     connect(BtnAdd, &QPushButton::clicked, this, &TFormItem::BtnAddClick);
     connect(BtnRemove, &QPushButton::clicked, this, &TFormItem::BtnRemoveClick);
-    connect(BtnHelp, &QPushButton::clicked, this, &TFormItem::BtnHelpClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormItem::PageControl1Change);
-
-    for (QWidget* w : findChildren<QWidget*>()) {
-        // The extra-field value list answers its own keys.
-        if (w != EditMoreValue && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
-            w->installEventFilter(this);
-    }
-    ImageItem->installEventFilter(this);
 
     if (My) My->ApplyLocalLanguage(this, msgs);
     if (FDINI) FDINI->GetForm(this);
@@ -179,18 +143,15 @@ void TFormItem::BuildEquipmentPage()
     EditMaker = NewEditorEdit(p, "EditMaker");
     LblVendor = NewEditorLabel(p, "LblVendor", QStringLiteral("Vendor"));
     EditVendor = NewEditorEdit(p, "EditVendor");
-    LblPurchasePrice = NewEditorLabel(p, "LblPurchasePrice", QStringLiteral("Purchase price"));
-    EditPurchasePrice = NewEditorEdit(p, "EditPurchasePrice");
-    BtnPurchasePrice = NewKeypadButton(p, "BtnPurchasePrice");
+    std::tie(LblPurchasePrice, EditPurchasePrice, BtnPurchasePrice) =
+        NewNumberInput(p, "PurchasePrice", QStringLiteral("Purchase price"));
     EditPurchaseCurr = NewEditorCombo(p, "EditPurchaseCurr");
-    LblSalesPrice = NewEditorLabel(p, "LblSalesPrice", QStringLiteral("Sales price"));
-    EditSalesPrice = NewEditorEdit(p, "EditSalesPrice");
-    BtnSalesPrice = NewKeypadButton(p, "BtnSalesPrice");
+    std::tie(LblSalesPrice, EditSalesPrice, BtnSalesPrice) = NewNumberInput(p, "SalesPrice", QStringLiteral("Sales price"));
     EditPriceCurr = NewEditorCombo(p, "EditPriceCurr");
     LblStock = NewEditorLabel(p, "LblStock", QStringLiteral("Stock"));
     EditStock = NewEditorEdit(p, "EditStock");
     EditStock->setReadOnly(true);
-    for (QLineEdit* e : {EditPurchasePrice, EditSalesPrice, EditStock}) e->setAlignment(Qt::AlignRight);
+    EditStock->setAlignment(Qt::AlignRight);
 
     auto* g = new QGridLayout(p);
     int row = 0;
@@ -213,19 +174,12 @@ void TFormItem::BuildEquipmentPage()
     EditPreField = NewEditorEdit(d, "EditPreField");
     BtnCOpenFile = NewEditorButton(d, "BtnCOpenFile", QStringLiteral("..."));
     BtnCGoLink = NewEditorButton(d, "BtnCGoLink", QStringLiteral("GO"));
-    LblSafetyStock = NewEditorLabel(d, "LblSafetyStock", QStringLiteral("Safety stock"));
-    EditSafetyStock = NewEditorEdit(d, "EditSafetyStock");
-    BtnSafetyStock = NewKeypadButton(d, "BtnSafetyStock");
-    LblLeadTime = NewEditorLabel(d, "LblLeadTime", QStringLiteral("Lead time"));
-    EditLeadTime = NewEditorEdit(d, "EditLeadTime");
-    BtnLeadTime = NewKeypadButton(d, "BtnLeadTime");
-    LblVolume = NewEditorLabel(d, "LblVolume", QStringLiteral("Volume"));
-    EditVolume = NewEditorEdit(d, "EditVolume");
-    BtnVolume = NewKeypadButton(d, "BtnVolume");
+    std::tie(LblSafetyStock, EditSafetyStock, BtnSafetyStock) =
+        NewNumberInput(d, "SafetyStock", QStringLiteral("Safety stock"));
+    std::tie(LblLeadTime, EditLeadTime, BtnLeadTime) = NewNumberInput(d, "LeadTime", QStringLiteral("Lead time"));
+    std::tie(LblVolume, EditVolume, BtnVolume) = NewNumberInput(d, "Volume", QStringLiteral("Volume"));
     EditVolumeUnit = NewEditorEdit(d, "EditVolumeUnit");
-    LblWeight = NewEditorLabel(d, "LblWeight", QStringLiteral("Weight"));
-    EditWeight = NewEditorEdit(d, "EditWeight");
-    BtnWeight = NewKeypadButton(d, "BtnWeight");
+    std::tie(LblWeight, EditWeight, BtnWeight) = NewNumberInput(d, "Weight", QStringLiteral("Weight"));
     EditWeightUnit = NewEditorEdit(d, "EditWeightUnit");
     LblHiperlink = NewEditorLabel(d, "LblHiperlink", QStringLiteral("Link"));
     EditHiperlink = NewEditorEdit(d, "EditHiperlink");
@@ -235,7 +189,6 @@ void TFormItem::BuildEquipmentPage()
     EditKeyword = NewEditorEdit(d, "EditKeyword");
     LblMemo = NewMemoLabel(d, "LblMemo");
     EditMemo = NewMemo(d, "EditMemo");
-    for (QLineEdit* e : {EditSafetyStock, EditLeadTime, EditVolume, EditWeight}) e->setAlignment(Qt::AlignRight);
 
     auto* gd = new QGridLayout(d);
     row = 0;
@@ -252,24 +205,11 @@ void TFormItem::BuildEquipmentPage()
     gd->setRowStretch(row, 1);
 
     ImageItem = NewRecordImage(TabSheetEquipment, "ImageItem");
-    GridMore = Named(new TStringGrid(TabSheetEquipment), QStringLiteral("GridMore"));
-    GridMore->SetColCount(4);
-    GridMore->SetRowCount(1);
-    GridMore->SetFixedRows(0);
-    GridMore->SetFixedCols(0);
-    GridMore->SetOptions(GridMore->Options() | goEditing);
-    GridMore->horizontalHeader()->setStretchLastSection(true);
-    EditMoreValue = NewEditorCombo(TabSheetEquipment, "EditMoreValue");
-    EditMoreValue->hide();
-    BtnMore = NewEditorButton(TabSheetEquipment, "BtnMore", QStringLiteral("More..."));
+    NewExtraFieldControls(TabSheetEquipment, GridMore, EditMoreValue, BtnMore);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(ImageItem, 2);
-    right->addWidget(GridMore, 2);
-    right->addWidget(BtnMore, 0, Qt::AlignRight);
     auto* page = new QHBoxLayout(TabSheetEquipment);
     page->addWidget(PageControl2, 3);
-    page->addLayout(right, 2);
+    page->addLayout(NewPictureColumn(ImageItem, GridMore, BtnMore), 2);
 }
 
 void TFormItem::BuildPartsPage()
@@ -288,7 +228,8 @@ void TFormItem::BuildPartsPage()
     EditPLQty->setText(QStringLiteral("1"));
     EditPLQty->setMaximumWidth(70);
     EditPLQty->setAlignment(Qt::AlignRight);
-    BtnPLQty = NewKeypadButton(p, "BtnPLQty");
+    BtnPLQty = NewEditorButton(p, "BtnPLQty", QStringLiteral("#"));
+    BtnPLQty->setMaximumWidth(28);
     BtnAdd = NewEditorButton(p, "BtnAdd", QStringLiteral("Add"));
     BtnRemove = NewEditorButton(p, "BtnRemove", QStringLiteral("Remove"));
     GridUseModule = Named(new TStringGrid(p), QStringLiteral("GridUseModule"));
@@ -331,7 +272,7 @@ void TFormItem::OpenItem(const QString& callForm, const QString& code, bool equi
     ApplyModeCaptions();
     EditCode->setText(code);
     InitScreen();
-    if (!isbeEditMode && EditCode->text().trimmed().isEmpty()) NewCode();
+    NewCodeIfBlank();
     m_loaded = true;
 }
 
@@ -365,19 +306,8 @@ void TFormItem::InitScreen()
     ApplyEditStatus();
 }
 
-void TFormItem::ApplyEditStatus()
-{
-    EditCode->setReadOnly(isbeEditMode);
-    QPalette pal = EditCode->palette();
-    pal.setColor(QPalette::Base, isbeEditMode ? palette().color(QPalette::Button) : palette().color(QPalette::Base));
-    EditCode->setPalette(pal);
-    BtnChkDuplicate->setEnabled(!isbeEditMode);
-    BtnSetItemCode->setEnabled(!isbeEditMode);
-}
-
 void TFormItem::ClearEdit()
 {
-    PanelTop->SetCaption(QString());
     for (QLineEdit* e : {EditName, EditDescription, EditBarcode, EditPreField, EditMaker, EditVendor, EditKeyword,
                          EditHiperlink, EditVolumeUnit, EditWeightUnit})
         e->clear();
@@ -391,23 +321,15 @@ void TFormItem::ClearEdit()
     EditPurchaseCurr->setCurrentText(curr);
     EditPriceCurr->setCurrentText(curr);
     EditUnit->setCurrentText(My ? My->DefaultUnit : QString());
-    ImageItem->ClearPicture();
-    ImageItem->SetTag(-1);
-    GridMore->SetRowCount(1);
-    GridMore->ClearRow(0);
     LblEquipmentcode->setText(EditCode->text());
     EditEquipmentName->clear();
-    isbeEditMode = false;
+    ClearStoredParts();
 }
 
 void TFormItem::FillEdit()
 {
-    const QString code = EditCode->text().trimmed();
     TItemRecord rec;
-    bool found = false;
-    QString e;
-    if (!code.isEmpty() && !LoadItem(code, rec, found, &e)) ShowEditorFail(TEditorFail::Database, e, this);
-    if (!found) {
+    if (!ReadTypedRow(rec, LoadItem)) {
         ClearEdit();
     } else {
         EditCategory->setCurrentText(rec.category);
@@ -434,14 +356,11 @@ void TFormItem::FillEdit()
             EditVolume->setText(My->MyFloatToStr(rec.volume, My->DecimalVolumePoint));
             EditWeight->setText(My->MyFloatToStr(rec.weight, My->DecimalWeightPoint));
         }
-        if (DM) DM->LoadBasicImage(ImageItem, QStringLiteral("ITEM"), rec.code, &e);
-        PanelTop->SetCaption(rec.code + QStringLiteral(" - ") + rec.name);
+        ShowStoredRow(rec.code, rec.name);
         LblEquipmentcode->setText(rec.code);
         EditEquipmentName->setText(rec.name);
-        isbeEditMode = true;
     }
-    if (My && !My->DrawGridMoreItem(GridMore, 1, code, &e)) ShowEditorFail(TEditorFail::Database, e, this);
-    ApplyEditStatus();
+    ShowExtraFields(TypedCode());
 }
 
 void TFormItem::DrawGridUseModule()
@@ -453,11 +372,7 @@ void TFormItem::DrawGridUseModule()
         ShowEditorFail(TEditorFail::Database, e, this);
         return;
     }
-    GridFields.assign(std::size_t(q.record().count()), {});
-    My->GridFieldsInit(GridUseModule, GridFields);
-    My->DrawGridNewTitle(this, GridUseModule, q, GridFields, {QStringLiteral("PARTLIST"), QStringLiteral("ITEM")},
-                         {QStringLiteral("IINDEX")}, {QStringLiteral("IINDEX")}, &e);
-    My->ApplyGridData(GridUseModule, GridFields, q, true, false);
+    DrawRecordRows(this, GridUseModule, GridFields, q, {QStringLiteral("PARTLIST"), QStringLiteral("ITEM")});
     Col_iIndex = TMyGridConf::GetSeqColOfGrid(GridFields, QStringLiteral("IINDEX"));
     Col_ComponentCode = TMyGridConf::GetSeqColOfGrid(GridFields, QStringLiteral("ITEMCODE"));
     Col_PLQty = TMyGridConf::GetSeqColOfGrid(GridFields, QStringLiteral("PLQTY"));
@@ -533,11 +448,7 @@ bool TFormItem::SaveItemPage()
     in.gridMore = GridMore;
     TEditorFail fail = TEditorFail::None;
     QString e;
-    if (!SaveItem(in, &fail, &e)) {
-        ShowEditorFail(fail, e, this);
-        if (fail == TEditorFail::BlankCode || fail == TEditorFail::DuplicateCode) EditCode->setFocus();
-        return false;
-    }
+    if (!SaveItem(in, &fail, &e)) return RefuseSave(fail, e);
     EditCode->setText(in.rec.code);
     if (CallForm == BrowserFormName() && ApplyChangedGrid) ApplyChangedGrid(in.rec.code);
     InputType = 0;
@@ -579,7 +490,6 @@ bool TFormItem::SavePartsPage()
 
 void TFormItem::asCopy(const QString& Code, bool pisEquipmentMode)
 {
-    InputType = 100;
     isEquipmentMode = pisEquipmentMode;
     DeleteiIndexNo.clear();
     {
@@ -587,55 +497,13 @@ void TFormItem::asCopy(const QString& Code, bool pisEquipmentMode)
         PageControl1->setCurrentWidget(TabSheetEquipment);
     }
     ApplyModeCaptions();
-    EditCode->clear();
-    InitScreen();
-    EditCode->setText(Code);
-    FillEdit();
-    // The copy shows the source's picture but takes over none of its stored
-    // rows: its extra values are stored as new rows under the new code.
-    ImageItem->SetTag(-1);
-    for (int r = 0; r < GridMore->RowCount(); ++r) GridMore->SetCells(0, r, QStringLiteral("-1"));
-    isbeEditMode = false;
-    QString code;
-    if (My) My->GetCodeString(CodeRule(), QString(), code, TMyCode::Now().date());
-    EditCode->setText(code);
-    PanelTop->SetCaption(QString());
-    ApplyEditStatus();
-    m_loaded = true;
-    if (isMinimized()) showNormal();
-    else show();
-    raise();
+    OpenCopy(Code);
 }
 
 void TFormItem::NewCode()
 {
-    if (isbeEditMode) EditCode->clear();
-    InputType = 0;
-    isbeEditMode = false;
-    ClearEdit();
-    QString e;
-    if (My) My->DrawGridMoreItem(GridMore, 1, QString(), &e);
-    QString code;
-    if (My && !My->GetCodeString(CodeRule(), QString(), code, TMyCode::Now().date(), &e))
-        ShowEditorFail(TEditorFail::Database, e, this);
-    EditCode->setText(code);
-    LblEquipmentcode->setText(code);
-    ApplyEditStatus();
-    EditCategory->setFocus();
-}
-
-void TFormItem::SetItemCode()
-{
-    QString code;
-    if (My) My->OpenCodeSet(CodeRule(), true, code, this);
-    EditCode->setText(code);
-    EditCode->setFocus();
-}
-
-void TFormItem::CheckDuplicate()
-{
-    if (!My || isbeEditMode) return;
-    My->CheckNewCode(CodeRule(), QStringLiteral("ITEM"), NormalItemCode(EditCode->text()), EditCode, EditCategory, this);
+    TRecordEditor::NewCode();
+    LblEquipmentcode->setText(EditCode->text());
 }
 
 void TFormItem::BtnSearchEquipmentClick()
@@ -685,39 +553,6 @@ void TFormItem::BtnRemoveClick()
     TMyGrid::GridDeleteRow(GridUseModule, row);
 }
 
-void TFormItem::OpenLink(const QString& link)
-{
-    if (link.trimmed().isEmpty()) return;
-    // A stored link opens only as a web page, an e-mail or a file that is no program.
-    if (!OpenRecordLink(link) && My) TMessages::Show(My->msgs[TSharedMsg::FailFileOpen], TMsgKind::Warning, this);
-}
-
-void TFormItem::ChooseFileInto(QLineEdit* edit)
-{
-    QString path;
-    if (TPrompts::ChooseFile(TPrompts::TFileChoice::OpenFile, windowTitle(), QString(), QStringLiteral("*.*"), path, this))
-        edit->setText(path);
-}
-
-void TFormItem::BtnHelpClick()
-{
-    if (!My) return;
-    QString page = My->HomePage;
-    if (page.isEmpty()) return;
-    if (!page.endsWith(QLatin1Char('/'))) page += QLatin1Char('/');
-    My->ShowMsgHelp(page + QStringLiteral("help/FormItem.html"));
-}
-
-void TFormItem::GridMoreSelectCell(int ACol, int ARow)
-{
-    m_extra->SelectCell(ACol, ARow);
-}
-
-void TFormItem::EditMoreValueExit()
-{
-    m_extra->StoreValue();
-}
-
 void TFormItem::PageControl1Change()
 {
     if (PageControl1->currentWidget() == TabSheetItem) DrawGridUseModule();
@@ -762,51 +597,27 @@ void TFormItem::ApplyModeCaptions()
 void TFormItem::FormShow()
 {
     ApplyModeCaptions();
-    if (m_loaded || InputType == 100) {
-        m_loaded = false;
-    } else {
-        DeleteiIndexNo.clear();
-        InitScreen();
-        if (PageControl1->currentWidget() == TabSheetEquipment && !isbeEditMode
-            && EditCode->text().trimmed().isEmpty())
-            NewCode();
-    }
-    if (PageControl1->currentWidget() == TabSheetEquipment) {
-        if (isbeEditMode) EditName->setFocus();
-        else EditCategory->setFocus();
-    }
+    ShowLoadedRecord();
 }
 
-void TFormItem::showEvent(QShowEvent* event)
+void TFormItem::ReloadForShow()
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    DeleteiIndexNo.clear();
+    InitScreen();
 }
 
 void TFormItem::done(int result)
 {
-    if (FDINI) FDINI->SetForm(this);
     // Modules removed and not saved stay in the parts list.
     DeleteiIndexNo.clear();
-    InputType = 0;
-    QDialog::done(result);
+    TRecordEditor::done(result);
 }
 
 bool TFormItem::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ImageItem && event->type() == QEvent::MouseButtonRelease) {
-        const QString code = NormalItemCode(EditCode->text());
-        if (!isbeEditMode || code.isEmpty()) ShowEditorFail(TEditorFail::NotStored, QString(), this);
-        else if (DM) DM->ViewImage(QStringLiteral("ITEM"), code, ImageItem);
+        ViewRecordImage();
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
-        if (k->modifiers() & Qt::ShiftModifier) focusNextPrevChild(false);
-        else if (watched == EditCode) CheckDuplicate();
-        else focusNextPrevChild(true);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    return TRecordEditor::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MyGridConf.h"
+#include "masterdata/EditorCommon.h"
 
 #include <QDialog>
 #include <QString>
@@ -9,23 +10,11 @@
 #include <array>
 #include <functional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QWidget;
-class TImage;
-class TPanel;
-class TExtraFieldCells;
-class TStringGrid;
-
 // The item editor: one ITEM row, equipment (TYPE 50) or an item or module
 // (TYPE 0), with its prices, stock, picture, extra fields and parts list. One
 // instance (FormItem) serves every caller: RegItem shows it modally and the
 // caller reads EditCode back, asCopy opens a copy without blocking.
-class TFormItem : public QDialog
+class TFormItem : public TRecordEditor
 {
     Q_OBJECT
 public:
@@ -40,31 +29,25 @@ public:
     // Opens, without blocking, a copy of row Code under a new code.
     void asCopy(const QString& Code, bool pisEquipmentMode);
     // Stores the active page; false (after telling the user why) when nothing was stored.
-    bool SaveData();
-    void InitScreen();
-    void ClearEdit();
-    void FillEdit();
-    void ApplyEditStatus();
+    bool SaveData() override;
+    void InitScreen() override;
+    void ClearEdit() override;
+    void FillEdit() override;
     void DrawGridUseModule();
 
-    void NewCode();
-    void CheckDuplicate();
+    // A new row also shows its code above the parts list.
+    void NewCode() override;
 
     // The browser redraws its row of a code saved while it opened the editor.
     inline static std::function<void(const QString& code)> ApplyChangedGrid;
     static QString BrowserFormName() { return QStringLiteral("FormBasic"); }
 
     bool isEquipmentMode = true;
-    bool isbeEditMode = false;
-    int InputType = 0;
     int Col_iIndex = 0, Col_ComponentCode = 2, Col_PLQty = 3;
     QStringList DeleteiIndexNo;
     TMyGridTitles GridFields;
     std::array<QString, 3> msgs;
-    QString CallForm;
 
-    TPanel* PanelTop = nullptr;
-    QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetEquipment = nullptr;
     QWidget* TabSheetItem = nullptr;
     QTabWidget* PageControl2 = nullptr;
@@ -143,40 +126,24 @@ public:
     QPushButton* BtnRemove = nullptr;
     TStringGrid* GridUseModule = nullptr;
 
-    QPushButton* BtnHelp = nullptr;
-    QPushButton* BtnCharMap = nullptr;
-    QPushButton* BtnNewCode = nullptr;
-    QPushButton* BtnSave = nullptr;
-    QPushButton* BtnSaveClose = nullptr;
-    QPushButton* BtnClose = nullptr;
-
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildEquipmentPage();
     void BuildPartsPage();
-    void FormShow();
+    void FormShow() override;
+    void ReloadForShow() override;
     void ApplyModeCaptions();
     void PageControl1Change();
-    void SetItemCode();
     void BtnSearchEquipmentClick();
     void BtnAddClick();
     void BtnRemoveClick();
-    void OpenLink(const QString& link);
-    void ChooseFileInto(QLineEdit* edit);
-    void BtnHelpClick();
-    void GridMoreSelectCell(int ACol, int ARow);
-    void EditMoreValueExit();
     bool SaveItemPage();
     bool NumbersRead();
     bool SavePartsPage();
-    int CodeRule() const;
-
-    bool m_loaded = false;
-    TExtraFieldCells* m_extra = nullptr;
+    int CodeRule() const override;
 };
 
 // The one item editor, created by its first caller.

@@ -229,6 +229,46 @@ class TstNewPrint : public QObject
         QVERIFY(ok);
     }
 
+    // The print window over codes of print type, shown as a person sees it.
+    static bool ShowPrints(TFormNewPrint& form, int type, const QStringList& codes)
+    {
+        if (!form.SetPrints(type, codes)) return false;
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+
+    // A template of the reports folder chosen with the window's open button.
+    void OpenTemplate(TFormNewPrint& form, const char* file)
+    {
+        TFormNewPrint::AskOpenFile = [this, file](QWidget*, const QString&, const QString&) {
+            return QDir(m_reports).filePath(QLatin1String(file));
+        };
+        form.BtnOpenFile->click();
+        TFormNewPrint::AskOpenFile = nullptr;
+    }
+
+    // The shown report sent as PDF to a local mail server for to; the window
+    // closes, and the server got the PDF with no message shown on the way.
+    void MailAsPdf(TFormNewPrint& form, const QString& to)
+    {
+        TSmtpThread smtp;
+        TReportPreview::AskMail = [&smtp, to](QWidget*, TMailSettings* s, TMailMessage* m) {
+            s->host = "127.0.0.1";
+            s->port = smtp.Port();
+            s->from = "office@example.com";
+            s->timeoutSeconds = 10;
+            m->to = {to};
+            return true;
+        };
+        form.CBSelPrintDevice->setCurrentIndex(5);
+        form.BtnReportPrint->click();
+        form.close();
+        TReportPreview::AskMail = nullptr;
+        QVERIFY(smtp.commands.filter("RCPT").join(' ').contains(to));
+        QVERIFY(smtp.data.contains("application/pdf"));
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    }
+
 private slots:
     void init()
     {
@@ -489,9 +529,7 @@ private slots:
     void windowDrive()
     {
         TFormNewPrint form;
-        QVERIFY(form.SetPrints(15, {"SL-1", "SL-2"}));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(ShowPrints(form, 15, {"SL-1", "SL-2"}));
         QCOMPARE(form.EditFilePath->text(), QDir(m_reports).filePath("PaymentBill.fr3"));
         QCOMPARE(form.EditSelectReportType->count(), 1);
         QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString("SL-1"));
@@ -532,11 +570,7 @@ private slots:
         form.BtnNew->click();
         QCOMPARE(form.EditSelectReportType->count(), 2);
         QVERIFY(form.BtnRemoveItem->isEnabled());
-        TFormNewPrint::AskOpenFile = [this](QWidget*, const QString&, const QString&) {
-            return QDir(m_reports).filePath("PaymentBill2in1.fr3");
-        };
-        form.BtnOpenFile->click();
-        TFormNewPrint::AskOpenFile = nullptr;
+        OpenTemplate(form, "PaymentBill2in1.fr3");
         QVERIFY(form.isTwoInOneForm);
         QCOMPARE(form.LineCnt, 10);
         form.SelectDocRow(2);
@@ -589,29 +623,13 @@ private slots:
         QVERIFY(!form.BtnSave->isEnabled());
 
         // The PDF by e-mail to a local server.
-        TSmtpThread smtp;
-        TReportPreview::AskMail = [&smtp](QWidget*, TMailSettings* s, TMailMessage* m) {
-            s->host = "127.0.0.1";
-            s->port = smtp.Port();
-            s->from = "office@example.com";
-            s->timeoutSeconds = 10;
-            m->to = {"buyer@example.com"};
-            return true;
-        };
-        form.CBSelPrintDevice->setCurrentIndex(5);
-        form.BtnReportPrint->click();
-        form.close();
-        QVERIFY(smtp.commands.filter("RCPT").join(' ').contains("buyer@example.com"));
-        QVERIFY(smtp.data.contains("application/pdf"));
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        MailAsPdf(form, "buyer@example.com");
     }
 
     void groupingByCustomer()
     {
         TFormNewPrint form;
-        QVERIFY(form.SetPrints(15, {"SL-1", "SL-2", "SL-3"}));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(ShowPrints(form, 15, {"SL-1", "SL-2", "SL-3"}));
         QCOMPARE(form.GridDocNo->RowCount(), 4);
         form.BtnforCustomer->click();
         QVERIFY(!form.GrpIssued->isEnabled());
@@ -736,9 +754,7 @@ private slots:
     {
         SeedRepairs();
         TFormNewPrint form;
-        QVERIFY(form.SetPrints(33, {"MT-1", "MT-2"}));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(ShowPrints(form, 33, {"MT-1", "MT-2"}));
         QCOMPARE(form.EditFilePath->text(), QDir(m_reports).filePath("RptMaintenance.fr3"));
         QCOMPARE(form.EditTargetTable->text(), My->GetDispFieldLabel("REPORTNAME", "MAINTENANCE"));
         QVERIFY(form.EditTargetTable->text() != QLatin1String("MAINTENANCE"));
@@ -764,11 +780,7 @@ private slots:
         QVERIFY(!texts.contains("Toner (Black)"));
 
         // The customer's repairs two to a sheet: both copies on one page.
-        TFormNewPrint::AskOpenFile = [this](QWidget*, const QString&, const QString&) {
-            return QDir(m_reports).filePath("RptMaintenance2in1.fr3");
-        };
-        form.BtnOpenFile->click();
-        TFormNewPrint::AskOpenFile = nullptr;
+        OpenTemplate(form, "RptMaintenance2in1.fr3");
         QVERIFY(form.isTwoInOneForm);
         QCOMPARE(form.LineCnt, 8);
         form.BtnforCustomer->click();
@@ -797,9 +809,7 @@ private slots:
         QCOMPARE(form.ListSavedReport->count(), 1);
         form.close();
         TFormNewPrint later;
-        QVERIFY(later.SetPrints(33, {"MT-2"}));
-        later.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&later));
+        QVERIFY(ShowPrints(later, 33, {"MT-2"}));
         later.EditFPFilePath->setText(out);
         QCOMPARE(later.ListSavedReport->count(), 1);
         later.ListSavedReport->setCurrentRow(0);
@@ -807,21 +817,7 @@ private slots:
         QCOMPARE(later.Prepared().PageTexts(0).count("MT-1 (2)"), 2);
 
         // Sent as PDF to a local mail server.
-        TSmtpThread smtp;
-        TReportPreview::AskMail = [&smtp](QWidget*, TMailSettings* s, TMailMessage* m) {
-            s->host = "127.0.0.1";
-            s->port = smtp.Port();
-            s->from = "office@example.com";
-            s->timeoutSeconds = 10;
-            m->to = {"customer@example.com"};
-            return true;
-        };
-        later.CBSelPrintDevice->setCurrentIndex(5);
-        later.BtnReportPrint->click();
-        later.close();
-        QVERIFY(smtp.commands.filter("RCPT").join(' ').contains("customer@example.com"));
-        QVERIFY(smtp.data.contains("application/pdf"));
-        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        MailAsPdf(later, "customer@example.com");
     }
 
     // The main window's report print on the chosen repair, then on two ticked ones, as a person uses it.
@@ -930,9 +926,7 @@ private slots:
                                   "VALUES (902, 'FormNewPrintGridDocNo', 'CODE', 1, 2)"));
         FDINI->DBReg.Disconnect();
         TFormNewPrint form;
-        QVERIFY(form.SetPrints(15, {"SL-3", "SL-1"}));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(ShowPrints(form, 15, {"SL-3", "SL-1"}));
         QCOMPARE(form.Col_Select, 0);
         QCOMPARE(form.Col_Code, 2);
         QCOMPARE(form.Col_CustomerCode, 1);
@@ -954,9 +948,7 @@ private slots:
     {
         TFormNewPrint form;
         QVERIFY(!form.SetPrints(99, {}));
-        QVERIFY(form.SetPrints(99, {"M1"}));
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(ShowPrints(form, 99, {"M1"}));
         QCOMPARE(form.EditFilePath->text(), m_reports);
         QCOMPARE(form.GridDocNo->Cells(form.Col_Code, 1), QString());
         QCOMPARE(m_messages->texts.size(), 1);
