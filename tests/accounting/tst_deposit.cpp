@@ -5,6 +5,7 @@
 #include "accounting/UnitDeposit.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "support/MainSql.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
@@ -49,13 +50,7 @@ private slots:
 
 private:
     TDatabase& Db() { return DM->DBERP; }
-    QVariant Value(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        const QVariant v = Db().Scalar(sql, params, &e);
-        if (!e.isEmpty()) qWarning("%s", qPrintable(e));
-        return v;
-    }
+    static QVariant Value(const QString& sql, const TParams& params = {}) { return TMainSql::Value(sql, params); }
     int Count(const QString& fromWhere)
     {
         return TDatabase::Int(Value(QStringLiteral("SELECT COUNT(*) FROM ") + fromWhere));

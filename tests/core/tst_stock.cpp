@@ -1,3 +1,4 @@
+#include "support/MainSql.h"
 #include "support/TestEnv.h"
 
 #include "core/UnitDM.h"
@@ -32,13 +33,7 @@ private:
         QString e;
         QVERIFY2(Db().Exec(sql, {}, &e), qPrintable(e));
     }
-    QVariant Value(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        const QVariant v = Db().Scalar(sql, params, &e);
-        if (!e.isEmpty()) qWarning("%s", qPrintable(e));
-        return v;
-    }
+    static QVariant Value(const QString& sql, const TParams& params = {}) { return TMainSql::Value(sql, params); }
     double QtyAt(const QString& item, const QString& location, int internal = 0)
     {
         return TDatabase::Float(Value(QStringLiteral("SELECT QTY FROM STOCK WHERE ITEMCODE = :I AND LOCATIONCODE = :L "

@@ -4,6 +4,7 @@
 #include "accounting/DepositData.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
+#include "support/MainSql.h"
 #include "support/TestEnv.h"
 #include "support/WorkSeed.h"
 #include "work/MaintenanceData.h"
@@ -109,13 +110,7 @@ private slots:
 
 private:
     TDatabase& Db() { return DM->DBERP; }
-    QVariant Value(const QString& sql, const TParams& params = {})
-    {
-        QString e;
-        const QVariant v = Db().Scalar(sql, params, &e);
-        if (!e.isEmpty()) qWarning("%s", qPrintable(e));
-        return v;
-    }
+    static QVariant Value(const QString& sql, const TParams& params = {}) { return TMainSql::Value(sql, params); }
     int Count(const QString& sqlFromWhere, const TParams& params = {})
     {
         return TDatabase::Int(Value(QStringLiteral("SELECT COUNT(*) FROM ") + sqlFromWhere, params));
