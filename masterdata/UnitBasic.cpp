@@ -9,7 +9,7 @@
 #include "masterdata/CustomerData.h"
 #include "masterdata/EditorCommon.h"
 #include "masterdata/ItemData.h"
-#include "masterdata/LaterWork.h"
+#include "platform/LaterWork.h"
 #include "masterdata/UndeleteData.h"
 #include "masterdata/UnitCustomer.h"
 #include "masterdata/UnitImportData.h"

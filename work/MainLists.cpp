@@ -643,12 +643,11 @@ bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMa
 
 bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size)
 {
-    const int serial = ++m_querySerial;
     // A first page that is not full holds the whole list: its rows are the
     // count, and the list is read once (a search seldom fills a page).
     const int rows = TMyGrid::GridHasRowData(grid);
     if (rows < size) {
-        m_pendingCounts.erase(grid);
+        m_laterCounts.Drop(quintptr(grid));
         RecCNT = rows;
         m_listCount[grid] = RecCNT;
         RebuildTabs(tabs, int(std::max<qint64>(1, (RecCNT + size - 1) / size)));
@@ -657,26 +656,20 @@ bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery
     // The page shows first; the count of a large list follows once the page
     // is painted. Until then the list has its first page only, and no tabs
     // of an older query to turn to.
-    m_pendingCounts[grid] = TPendingCount{tabs, q, size, serial};
     RecCNT = rows;
     m_listCount[grid] = rows;
     RebuildTabs(tabs, 1);
-    QTimer::singleShot(0, this, [this, grid, serial] { RunCount(grid, serial); });
+    m_laterCounts.Post(quintptr(grid), [this, grid, tabs, q, size] { RunCount(grid, tabs, q, size); });
     return true;
 }
 
-void TFormMain::RunCount(TStringGrid* grid, int serial)
+void TFormMain::RunCount(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size)
 {
-    auto it = m_pendingCounts.find(grid);
-    // A newer query of the list asked for its own count, or had none to wait for.
-    if (it == m_pendingCounts.end() || it->second.serial != serial) return;
-    const TPendingCount pending = it->second;
-    m_pendingCounts.erase(it);
     TDatabase* db = My ? TMyTables::MainDb() : nullptr;
     if (!db) return;
     QString error;
-    const QVariant count = db->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + pending.q.countFrom + pending.q.where,
-                                      pending.q.params, &error, QVariant());
+    const QVariant count =
+        db->Scalar(QStringLiteral("SELECT COUNT(*) CNT") + q.countFrom + q.where, q.params, &error, QVariant());
     if (!error.isEmpty()) {
         ReportError(error);
         return;
@@ -685,7 +678,7 @@ void TFormMain::RunCount(TStringGrid* grid, int serial)
     m_listCount[grid] = n;
     // A count that fills its last page exactly has no page after it; an empty
     // list keeps its one (hidden) page.
-    RebuildTabs(pending.tabs, int(std::max<qint64>(1, (n + pending.size - 1) / pending.size)));
+    RebuildTabs(tabs, int(std::max<qint64>(1, (n + size - 1) / size)));
     // RecCNT and the status bar are those of the list on show.
     if (ActiveGrid() == grid) {
         RecCNT = n;
@@ -695,8 +688,8 @@ void TFormMain::RunCount(TStringGrid* grid, int serial)
 
 bool TFormMain::CountPending(TStringGrid* grid) const
 {
-    if (grid) return m_pendingCounts.count(grid) > 0 || m_pendingSearches.count(grid) > 0;
-    return !m_pendingCounts.empty() || !m_pendingSearches.empty() || m_historyPending;
+    if (grid) return m_laterCounts.Pending(quintptr(grid)) || m_laterSearches.Pending(quintptr(grid));
+    return m_laterCounts.Pending() || m_laterSearches.Pending() || m_historyPending;
 }
 
 void TFormMain::RunPendingHistory()
@@ -710,21 +703,16 @@ void TFormMain::RunPendingHistory()
 void TFormMain::FinishCounts()
 {
     RunPendingHistory();
-    while (!m_pendingSearches.empty()) {
-        const auto it = m_pendingSearches.begin();
-        RunFullSearch(it->first, it->second.first);
-    }
-    while (!m_pendingCounts.empty()) {
-        const auto it = m_pendingCounts.begin();
-        RunCount(it->first, it->second.serial);
-    }
+    // A complete answer posts its own count, which then runs with the others.
+    m_laterSearches.Finish();
+    m_laterCounts.Finish();
 }
 
 bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
                          const TMainListQuery& q, bool NewQry, bool withCount)
 {
     // A new query answers instead of the complete search still to come.
-    if (NewQry) m_pendingSearches.erase(grid);
+    if (NewQry) m_laterSearches.Drop(quintptr(grid));
     QString why;
     TDatabase* db = My ? TMyTables::MainDb(&why) : nullptr;
     if (!db) {
@@ -770,7 +758,7 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
     if (NewQry && withCount && !CountList(grid, tabs, q, size)) return false;
     if (NewQry && !withCount) {
         // The count comes with the complete answer.
-        m_pendingCounts.erase(grid);
+        m_laterCounts.Drop(quintptr(grid));
         RecCNT = TMyGrid::GridHasRowData(grid);
         m_listCount[grid] = RecCNT;
         RebuildTabs(tabs, 1);
@@ -808,21 +796,16 @@ bool TFormMain::DrawSearchedList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles
     const TMainListQuery first = FirstAnswerQuery(build, &any);
     if (!any) return DrawList(grid, tabs, fields, def, (this->*build)(), NewQry);
     if (!DrawList(grid, tabs, fields, def, first, NewQry, false)) return false;
-    const int serial = ++m_querySerial;
-    m_pendingSearches[grid] = {serial, EditFilter->text()};
-    QTimer::singleShot(0, this, [this, grid, serial] { RunFullSearch(grid, serial); });
+    // The words of the first answer, even when the search box changes meanwhile.
+    m_laterSearches.Post(quintptr(grid), [this, grid, text = EditFilter->text()] { RunFullSearch(grid, text); });
     return true;
 }
 
-void TFormMain::RunFullSearch(TStringGrid* grid, int serial)
+void TFormMain::RunFullSearch(TStringGrid* grid, const QString& searchText)
 {
-    auto it = m_pendingSearches.find(grid);
-    if (it == m_pendingSearches.end() || it->second.first != serial) return;
-    // The words of the first answer, even when the search box changed since.
-    m_searchText = it->second.second;
+    m_searchText = searchText;
     m_searchTextSet = true;
     m_fullSearchNow = true;
-    m_pendingSearches.erase(it);
     if (grid == GridWarehouse) DrawGridWarehouse(true);
     else if (grid == GridInstallInf) DrawGridInstallInf(true);
     else if (grid == GridCurAS) DrawGridCurAS(true);

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/MyGridConf.h"
+#include "platform/LaterWork.h"
 
 #include <QComboBox>
 #include <QMainWindow>
@@ -473,21 +474,21 @@ private:
     bool DrawSearchedList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields, const TMainListDef& def,
                           TMainListQuery (TFormMain::*build)(), bool NewQry);
     // The complete answer of the search whose first answer list shows, unless a newer query came.
-    void RunFullSearch(TStringGrid* grid, int serial);
+    void RunFullSearch(TStringGrid* grid, const QString& searchText);
     // While a first answer is built only the indexed columns are searched.
     bool m_firstAnswer = false;
     bool m_firstAnswerAny = false;
     // The complete answer is being drawn: no first answer before it.
     bool m_fullSearchNow = false;
-    // The search text of each list's first answer: its complete answer searches the same.
-    std::map<TStringGrid*, std::pair<int, QString>> m_pendingSearches;
+    // The complete answers still to come after their lists' first answers.
+    TLaterWork m_laterSearches;
     QString m_searchText;
     bool m_searchTextSet = false;
     // RecCNT and the page tabs after the first page of a new query was filled:
     // at once when that page holds the whole list, after the paint otherwise.
     bool CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
-    // The count of a list's query, unless a newer query of that list came since.
-    void RunCount(TStringGrid* grid, int serial);
+    // The count of a list's query (run after the paint, unless a newer query of the list came).
+    void RunCount(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
     bool FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
                       const QStringList& excludedFromSearch);
     // Rows of one record refreshed in place: every row whose keyCol cell equals
@@ -517,17 +518,8 @@ private:
     std::map<TStringGrid*, std::vector<int>> m_storedWidths;
     // The count of each list's last new query (RecCNT is that of the list drawn last).
     std::map<TStringGrid*, int> m_listCount;
-    // A count still to run: the query it counts and the number of the query
-    // that asked for it; a newer query of the same list replaces it.
-    struct TPendingCount
-    {
-        QTabBar* tabs = nullptr;
-        TMainListQuery q;
-        qint64 size = 0;
-        int serial = 0;
-    };
-    std::map<TStringGrid*, TPendingCount> m_pendingCounts;
-    int m_querySerial = 0;
+    // The counts still to come after their lists' first pages.
+    TLaterWork m_laterCounts;
     // The settings store stays open while one drawing runs.
     // Where the mouse last went down on each grid (a double click acts on that cell).
     std::map<TStringGrid*, QPoint> m_mouseDown;

@@ -1,15 +1,15 @@
-#include "masterdata/LaterWork.h"
+#include "platform/LaterWork.h"
 
 #include <QTimer>
 
-void TLaterWork::Post(int list, std::function<void()> job)
+void TLaterWork::Post(quintptr list, std::function<void()> job)
 {
     const int serial = ++m_serial;
     m_jobs[list] = TJob{serial, std::move(job)};
     QTimer::singleShot(0, this, [this, list, serial] { Run(list, serial); });
 }
 
-void TLaterWork::Run(int list, int serial)
+void TLaterWork::Run(quintptr list, int serial)
 {
     auto it = m_jobs.find(list);
     // Replaced by a newer job of the list, dropped, or already run by Finish.
