@@ -68,14 +68,6 @@ void CloseOnSignal()
     }
     QApplication::closeAllWindows();
 }
-
-void FreeDataModules()
-{
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-}
 }
 
 int main(int argc, char* argv[])
@@ -104,7 +96,7 @@ int main(int argc, char* argv[])
     // The database engine put its own handlers in place when it started.
     TCloseSignals::Install(nullptr);
     if (!isStartOK || closeRequested) {
-        FreeDataModules();
+        FreeSharedModules();
         // A start that could not use its files ends with a failure code.
         return isStartFailed && !closeRequested ? 1 : 0;
     }
@@ -113,7 +105,7 @@ int main(int argc, char* argv[])
     if (!LoginAtStart() || closeRequested) {
         delete FormMain;
         FormMain = nullptr;
-        FreeDataModules();
+        FreeSharedModules();
         return 0;
     }
 
@@ -135,6 +127,6 @@ int main(int argc, char* argv[])
     FormMessage = nullptr;
     FormInPutFee = nullptr;
     FormGetCode = nullptr;
-    FreeDataModules();
+    FreeSharedModules();
     return rc;
 }

@@ -140,12 +140,7 @@ TBenchProgram::TBenchProgram()
 TBenchProgram::~TBenchProgram()
 {
     if (DM) DM->DBERP.Disconnect();
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-    delete My;
-    My = nullptr;
+    FreeSharedModules();
 }
 
 bool TBenchProgram::Start(QString* error)

@@ -227,11 +227,6 @@ int main(int argc, char** argv)
                 " layout = column kinds, stored setup and titles, fill = rows read, formatted and shown)\n",
                 kRuns);
 
-    delete FDINI;
-    FDINI = nullptr;
-    delete DM;
-    DM = nullptr;
-    delete My;
-    My = nullptr;
+    FreeSharedModules();
     return 0;
 }

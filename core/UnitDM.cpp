@@ -1,8 +1,21 @@
 #include "core/UnitDM.h"
 
+#include "core/UnitFDINI.h"
+#include "core/UnitMy.h"
+
 #include <QAtomicInt>
 
 TDM* DM = nullptr;
+
+void FreeSharedModules()
+{
+    delete DM;
+    DM = nullptr;
+    delete FDINI;
+    FDINI = nullptr;
+    delete My;
+    My = nullptr;
+}
 
 namespace {
 QString NextConnectionName()

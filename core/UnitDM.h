@@ -55,3 +55,7 @@ public:
 
 // The data module, created by the program block after TMy and FDINI.
 extern TDM* DM;
+
+// Ends the program's shared modules (the data module, the settings store and
+// the shared routines), in that order, and clears their pointers.
+void FreeSharedModules();

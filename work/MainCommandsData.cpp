@@ -31,12 +31,6 @@ bool DeletePictures(TDatabase& db, const QString& table, const QString& code, QS
                    {{QStringLiteral(":T"), table}, {QStringLiteral(":C"), code}}, error);
 }
 
-// Removes a document's charge, refusing while it has payments.
-bool RemoveCharge(TDatabase& db, int psType, const QString& code, const TTexts& texts, QString* error)
-{
-    return TWorkData::RemoveCharge(db, psType, code, texts.hasPayments, error);
-}
-
 // The installation's status after its repair records changed: under repair
 // while its newest record has no end date, else in normal operation; only an
 // installation in use changes.
@@ -67,7 +61,7 @@ bool RemoveMaintenance(TDatabase& db, const QString& code, const TTexts& texts, 
     if (!q.next()) return TDatabase::Fail(error, texts.missing);
     *installCode = T(q.value(0));
     q.finish();
-    if (!RemoveCharge(db, TDocumentCharge::PS_Maintenance, code, texts, error)) return false;
+    if (!TWorkData::RemoveCharge(db, TDocumentCharge::PS_Maintenance, code, texts.hasPayments, error)) return false;
     // Every part used goes back to stock.
     QList<int> parts;
     QSqlQuery p = db.NewQuery();
@@ -172,7 +166,7 @@ bool DeleteStockSerial(TDatabase& db, const QString& receiptCode, const QString&
                       QStringLiteral("0"), QStringLiteral("0"), My->DefaultUnit, qty, error))
         return false;
     if (left < 1) {
-        if (!RemoveCharge(db, TDocumentCharge::PS_Warehouse, code, texts, error)) return false;
+        if (!TWorkData::RemoveCharge(db, TDocumentCharge::PS_Warehouse, code, texts.hasPayments, error)) return false;
         if (!DeletePictures(db, QStringLiteral("WAREHOUSE"), code, error)) return false;
         if (!db.Exec(QStringLiteral("DELETE FROM WAREHOUSE WHERE CODE = :C"), {{QStringLiteral(":C"), code}}, error))
             return false;
@@ -196,7 +190,7 @@ bool DeleteInstallation(TDatabase& db, const QString& installCode, const TTexts&
     const QString serial = TDMSerial::NormalSerialNo(T(q.value(0)));
     const QString item = T(q.value(1));
     q.finish();
-    if (!RemoveCharge(db, TDocumentCharge::PS_InstallInf, code, texts, error)) return false;
+    if (!TWorkData::RemoveCharge(db, TDocumentCharge::PS_InstallInf, code, texts.hasPayments, error)) return false;
     QStringList records;
     QSqlQuery m = db.NewQuery();
     if (!db.Exec(m, QStringLiteral("SELECT CODE FROM MAINTENANCE WHERE INSTALLCODE = :C"), {{QStringLiteral(":C"), code}},

@@ -58,15 +58,7 @@ TTestEnv::TTestEnv(const TOptions& options) : m_home(std::make_unique<TTestHome>
 
 TTestEnv::~TTestEnv() { ClearGlobals(); }
 
-void TTestEnv::ClearGlobals()
-{
-    delete DM;
-    DM = nullptr;
-    delete FDINI;
-    FDINI = nullptr;
-    delete My;
-    My = nullptr;
-}
+void TTestEnv::ClearGlobals() { FreeSharedModules(); }
 
 QString TTestEnv::MainDatabasePath() const
 {
