@@ -59,7 +59,7 @@ QString KeyFieldOf(TFormMain* form, TStringGrid* grid)
 
 void TFormMain::DrawGridMaintenance(const QString& InstallCode)
 {
-    m_historyPending = false;
+    m_laterHistory.Drop(0);
     if (My) {
         TDrawing guard(this, false);
         TMainListQuery q;

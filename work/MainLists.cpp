@@ -26,7 +26,6 @@
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -689,20 +688,18 @@ void TFormMain::RunCount(TStringGrid* grid, QTabBar* tabs, const TMainListQuery&
 bool TFormMain::CountPending(TStringGrid* grid) const
 {
     if (grid) return m_laterCounts.Pending(quintptr(grid)) || m_laterSearches.Pending(quintptr(grid));
-    return m_laterCounts.Pending() || m_laterSearches.Pending() || m_historyPending;
+    return m_laterCounts.Pending() || m_laterSearches.Pending() || m_laterHistory.Pending();
 }
 
 void TFormMain::RunPendingHistory()
 {
-    // A history drawn since (a row was selected) already shows the right installation.
-    if (!m_historyPending) return;
     DrawGridMaintenance(CellOf(GridInstallInf, QStringLiteral("INSTALLCODE")));
     if (ActiveGrid() == GridInstallInf) ShowPosition(GridInstallInf, GridInstallInf->Row());
 }
 
 void TFormMain::FinishCounts()
 {
-    RunPendingHistory();
+    m_laterHistory.Finish();
     // A complete answer posts its own count, which then runs with the others.
     m_laterSearches.Finish();
     m_laterCounts.Finish();
@@ -890,8 +887,7 @@ void TFormMain::DrawGridInstallInf(bool NewQry, const QString& KeyValue)
     // painted; until then it shows nothing of another installation.
     TMyGrid::GridClearRows(GridMaintenance, GridMaintenance->FixedRows());
     ClearMaintenanceInfo();
-    m_historyPending = true;
-    QTimer::singleShot(0, this, [this] { RunPendingHistory(); });
+    m_laterHistory.Post(0, [this] { RunPendingHistory(); });
     ApplyInstallStatus(GridInstallInf->Row());
     const bool hasRows = TMyGrid::GridHasRowData(GridInstallInf) > 0;
     if (!hasRows) {

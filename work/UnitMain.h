@@ -509,9 +509,9 @@ private:
     // history and events (MainHistory.cpp)
     void ApplyInstallStatus(int row);
     // The history of the installation list's current row, drawn after the
-    // list's page was painted (unless a selection drew it since).
+    // list's page was painted (a selection that draws it first drops the job).
     void RunPendingHistory();
-    bool m_historyPending = false;
+    TLaterWork m_laterHistory;
 
     QSet<QObject*> m_notReady;
     // Column widths stored for each list grid, applied once its columns exist.
