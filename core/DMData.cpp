@@ -1,4 +1,5 @@
 #include "core/DMData.h"
+#include "core/db/KeptTables.h"
 #include "core/MyTables.h"
 
 #include "core/Messages.h"
@@ -65,6 +66,8 @@ bool TDMData::DataOptimize(QString* error)
         QSqlQuery q = db.NewQuery();
         if (!db.Exec(q, QString::fromLatin1(sql), {}, error)) return false;
     }
+    // The sums and search texts kept beside the records are made anew from them.
+    if (!TKeptTables::Refill(db, TKeptTables::Tables(), error)) return false;
     return tx.Commit(error);
 }
 

@@ -219,7 +219,8 @@ bool TDMSerial::ChangeCodeEverywhere(const QString& objTable, const QString& obj
                       QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS RF "
                                      "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
                                      "WHERE RF.RDB$FIELD_NAME = :FIELD AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
-                                     "AND R.RDB$VIEW_BLR IS NULL"),
+                                     "AND R.RDB$VIEW_BLR IS NULL "
+                                     "AND R.RDB$RELATION_NAME NOT STARTING WITH 'KEPT$'"),
                       {{QStringLiteral(":FIELD"), subField.toUpper()}}, &e))
             return TDatabase::Fail(error, QStringLiteral("Fail save!!!\n") + e);
         while (q.next()) tables << TDatabase::Text(q.value(0));

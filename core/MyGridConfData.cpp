@@ -1,6 +1,7 @@
 #include "core/MyGridConf.h"
 
 #include "core/db/Database.h"
+#include "core/db/KeptTables.h"
 #include "core/MyTables.h"
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
@@ -81,7 +82,7 @@ bool ResetAllTitles(TDatabase& db, const QString& tag, QString* error)
     int next = TDatabase::Int(db.Scalar(QStringLiteral("SELECT COALESCE(MAX(IINDEX), 0) + 1 FROM SETFIELD"), {}, &e, 1), 1);
     if (!e.isEmpty()) return TDatabase::Fail(error, e);
     for (const QString& table : tables)
-        if (!AddSetFieldRows(db, tag, table, next, error)) return false;
+        if (!TKeptTables::IsKept(table) && !AddSetFieldRows(db, tag, table, next, error)) return false;
     return true;
 }
 }

@@ -1,6 +1,7 @@
 #include "core/MySchema.h"
 
 #include "core/db/Database.h"
+#include "core/db/KeptTables.h"
 #include "core/db/SchemaTables.h"
 #include "core/db/ScriptRunner.h"
 #include "core/StartSteps.h"
@@ -71,6 +72,7 @@ private:
     bool OneChargePerDocument();
     bool RenewStockKey();
     bool CreateTable(const QString& name);
+    bool CreateKeptTables();
 
     bool Connect();
     // Schema changes run alone and are committed at once, after what came before.
@@ -384,10 +386,20 @@ bool TSchemaWork::Run(QString* error)
     // database without its administrator, location, project, own company or
     // code rules is never used as it is.
     if (pass == TPass::Ok && !InsertDefaultRows(0)) pass = TPass::Fatal;
+    // The kept tables come last: their triggers and fills read the records.
+    if (pass == TPass::Ok && !CreateKeptTables()) pass = TPass::Fatal;
     const bool ok = pass == TPass::Ok;
     if (!ok) m_db.Rollback();
     m_db.Disconnect();
     return ok || TDatabase::Fail(error, m_error);
+}
+
+bool TSchemaWork::CreateKeptTables()
+{
+    if (!CommitWork() || !ReadTableList()) return false;
+    if (!TKeptTables::CreateMissing(m_run, m_tables, TKeptTables::Tables(), &m_error)) return false;
+    TStartSteps::Reached("kept tables");
+    return true;
 }
 
 // ---------------------------------------------------------------- upgrades
@@ -680,6 +692,7 @@ bool TSchemaWork::FillAllSetFields()
     if (!ReadTableList()) return false;
     if (!m_db.StartTransaction(&m_error)) return false;
     for (const QString& t : m_tables) {
+        if (TKeptTables::IsKept(t)) continue;
         QString name = t;
         if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) name = name.mid(1, name.size() - 2);
         if (!FillSetField(name)) return false;

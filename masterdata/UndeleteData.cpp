@@ -120,7 +120,8 @@ bool PurgeDeleted(int workType, const QStringList& codes, QString* error)
                       QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS RF "
                                      "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
                                      "WHERE RF.RDB$FIELD_NAME = :FIELD AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
-                                     "AND R.RDB$VIEW_BLR IS NULL AND R.RDB$RELATION_TYPE = 0"),
+                                     "AND R.RDB$VIEW_BLR IS NULL AND R.RDB$RELATION_TYPE = 0 "
+                                     "AND R.RDB$RELATION_NAME NOT STARTING WITH 'KEPT$'"),
                       {{QStringLiteral(":FIELD"), column}}, &e))
             return failed(e);
         while (q.next()) tables << TDatabase::Text(q.value(0)).trimmed();

@@ -419,8 +419,9 @@ QString TypeText(int type, int subType, int length, int precision, int scale, in
     }
 }
 
+// The records' tables: the kept sums and search texts beside them have tests of their own.
 const char* const kUserRelations = "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                                   "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ";
+                                   "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$RELATION_NAME NOT STARTING WITH 'KEPT$' ";
 
 // The layout as the catalogue has it, in the form of ExpectedLayout.
 QStringList ReadLayout(TDatabase& db, bool sortColumns)
@@ -471,6 +472,7 @@ QStringList ReadIndexes(TDatabase& db)
     db.Exec(q, "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), I.RDB$UNIQUE_FLAG, I.RDB$INDEX_TYPE, "
                "TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
                "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' "
+               "AND I.RDB$RELATION_NAME NOT STARTING WITH 'KEPT$' "
                "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION");
     std::map<QString, QString> tail;
     while (q.next()) {
@@ -514,8 +516,8 @@ QStringList Snapshot(TDatabase& db)
 
 const char* const kNoLabelsMissing =
     "SELECT (SELECT COUNT(*) FROM SETFIELD) - (SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF "
-    "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0) "
-    "FROM RDB$DATABASE => 0";
+    "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+    "AND R.RDB$RELATION_NAME NOT STARTING WITH 'KEPT$') FROM RDB$DATABASE => 0";
 
 } // namespace
 

@@ -1,0 +1,81 @@
+#include "core/db/KeptTables.h"
+
+#include "core/db/Database.h"
+#include "core/db/ScriptRunner.h"
+
+#include <QRegularExpression>
+
+namespace {
+using TKeptPart = std::vector<TKeptTable> (*)();
+const std::vector<TKeptPart> kParts = {};
+}
+
+const std::vector<TKeptTable>& TKeptTables::Tables()
+{
+    static const std::vector<TKeptTable> all = [] {
+        std::vector<TKeptTable> t;
+        for (TKeptPart part : kParts) {
+            std::vector<TKeptTable> more = part();
+            t.insert(t.end(), more.begin(), more.end());
+        }
+        return t;
+    }();
+    return all;
+}
+
+bool TKeptTables::IsKept(const QString& table)
+{
+    return table.startsWith(QLatin1String(Prefix), Qt::CaseInsensitive);
+}
+
+bool TKeptTables::Refill(TDatabase& db, const std::vector<TKeptTable>& tables, QString* error)
+{
+    for (const TKeptTable& t : tables) {
+        // The names are the program's own, never outside text.
+        if (!db.Exec(QStringLiteral("DELETE FROM ") + t.name, {}, error)) return false;
+        for (const QString& sql : t.fill)
+            if (!db.Exec(sql, {}, error)) return false;
+    }
+    return true;
+}
+
+namespace {
+// Takes away what the creation made: its triggers (they sit on the records'
+// tables and name the kept table), then the table with its indexes.
+void Drop(TScriptRunner& run, const TKeptTable& t)
+{
+    static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+ALTER\\s+)?TRIGGER\\s+(\\S+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sql : t.create) {
+        const QRegularExpressionMatch m = trigger.match(sql);
+        if (m.hasMatch()) run.ExecuteStatement(QStringLiteral("DROP TRIGGER ") + m.captured(1));
+    }
+    run.ExecuteStatement(QStringLiteral("DROP TABLE ") + t.name);
+}
+}
+
+bool TKeptTables::CreateMissing(TScriptRunner& run, const QStringList& existing, const std::vector<TKeptTable>& tables,
+                                QString* error)
+{
+    TDatabase& db = run.Database();
+    for (const TKeptTable& t : tables) {
+        if (existing.contains(t.name.toUpper())) continue;
+        if (db.InTransaction() && !db.Commit(error)) return false;
+        // Each statement commits on its own: the table is there for its
+        // indexes and triggers, and all of them for the fill.
+        bool made = true;
+        for (const QString& sql : t.create)
+            if (made && !run.ExecuteStatement(sql, error)) made = false;
+        bool filled = false;
+        {
+            TDatabase::TTransaction tx(db);
+            filled = made && tx.Started() && Refill(db, {t}, error) && tx.Commit(error);
+            if (!filled && error && error->isEmpty()) *error = tx.Error().isEmpty() ? db.LastError() : tx.Error();
+        }
+        if (!filled) {
+            Drop(run, t);
+            return false;
+        }
+    }
+    return true;
+}

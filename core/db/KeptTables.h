@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TDatabase;
+class TScriptRunner;
+
+// Tables the program keeps beside the records: sums and search texts derived
+// from the records, which the lists, searches and views read instead of
+// walking every record. Triggers on the records keep them up to date inside
+// the transaction that saves the records, so they never differ from them;
+// the data optimisation fills them anew from the records.
+//
+// Their names start with "KEPT$". Nobody writes them but their triggers and
+// the fill below, so the listings of the user's tables (table browser,
+// code changes, undelete, labels) leave them out.
+struct TKeptTable
+{
+    QString name;          // "KEPT$..."
+    QStringList create;    // CREATE TABLE, its indexes, then its triggers: one statement each
+    QStringList fill;      // fill the emptied table from the records
+};
+
+class TKeptTables
+{
+public:
+    static constexpr const char* Prefix = "KEPT$";
+
+    // Every kept table of the program, in creation order.
+    static const std::vector<TKeptTable>& Tables();
+    static bool IsKept(const QString& table);
+
+    // Creates the kept tables of the list that the database lacks (table,
+    // indexes and triggers, committed), then fills each. A table whose fill
+    // fails is dropped again so that the next start makes it anew.
+    // existing: the database's user tables, upper case.
+    static bool CreateMissing(TScriptRunner& run, const QStringList& existing, const std::vector<TKeptTable>& tables,
+                              QString* error);
+    // Empties and fills the kept tables of the list, in the connection's open
+    // transaction (the data optimisation's).
+    static bool Refill(TDatabase& db, const std::vector<TKeptTable>& tables, QString* error);
+};
+
+// The kept tables of each part of the program, each in its own file, listed
+// in KeptTables.cpp.
