@@ -194,6 +194,7 @@ const TMainListDef& TFormMain::WarehouseList()
         d.keys = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE", "SERIALNO", "WAREHOUSECODE", "EQUIPMENTCODE"};
         d.excluded = QStringList{"INSTYPE", "CODE", "CUSTOMERCODE", "ITEMCODE", "WHTYPE"};
         d.prefixColumns = QStringList{"D.SERIALNO", "W.CODE", "W.ITEMCODE", "I.NAME", "W.CUSTOMERCODE", "C.NAME"};
+        d.kept = &TKeptListText::Stock();
         return d;
     }();
     return def;
@@ -233,6 +234,7 @@ const TMainListDef& TFormMain::InstallInfList()
         d.keys = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE", "SERIALNO", "CURSTATUS"};
         d.excluded = QStringList{"CURSTATUS"};
         d.prefixColumns = QStringList{"I.CODE", "I.CUSTOMERCODE", "C.NAME", "I.ITEMCODE", "E.NAME", "I.SERIALNO"};
+        d.kept = &TKeptListText::Installs();
         return d;
     }();
     return def;
@@ -282,6 +284,7 @@ const TMainListDef& TFormMain::CurASList()
         d.excluded = QStringList{"MAINTENANCECODE", "INSTALLCODE", "CUSTOMERCODE", "ITEMCODE", "IINDEX",
                                  "ASSTATUS",        "MTSTATUS",    "IMPTDEGREE"};
         d.prefixColumns = QStringList{"M.JOBTYPE", "C.NAME", "E.NAME"};
+        d.kept = &TKeptListText::Maintenance();
         return d;
     }();
     return def;
@@ -498,11 +501,16 @@ TMainListQuery TFormMain::InstallInfQuery()
     return q;
 }
 
+std::vector<std::pair<QCheckBox*, int>> TFormMain::ASStatusBoxes() const
+{
+    return {{ChkUnderRepair, 0}, {ChkRequestRepair, 1}, {ChkCompleteRepair, 2}};
+}
+
 TMainListQuery TFormMain::CurASQuery()
 {
     const TMainListDef& def = CurASList();
     TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}, false};
-    AddCheckedIn(q, QStringLiteral("M.STATUS"), {{ChkUnderRepair, 0}, {ChkRequestRepair, 1}, {ChkCompleteRepair, 2}});
+    AddCheckedIn(q, QStringLiteral("M.STATUS"), ASStatusBoxes());
     const QString all = All();
     if (EditASJobType->currentText() != all) {
         TMyTables::SetQryWhere(q.where, QStringLiteral("M.JOBTYPE = :JobType"), QStringLiteral(" AND "));

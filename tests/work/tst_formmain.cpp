@@ -1020,19 +1020,30 @@ private slots:
             while (query.next()) out << query.value(0).toString().trimmed();
             return out;
         };
+        // Words spanning two columns (a code and the group after it, a
+        // serial and its receipt, a job type and its engineer) match neither.
         const char* words[] = {"I0", "i0", "C2", "SN1", "SN", "Alpha", "alpha", "Cop", "한국", "국전", "07", "1",
                                "%", "_", "S1 R2", "Vendor", "Printer", "Kim", "Check", "nothing", "E2", "lee",
-                               "0", "M", "e"};
+                               "0", "M", "e", "I01North", "S1R1", "RepairKim", "CO", "aLpHa", "ltd"};
         int withFirstAnswer = 0;
         for (const char* w : words) {
             const QString word = QString::fromUtf8(w);
             Form().EditFilter->setText(word);
-            // Today's statement compares every row; found by their keys first, the same rows.
+            // Today's statement compares every row; found by their keys
+            // first, or through the kept search texts, the same rows.
             Form().SearchByKeys = false;
+            Form().SearchByKept = false;
             const QStringList today = rowsOf((Form().*builds[list])());
+            Form().SearchByKept = true;
+            const TMainListQuery kept = (Form().*builds[list])();
+            QVERIFY2(kept.where.contains("FTKT") || kept.where.contains(" IS NULL"), qPrintable(word));
+            QCOMPARE(rowsOf(kept), today);
             Form().SearchByKeys = true;
             QVERIFY2(!today.contains(QStringLiteral("error")), qPrintable(word));
             QCOMPARE(rowsOf((Form().*builds[list])()), today);
+            Form().SearchByKept = false;
+            QCOMPARE(rowsOf((Form().*builds[list])()), today);
+            Form().SearchByKept = true;
             bool any = false;
             const QStringList first = rowsOf(Form().FirstAnswerQuery(builds[list], &any));
             if (any && !first.isEmpty()) ++withFirstAnswer;
