@@ -33,6 +33,9 @@ namespace {
 constexpr int kFitWidthLimit = 360;
 // The rows whose values a first width fits.
 constexpr int kFitWidthRows = 100;
+// The rows of a page painted before the rest is read: more than a screen
+// holds, and those a first width fits.
+constexpr int kFirstPaintRows = kFitWidthRows;
 QString All()
 {
     return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
@@ -624,8 +627,9 @@ void TFormMain::RestoreGridWidths(TStringGrid* grid)
 }
 
 bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
-                             const QStringList& excludedFromSearch)
+                             const QStringList& excludedFromSearch, int firstRows, bool* more)
 {
+    if (more) *more = false;
     fields.assign(size_t(query.record().count()), TMyGridTitle());
     My->GridFieldsInit(grid, fields);
     QString error;
@@ -639,13 +643,25 @@ bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMa
         const TMainListColumn* c = def.Find(t.sFieldName);
         if (c && c->names != TMainListColumn::None) t.iDataType = TMyGridConf::dkText;
     }
-    My->ApplyGridData(grid, fields, query, true, true);
+    const bool stopped = My->ApplyGridData(grid, fields, query, true, true, firstRows);
+    if (more) *more = stopped;
     ShowStatusNames(grid, fields, def, grid->FixedRows(), grid->RowCount() - 1);
     // The history has no search column list of its own.
     if (grid != GridMaintenance)
         TMyTables::SelFilter(EditSelFilter, fields, excludedFromSearch, All());
     RestoreGridWidths(grid);
     return true;
+}
+
+void TFormMain::FillRestOfPage(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query)
+{
+    const int first = grid->RowCount();
+    const int row = grid->Row(), top = grid->TopRow();
+    My->ApplyGridData(grid, fields, query, true, true, -1, true);
+    ShowStatusNames(grid, fields, def, first, grid->RowCount() - 1);
+    // The rows added after those on screen move neither the selection nor the view.
+    if (grid->Row() != row) grid->SetRow(row);
+    if (grid->TopRow() != top) grid->SetTopRow(top);
 }
 
 bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size)
@@ -759,7 +775,18 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         ReportError(error);
         return false;
     }
-    if (!FillListGrid(grid, fields, def, query, def.excluded)) return false;
+    // The rows of the first screen are painted as soon as they are read; the
+    // rest of the page follows at once. A page read from the end is turned
+    // round first, so it shows whole.
+    const bool paintFirst = !fromEnd && grid->isVisible() && first > kFirstPaintRows;
+    bool more = false;
+    if (!FillListGrid(grid, fields, def, query, def.excluded, paintFirst ? kFirstPaintRows : -1, &more)) return false;
+    const int markedCol = markedField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, markedField);
+    if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
+    if (more) {
+        grid->repaint();
+        FillRestOfPage(grid, fields, def, query);
+    }
     if (NewQry && withCount && !CountList(grid, tabs, q, size)) return false;
     if (NewQry && !withCount) {
         // The count comes with the complete answer.
@@ -775,8 +802,6 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         if (rows > 1) grid->PermuteRows(grid->FixedRows(), reversed);
         grid->SetRow(grid->FixedRows());
     }
-    const int markedCol = markedField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, markedField);
-    if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
     return true;
 }
 

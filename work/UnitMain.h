@@ -504,8 +504,11 @@ private:
     bool CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
     // The count of a list's query (run after the paint, unless a newer query of the list came).
     void RunCount(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
+    // firstRows > 0 fills that many rows only; *more then says whether the
+    // query holds more, which FillRestOfPage adds.
     bool FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
-                      const QStringList& excludedFromSearch);
+                      const QStringList& excludedFromSearch, int firstRows = -1, bool* more = nullptr);
+    void FillRestOfPage(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query);
     // Rows of one record refreshed in place: every row whose keyCol cell equals
     // the result's keyCol (a row is added when none does). The list's filters
     // and paging do not apply.
