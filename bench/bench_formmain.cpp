@@ -14,6 +14,7 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "core/MyTables.h"
+#include "core/db/KeptTables.h"
 #include "platform/StringGrid.h"
 #include "tests/support/WorkSeed.h"
 #include "work/UnitMain.h"
@@ -418,6 +419,40 @@ bool RunSize(int installs)
         form.EditFilter->clear();
         while (form.CountPending()) QCoreApplication::processEvents();
         form.hide();
+        // What the kept search texts cost a save that renames a customer or
+        // an item (their records' texts are written anew), each rolled back;
+        // TOV_BENCH_REFILL=1 also times their fill anew, as the data
+        // optimisation does it (and the first start of an older database).
+        TDatabase& db = DM->DBERP;
+        auto rolledBack = [&db](const QStringList& statements) {
+            QElapsedTimer s;
+            s.start();
+            TDatabase::TTransaction tx(db);
+            for (const QString& sql : statements) db.Exec(sql);
+            const double ms = Ms(s);
+            tx.Rollback();
+            return ms;
+        };
+        Report("customer renamed (its installations' texts anew)",
+               rolledBack({QStringLiteral("UPDATE CUSTOMER SET NAME = 'Renamed' WHERE CODE = 'C000077'")}),
+               QStringLiteral("(the same without texts: %1 ms)")
+                   .arg(rolledBack({QStringLiteral("UPDATE CUSTOMER SET KEYWORD = 'k' WHERE CODE = 'C000077'")}), 0, 'f', 1));
+        Report("item renamed (its installations' texts anew)",
+               rolledBack({QStringLiteral("UPDATE ITEM SET NAME = 'Renamed' WHERE CODE = 'E0077'")}),
+               QStringLiteral("(the same without texts: %1 ms)")
+                   .arg(rolledBack({QStringLiteral("UPDATE ITEM SET KEYWORD = 'k' WHERE CODE = 'E0077'")}), 0, 'f', 1));
+        if (qEnvironmentVariableIsSet("TOV_BENCH_REFILL")) {
+            for (const TKeptTable& kept : TKeptTables::Tables()) {
+                QElapsedTimer s;
+                s.start();
+                TDatabase::TTransaction tx(db);
+                QString why;
+                const bool filled = TKeptTables::Refill(db, {kept}, &why);
+                const double ms = Ms(s);
+                tx.Rollback();
+                Report(qPrintable(kept.name + QStringLiteral(" filled anew")), ms, filled ? QString() : why);
+            }
+        }
     }
     return true;
 }

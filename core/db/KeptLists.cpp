@@ -88,14 +88,17 @@ QString Trigger(const QString& name, const QString& table, const QString& declar
 }
 
 // A trigger on the table the list reads its rows from: the record's own row.
+// leaves: the condition under which an updated record's row leaves the list.
 QString OwnTrigger(const TTextSource& s, const QString& table, const QString& code, const QString& listCode,
-                   const QStringList& columns)
+                   const QStringList& columns, const QString& leaves = QString())
 {
-    return Trigger(s.table + QLatin1Char('_') + table, table, QString(),
-                   QStringLiteral("IF (DELETING OR (UPDATING AND OLD.%1 IS DISTINCT FROM NEW.%1)) THEN "
+    QString body = QStringLiteral("IF (DELETING OR (UPDATING AND OLD.%1 IS DISTINCT FROM NEW.%1)) THEN "
                                   "DELETE FROM %2 WHERE %3 = OLD.%1; "
                                   "IF (INSERTING OR (UPDATING AND (%4))) THEN %5")
-                       .arg(code, s.table, s.key, Changed(columns), Refresh(s, listCode + QStringLiteral(" = NEW.") + code)));
+                       .arg(code, s.table, s.key, Changed(columns), Refresh(s, listCode + QStringLiteral(" = NEW.") + code));
+    if (!leaves.isEmpty())
+        body += QStringLiteral(" IF (UPDATING AND %1) THEN DELETE FROM %2 WHERE %3 = NEW.%4;").arg(leaves, s.table, s.key, code);
+    return Trigger(s.table + QLatin1Char('_') + table, table, QString(), body);
 }
 
 // A trigger on a looked-up table: the rows of its records, before and after
@@ -188,13 +191,9 @@ TKeptTable StockTable()
     const QString byReceipt = Refresh(s, QStringLiteral("J.BCCODE = 'WH_' || :VIA"));
     return {s.table,
             {QStringLiteral("CREATE TABLE %1 (IINDEX INTEGER NOT NULL PRIMARY KEY, %2)").arg(s.table, TextColumns()),
-             OwnTrigger(s, QStringLiteral("SERIALJOIN"), QStringLiteral("IINDEX"), QStringLiteral("J.IINDEX"),
-                        {"IINDEX", "BCCODE", "SERIALNO"}),
              // A link that no longer names a receipt leaves the list.
-             Trigger(s.table + QStringLiteral("_LINK"), QStringLiteral("SERIALJOIN"), QString(),
-                     QStringLiteral("IF (UPDATING AND NEW.BCCODE NOT STARTING WITH 'WH_') THEN "
-                                    "DELETE FROM %1 WHERE IINDEX = NEW.IINDEX;")
-                         .arg(s.table)),
+             OwnTrigger(s, QStringLiteral("SERIALJOIN"), QStringLiteral("IINDEX"), QStringLiteral("J.IINDEX"),
+                        {"IINDEX", "BCCODE", "SERIALNO"}, QStringLiteral("NEW.BCCODE NOT STARTING WITH 'WH_'")),
              LookupTrigger(s, QStringLiteral("SERIALINFO"), QStringLiteral("SERIALNO"), {"SERIALNO", "REMARK"},
                            Refresh(s, QStringLiteral("J.SERIALNO = :CODE"))),
              LookupTrigger(s, QStringLiteral("WAREHOUSE"), QStringLiteral("CODE"),
