@@ -7,10 +7,14 @@
 
 namespace {
 // How a list's kept text is made from the records.
+// The longest text of a record (every searched column at its longest, in characters).
+constexpr int kLongestText = 2000;
+
 struct TTextSource
 {
     QString table, key;
     QString keyExpr;                  // the listed record's key
+    QString keyType;                  // its type
     // Further kept columns and their expressions (a status to filter by, a
     // number a trigger finds rows by).
     std::vector<std::pair<QString, QString>> extras;
@@ -27,50 +31,52 @@ QString TextExpr(const QStringList& columns)
     return QStringLiteral("UPPER(") + parts.join(QStringLiteral(" || ASCII_CHAR(1) || ")) + QLatin1Char(')');
 }
 
-// The records' rows of the condition as the kept table's columns (KEYV, extras, TXT, LONGTXT).
-QString Source(const TTextSource& s, const QString& condition)
+// The variables the statements below read each record's row into.
+QString Declarations(const TTextSource& s)
+{
+    QString text = QStringLiteral("DECLARE KV %1; DECLARE KT VARCHAR(%2) CHARACTER SET UTF8; ")
+                       .arg(s.keyType)
+                       .arg(kLongestText);
+    for (size_t i = 0; i < s.extras.size(); ++i) text += QStringLiteral("DECLARE KX%1 INTEGER; ").arg(i);
+    return text;
+}
+
+// For each record that meets the condition: its key, extras and text read
+// once into the variables, then written by the statement (which reads the
+// text as the plain column when it fits, else as the blob).
+QString Loop(const TTextSource& s, const QString& condition, bool insertOnly)
 {
     QStringList where;
     if (!s.where.isEmpty()) where << s.where;
     if (!condition.isEmpty()) where << condition;
-    QString extras, outer;
-    for (const auto& [column, expr] : s.extras) {
-        extras += expr + QLatin1Char(' ') + column + QStringLiteral(", ");
-        outer += QStringLiteral("S.") + column + QStringLiteral(", ");
+    QString exprs, into, columns, values;
+    for (size_t i = 0; i < s.extras.size(); ++i) {
+        exprs += s.extras[i].second + QStringLiteral(", ");
+        into += QStringLiteral(":KX%1, ").arg(i);
+        columns += s.extras[i].first + QStringLiteral(", ");
+        values += QStringLiteral(":KX%1, ").arg(i);
     }
-    const QString inner = QStringLiteral("SELECT %1 KEYV, %2%3 T FROM %4%5")
-                              .arg(s.keyExpr, extras, TextExpr(s.columns), s.from,
-                                   where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
-    return QStringLiteral("SELECT S.KEYV, %1IIF(OCTET_LENGTH(S.T) <= %2, S.T, NULL) TXT, "
-                          "IIF(OCTET_LENGTH(S.T) > %2, S.T, NULL) LONGTXT FROM (%3) S")
-        .arg(outer)
+    return QStringLiteral("FOR SELECT %1, %2%3 FROM %4%5 INTO :KV, %6:KT DO %7 %8 (%9, %10TXT, LONGTXT) "
+                          "VALUES (:KV, %11IIF(OCTET_LENGTH(:KT) <= %12, :KT, NULL), "
+                          "IIF(OCTET_LENGTH(:KT) > %12, :KT, NULL))%13;")
+        .arg(s.keyExpr, exprs, TextExpr(s.columns), s.from,
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), into,
+             insertOnly ? QStringLiteral("INSERT INTO") : QStringLiteral("UPDATE OR INSERT INTO"), s.table, s.key,
+             columns, values)
         .arg(TKeptListText::ShortBytes)
-        .arg(inner);
-}
-
-QString ExtraColumns(const TTextSource& s, const QString& prefix)
-{
-    QString text;
-    for (const auto& e : s.extras) text += prefix + e.first + QStringLiteral(", ");
-    return text;
+        .arg(insertOnly ? QString() : QStringLiteral(" MATCHING (%1)").arg(s.key));
 }
 
 QString Fill(const TTextSource& s)
 {
-    return QStringLiteral("INSERT INTO %1 (%2, %3TXT, LONGTXT) ").arg(s.table, s.key, ExtraColumns(s, QString())) +
-           Source(s, QString());
+    return QStringLiteral("EXECUTE BLOCK AS ") + Declarations(s) + QStringLiteral("BEGIN ") + Loop(s, QString(), true) +
+           QStringLiteral(" END");
 }
 
 // Writes the kept rows of the records that meet the condition anew.
 QString Refresh(const TTextSource& s, const QString& condition)
 {
-    QString set;
-    for (const auto& e : s.extras) set += QStringLiteral("K.%1 = N.%1, ").arg(e.first);
-    return QStringLiteral("MERGE INTO %1 K USING (%2) N ON K.%3 = N.KEYV "
-                          "WHEN MATCHED THEN UPDATE SET %4K.TXT = N.TXT, K.LONGTXT = N.LONGTXT "
-                          "WHEN NOT MATCHED THEN INSERT (%3, %5TXT, LONGTXT) VALUES (N.KEYV, %6N.TXT, N.LONGTXT);")
-        .arg(s.table, Source(s, condition), s.key, set, ExtraColumns(s, QString()),
-             ExtraColumns(s, QStringLiteral("N.")));
+    return Loop(s, condition, false);
 }
 
 // "OLD.a IS DISTINCT FROM NEW.a OR ..."
@@ -98,7 +104,7 @@ QString OwnTrigger(const TTextSource& s, const QString& table, const QString& co
                        .arg(code, s.table, s.key, Changed(columns), Refresh(s, listCode + QStringLiteral(" = NEW.") + code));
     if (!leaves.isEmpty())
         body += QStringLiteral(" IF (UPDATING AND %1) THEN DELETE FROM %2 WHERE %3 = NEW.%4;").arg(leaves, s.table, s.key, code);
-    return Trigger(s.table + QLatin1Char('_') + table, table, QString(), body);
+    return Trigger(s.table + QLatin1Char('_') + table, table, Declarations(s), body);
 }
 
 // A trigger on a looked-up table: the rows of its records, before and after
@@ -107,7 +113,8 @@ QString OwnTrigger(const TTextSource& s, const QString& table, const QString& co
 QString LookupTrigger(const TTextSource& s, const QString& table, const QString& code, const QStringList& columns,
                       const QString& refresh)
 {
-    return Trigger(s.table + QLatin1Char('_') + table, table, QStringLiteral("DECLARE CODE VARCHAR(40); DECLARE VIA VARCHAR(40); "),
+    return Trigger(s.table + QLatin1Char('_') + table, table,
+                   Declarations(s) + QStringLiteral("DECLARE CODE VARCHAR(40); DECLARE VIA VARCHAR(40); "),
                    QStringLiteral("IF (UPDATING AND NOT (%1)) THEN EXIT; "
                                   "IF (NOT INSERTING) THEN BEGIN CODE = OLD.%2; %3 END "
                                   "IF (NOT DELETING AND (INSERTING OR OLD.%2 IS DISTINCT FROM NEW.%2)) THEN "
@@ -125,7 +132,7 @@ const TTextSource& InstallSource()
 {
     static const TTextSource s = [] {
         const TKeptListText& t = TKeptListText::Installs();
-        return TTextSource{t.table, t.key, QStringLiteral("I.CODE"), {},
+        return TTextSource{t.table, t.key, QStringLiteral("I.CODE"), QStringLiteral("VARCHAR(30)"), {},
                            QStringLiteral("INSTALLINF I LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE "
                                           "LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"),
                            QString(), t.columns};
@@ -137,7 +144,7 @@ const TTextSource& StockSource()
 {
     static const TTextSource s = [] {
         const TKeptListText& t = TKeptListText::Stock();
-        return TTextSource{t.table, t.key, QStringLiteral("J.IINDEX"), {},
+        return TTextSource{t.table, t.key, QStringLiteral("J.IINDEX"), QStringLiteral("INTEGER"), {},
                            QStringLiteral("SERIALJOIN J LEFT JOIN SERIALINFO D ON D.SERIALNO = J.SERIALNO "
                                           "LEFT JOIN WAREHOUSE W ON W.CODE = SUBSTRING(J.BCCODE FROM 4) "
                                           "LEFT JOIN ITEM I ON I.CODE = W.ITEMCODE "
@@ -151,7 +158,7 @@ const TTextSource& MaintenanceSource()
 {
     static const TTextSource s = [] {
         const TKeptListText& t = TKeptListText::Maintenance();
-        return TTextSource{t.table, t.key, QStringLiteral("M.CODE"),
+        return TTextSource{t.table, t.key, QStringLiteral("M.CODE"), QStringLiteral("VARCHAR(30)"),
                            {{QStringLiteral("STATUS"), QStringLiteral("M.STATUS")},
                             {QStringLiteral("RECEPTIONNO"), QStringLiteral("M.RECEPTIONNO")}},
                            QStringLiteral("MAINTENANCE M LEFT JOIN RECEPT R ON R.IINDEX = M.RECEPTIONNO "
