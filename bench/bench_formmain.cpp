@@ -1,7 +1,7 @@
 // Times the main window's lists on a large embedded database: for each size
 // (installations; as many serial numbers in stock; three maintenance records
 // an installation) a new database, the start to the main window, and for the
-// installation, stock and A/S lists: first page painted and count arrived,
+// installation, stock and A/S lists: first rows painted, whole page and count arrived,
 // the turn to the last page, a search's first answer and complete answer;
 // then the engine's own times for the same statements. Run: build/benchbin/bench_formmain [installations ...]
 // (default 10000 100000; offscreen is fine). Seeding 100,000 installations
@@ -14,10 +14,12 @@
 #include "core/UnitFDINI.h"
 #include "core/UnitMy.h"
 #include "core/MyTables.h"
+#include "core/db/KeptTables.h"
 #include "platform/StringGrid.h"
 #include "tests/support/WorkSeed.h"
 #include "work/UnitMain.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -75,11 +77,47 @@ QString Rows(TFormMain& form, TStringGrid* grid)
     return QStringLiteral("(%1 of %2 rows)").arg(TMyGrid::GridHasRowData(grid)).arg(form.RecCNT);
 }
 
-// One action on a list: the time until its page is painted, and until its
-// count (or a search's complete answer) has arrived.
+// One action on a list: the time until its first rows are painted, until
+// its whole page is in the grid, and until its count (or a search's complete
+// answer) has arrived.
 struct TTwo
 {
-    double page = 0, done = 0;
+    double page = 0, whole = 0, done = 0;
+};
+
+// The time of the first paint of a grid after rows were written into it
+// (a paint of the rows shown before does not count).
+class TFirstPaint : public QObject
+{
+public:
+    TFirstPaint(TStringGrid* grid, const QElapsedTimer& t) : m_viewport(grid->viewport()), m_t(t)
+    {
+        m_viewport->installEventFilter(this);
+        QAbstractItemModel* model = grid->model();
+        auto changed = [this] { m_changed = true; };
+        m_connections << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
+                      << connect(model, &QAbstractItemModel::modelReset, this, changed)
+                      << connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    }
+    ~TFirstPaint() override
+    {
+        m_viewport->removeEventFilter(this);
+        for (const QMetaObject::Connection& c : m_connections) disconnect(c);
+    }
+    double at = -1;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_viewport && e->type() == QEvent::Paint && m_changed && at < 0) at = Ms(m_t);
+        return false;
+    }
+
+private:
+    QWidget* m_viewport;
+    const QElapsedTimer& m_t;
+    bool m_changed = false;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 template <class TAction>
@@ -87,10 +125,14 @@ TTwo PageThenCount(TFormMain& form, TStringGrid* grid, TAction action)
 {
     QElapsedTimer t;
     t.start();
-    action();
-    grid->repaint();
     TTwo r;
-    r.page = Ms(t);
+    {
+        TFirstPaint paint(grid, t);
+        action();
+        grid->repaint();
+        r.whole = Ms(t);
+        r.page = paint.at >= 0 ? paint.at : r.whole;
+    }
     QCoreApplication::processEvents();
     while (form.CountPending()) QCoreApplication::processEvents();
     r.done = Ms(t);
@@ -122,7 +164,7 @@ template <class TAction>
 void Timed2(const char* what, const char* first, const char* second, TFormMain& form, TStringGrid* grid,
             TAction action, const std::function<void()>& prepare = {})
 {
-    std::vector<double> pages, dones;
+    std::vector<double> pages, wholes, dones;
     for (int i = 0; i < Repeats(); ++i) {
         if (prepare) {
             prepare();
@@ -131,10 +173,11 @@ void Timed2(const char* what, const char* first, const char* second, TFormMain& 
         }
         const TTwo r = PageThenCount(form, grid, action);
         pages.push_back(r.page);
+        wholes.push_back(r.whole);
         dones.push_back(r.done);
     }
-    std::printf("  %-44s %s %7.1f ms, %s %7.1f ms %s\n", what, first, Median(pages), second, Median(dones),
-                qPrintable(Rows(form, grid)));
+    std::printf("  %-44s %s %7.1f ms (whole page %6.1f ms), %s %7.1f ms %s\n", what, first, Median(pages),
+                Median(wholes), second, Median(dones), qPrintable(Rows(form, grid)));
     std::fflush(stdout);
 }
 
@@ -348,25 +391,68 @@ bool RunSize(int installs)
         form.EditFilter->setText(QStringLiteral("SN00012"));
         SqlAlone("installations, serial search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::InstallInfQuery, &any); }, TFormMain::InstallInfList(), false);
         SqlAlone("installations, serial search (complete)", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
+        form.SearchByKept = false;
+        SqlAlone("  the same, without the kept texts", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
         form.SearchByKeys = false;
         SqlAlone("  the same, every row compared", [&] { return form.InstallInfQuery(); }, TFormMain::InstallInfList(), false);
         form.SearchByKeys = true;
+        form.SearchByKept = true;
         form.PageControl->setCurrentWidget(form.TabSheetWarehouse);
         form.EditFilter->setText(QStringLiteral("ST00012"));
         SqlAlone("stock, serial search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::WarehouseQuery, &any); },
                  TFormMain::WarehouseList(), false);
         SqlAlone("stock, serial search (complete)", [&] { return form.WarehouseQuery(); }, TFormMain::WarehouseList(), false);
+        form.SearchByKept = false;
+        SqlAlone("  the same, without the kept texts", [&] { return form.WarehouseQuery(); }, TFormMain::WarehouseList(), false);
+        form.SearchByKept = true;
         form.PageControl->setCurrentWidget(form.TabSheetCurAS);
         form.EditFilter->setText(QStringLiteral("E29"));
         SqlAlone("A/S, error code search (first answer)", [&] { return form.FirstAnswerQuery(&TFormMain::CurASQuery, &any); },
                  TFormMain::CurASList(), false);
         SqlAlone("A/S, error code search (complete)", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
+        form.SearchByKept = false;
+        SqlAlone("  the same, without the kept texts", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
         form.SearchByKeys = false;
         SqlAlone("  the same, every row compared", [&] { return form.CurASQuery(); }, TFormMain::CurASList(), false);
         form.SearchByKeys = true;
+        form.SearchByKept = true;
         form.EditFilter->clear();
         while (form.CountPending()) QCoreApplication::processEvents();
         form.hide();
+        // What the kept search texts cost a save that renames a customer or
+        // an item (their records' texts are written anew), each rolled back;
+        // TOV_BENCH_REFILL=1 also times their fill anew, as the data
+        // optimisation does it (and the first start of an older database).
+        TDatabase& db = DM->DBERP;
+        auto rolledBack = [&db](const QStringList& statements) {
+            QElapsedTimer s;
+            s.start();
+            TDatabase::TTransaction tx(db);
+            for (const QString& sql : statements) db.Exec(sql);
+            const double ms = Ms(s);
+            tx.Rollback();
+            return ms;
+        };
+        Report("customer renamed (its installations' texts anew)",
+               rolledBack({QStringLiteral("UPDATE CUSTOMER SET NAME = 'Renamed' WHERE CODE = 'C000077'")}),
+               QStringLiteral("(the same without texts: %1 ms)")
+                   .arg(rolledBack({QStringLiteral("UPDATE CUSTOMER SET KEYWORD = 'k' WHERE CODE = 'C000077'")}), 0, 'f', 1));
+        Report("item renamed (its installations' texts anew)",
+               rolledBack({QStringLiteral("UPDATE ITEM SET NAME = 'Renamed' WHERE CODE = 'E0077'")}),
+               QStringLiteral("(the same without texts: %1 ms)")
+                   .arg(rolledBack({QStringLiteral("UPDATE ITEM SET KEYWORD = 'k' WHERE CODE = 'E0077'")}), 0, 'f', 1));
+        if (qEnvironmentVariableIsSet("TOV_BENCH_REFILL")) {
+            for (const TKeptTable& kept : TKeptTables::Tables()) {
+                QElapsedTimer s;
+                s.start();
+                TDatabase::TTransaction tx(db);
+                QString why;
+                const bool filled = TKeptTables::Refill(db, {kept}, &why);
+                const double ms = Ms(s);
+                tx.Rollback();
+                Report(qPrintable(kept.name + QStringLiteral(" filled anew")), ms, filled ? QString() : why);
+            }
+        }
     }
     return true;
 }

@@ -559,10 +559,10 @@ QString TMyGridConf::GridCellText(const TMyGridTitle& t, const QVariant& value, 
     return OtherText(value);
 }
 
-void TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, QSqlQuery& srcQry,
-                                bool isDPoint, bool GridPerform)
+bool TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, QSqlQuery& srcQry,
+                                bool isDPoint, bool GridPerform, int maxRows, bool append)
 {
-    if (!sGrid) return;
+    if (!sGrid) return false;
     TStringGrid::TWaitCursor wait;
     const std::vector<TFillColumn> plan = FillPlan(sGrid, GridField, srcQry.record());
     int visibleCols = 0;
@@ -575,7 +575,8 @@ void TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridFie
     started.start();
     std::vector<QStringList> rows;
     const int colCount = sGrid->ColCount();
-    bool more = srcQry.isValid() || (srcQry.isActive() && srcQry.next());
+    bool more = append ? srcQry.isActive() && srcQry.next() : srcQry.isValid() || (srcQry.isActive() && srcQry.next());
+    bool stopped = false;
     while (more) {
         QStringList cells;
         cells.reserve(colCount);
@@ -593,10 +594,24 @@ void TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridFie
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         }
+        if (maxRows > 0 && int(rows.size()) >= maxRows) {
+            stopped = true;
+            break;
+        }
         more = srcQry.next();
     }
 
     const int fixed = sGrid->FixedRows();
+    if (append) {
+        if (rows.empty()) return false;
+        // The rows read before stay (a first part always holds rows).
+        const int before = sGrid->RowCount() - fixed;
+        sGrid->BeginUpdate();
+        sGrid->SetRowCount(fixed + before + int(rows.size()));
+        for (int r = 0; r < int(rows.size()); ++r) sGrid->SetRows(fixed + before + r, rows[size_t(r)]);
+        sGrid->EndUpdate();
+        return stopped;
+    }
     sGrid->BeginUpdate();
     if (rows.empty()) {
         // The one blank data row of an empty list keeps what the caller left in it.
@@ -606,6 +621,7 @@ void TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridFie
         for (int r = 0; r < int(rows.size()); ++r) sGrid->SetRows(fixed + r, rows[size_t(r)]);
     }
     sGrid->EndUpdate();
+    return stopped;
 }
 
 void TMyGridConf::GridAddRowData(TStringGrid* sGrid, const TMyGridTitles& GridField, const QSqlQuery& srcQry,

@@ -98,8 +98,11 @@ public:
     // Fills the data rows from srcQry (executed; on its first row or before
     // it) to its end, in one pass over the query and one bulk change of the
     // grid. GridPerform: the please-wait window for fills above 3000 cells.
-    void ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, QSqlQuery& srcQry, bool isDPoint,
-                       bool GridPerform);
+    // maxRows > 0 stops after that many rows, the query on the last one
+    // read (true is returned when it stopped so); append adds the rows after
+    // the grid's data rows, reading on from the query's current row.
+    bool ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, QSqlQuery& srcQry, bool isDPoint,
+                       bool GridPerform, int maxRows = -1, bool append = false);
     // Writes the query's current row into grid row iRow (a refreshed row).
     void GridAddRowData(TStringGrid* sGrid, const TMyGridTitles& GridField, const QSqlQuery& srcQry, int iRow,
                         bool isDPoint);

@@ -33,6 +33,9 @@ namespace {
 constexpr int kFitWidthLimit = 360;
 // The rows whose values a first width fits.
 constexpr int kFitWidthRows = 100;
+// The rows of a page painted before the rest is read: more than a screen
+// holds, and those a first width fits.
+constexpr int kFirstPaintRows = kFitWidthRows;
 QString All()
 {
     return My ? My->msgs[TSharedMsg::All] : QStringLiteral("All");
@@ -194,6 +197,7 @@ const TMainListDef& TFormMain::WarehouseList()
         d.keys = QStringList{"CODE", "CUSTOMERCODE", "ITEMCODE", "SERIALNO", "WAREHOUSECODE", "EQUIPMENTCODE"};
         d.excluded = QStringList{"INSTYPE", "CODE", "CUSTOMERCODE", "ITEMCODE", "WHTYPE"};
         d.prefixColumns = QStringList{"D.SERIALNO", "W.CODE", "W.ITEMCODE", "I.NAME", "W.CUSTOMERCODE", "C.NAME"};
+        d.kept = &TKeptListText::Stock();
         return d;
     }();
     return def;
@@ -233,6 +237,7 @@ const TMainListDef& TFormMain::InstallInfList()
         d.keys = QStringList{"INSTALLCODE", "ITEMCODE", "CUSTOMERCODE", "EQUIPMENTCODE", "SERIALNO", "CURSTATUS"};
         d.excluded = QStringList{"CURSTATUS"};
         d.prefixColumns = QStringList{"I.CODE", "I.CUSTOMERCODE", "C.NAME", "I.ITEMCODE", "E.NAME", "I.SERIALNO"};
+        d.kept = &TKeptListText::Installs();
         return d;
     }();
     return def;
@@ -282,6 +287,7 @@ const TMainListDef& TFormMain::CurASList()
         d.excluded = QStringList{"MAINTENANCECODE", "INSTALLCODE", "CUSTOMERCODE", "ITEMCODE", "IINDEX",
                                  "ASSTATUS",        "MTSTATUS",    "IMPTDEGREE"};
         d.prefixColumns = QStringList{"M.JOBTYPE", "C.NAME", "E.NAME"};
+        d.kept = &TKeptListText::Maintenance();
         return d;
     }();
     return def;
@@ -498,11 +504,16 @@ TMainListQuery TFormMain::InstallInfQuery()
     return q;
 }
 
+std::vector<std::pair<QCheckBox*, int>> TFormMain::ASStatusBoxes() const
+{
+    return {{ChkUnderRepair, 0}, {ChkRequestRepair, 1}, {ChkCompleteRepair, 2}};
+}
+
 TMainListQuery TFormMain::CurASQuery()
 {
     const TMainListDef& def = CurASList();
     TMainListQuery q{def.SelectText(), QString(), QString(), {}, QString(), {}, false};
-    AddCheckedIn(q, QStringLiteral("M.STATUS"), {{ChkUnderRepair, 0}, {ChkRequestRepair, 1}, {ChkCompleteRepair, 2}});
+    AddCheckedIn(q, QStringLiteral("M.STATUS"), ASStatusBoxes());
     const QString all = All();
     if (EditASJobType->currentText() != all) {
         TMyTables::SetQryWhere(q.where, QStringLiteral("M.JOBTYPE = :JobType"), QStringLiteral(" AND "));
@@ -616,8 +627,9 @@ void TFormMain::RestoreGridWidths(TStringGrid* grid)
 }
 
 bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
-                             const QStringList& excludedFromSearch)
+                             const QStringList& excludedFromSearch, int firstRows, bool* more)
 {
+    if (more) *more = false;
     fields.assign(size_t(query.record().count()), TMyGridTitle());
     My->GridFieldsInit(grid, fields);
     QString error;
@@ -631,13 +643,25 @@ bool TFormMain::FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMa
         const TMainListColumn* c = def.Find(t.sFieldName);
         if (c && c->names != TMainListColumn::None) t.iDataType = TMyGridConf::dkText;
     }
-    My->ApplyGridData(grid, fields, query, true, true);
+    const bool stopped = My->ApplyGridData(grid, fields, query, true, true, firstRows);
+    if (more) *more = stopped;
     ShowStatusNames(grid, fields, def, grid->FixedRows(), grid->RowCount() - 1);
     // The history has no search column list of its own.
     if (grid != GridMaintenance)
         TMyTables::SelFilter(EditSelFilter, fields, excludedFromSearch, All());
     RestoreGridWidths(grid);
     return true;
+}
+
+void TFormMain::FillRestOfPage(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query)
+{
+    const int first = grid->RowCount();
+    const int row = grid->Row(), top = grid->TopRow();
+    My->ApplyGridData(grid, fields, query, true, true, -1, true);
+    ShowStatusNames(grid, fields, def, first, grid->RowCount() - 1);
+    // The rows added after those on screen move neither the selection nor the view.
+    if (grid->Row() != row) grid->SetRow(row);
+    if (grid->TopRow() != top) grid->SetTopRow(top);
 }
 
 bool TFormMain::CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size)
@@ -751,7 +775,18 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         ReportError(error);
         return false;
     }
-    if (!FillListGrid(grid, fields, def, query, def.excluded)) return false;
+    // The rows of the first screen are painted as soon as they are read; the
+    // rest of the page follows at once. A page read from the end is turned
+    // round first, so it shows whole.
+    const bool paintFirst = !fromEnd && grid->isVisible() && first > kFirstPaintRows;
+    bool more = false;
+    if (!FillListGrid(grid, fields, def, query, def.excluded, paintFirst ? kFirstPaintRows : -1, &more)) return false;
+    const int markedCol = markedField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, markedField);
+    if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
+    if (more) {
+        grid->repaint();
+        FillRestOfPage(grid, fields, def, query);
+    }
     if (NewQry && withCount && !CountList(grid, tabs, q, size)) return false;
     if (NewQry && !withCount) {
         // The count comes with the complete answer.
@@ -767,8 +802,6 @@ bool TFormMain::DrawList(TStringGrid* grid, QTabBar* tabs, TMyGridTitles& fields
         if (rows > 1) grid->PermuteRows(grid->FixedRows(), reversed);
         grid->SetRow(grid->FixedRows());
     }
-    const int markedCol = markedField.isEmpty() ? -1 : TMyGridConf::GetSeqColOfGrid(fields, markedField);
-    if (markedCol >= 0) grid->SetCells(markedCol, 0, mark + grid->Cells(markedCol, 0));
     return true;
 }
 

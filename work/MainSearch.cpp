@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/UnitMy.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -104,6 +105,48 @@ QString JoinedCondition(TSearch& s, const TMainListJoin& j, const QStringList& c
 }
 }
 
+bool TFormMain::AddKeptTextFilter(TMainListQuery& q, const TMainListDef& def, const QStringList& exprs,
+                                  const QStringList& words)
+{
+    if (!SearchByKept || !def.kept || !TKeptListText::Answers(words)) return false;
+    // The kept text holds every listed column: it answers a search in all of
+    // them (a column chosen alone, or a column setup that searches others,
+    // compares the columns themselves).
+    auto upper = [](QStringList list) {
+        for (QString& e : list) e = e.toUpper();
+        list.removeDuplicates();
+        list.sort();
+        return list;
+    };
+    if (upper(exprs) != upper(def.kept->columns)) return false;
+    TParams params;
+    int n = 0;
+    QString condition = QLatin1Char('(') + TKeptListText::AnyWord(words, params, n) + QLatin1Char(')');
+    if (!def.kept->status.isEmpty()) {
+        // The kept status is the A/S record's: the rows of the checked boxes
+        // only (all or none checked: every status).
+        QStringList numbers;
+        const auto boxes = ASStatusBoxes();
+        for (const auto& b : boxes)
+            if (b.first->isChecked()) numbers << QString::number(b.second);
+        if (!numbers.isEmpty() && numbers.size() < int(boxes.size()))
+            condition = QStringLiteral("K.%1 IN (%2) AND ").arg(def.kept->status, numbers.join(QLatin1Char(','))) + condition;
+    }
+    QStringList keys;
+    if (!TMainListSql::ReadKeys(def.kept->table + QStringLiteral(" K"), QStringLiteral("K.") + def.kept->key, condition,
+                                params, &keys))
+        return false;
+    // No row found: a key is never null, and its index says so at once.
+    TMyTables::SetQryWhere(q.where,
+                           keys.isEmpty() ? def.kept->listKey + QStringLiteral(" IS NULL")
+                                          : TMainListSql::InCodesCondition(q.params, def.kept->listKey, keys,
+                                                                           QStringLiteral("FTKT")),
+                           QStringLiteral(" AND "));
+    q.keyed = true;
+    q.perRow = false;
+    return true;
+}
+
 void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
 {
     const QString text = m_searchTextSet ? m_searchText : EditFilter->text();
@@ -136,6 +179,15 @@ void TFormMain::AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def)
 
     TSearch s{q, def, DrivingAlias(def)};
     s.prefix = m_firstAnswer;
+    if (!s.prefix) {
+        QStringList exprs;
+        for (const QString& name : names) {
+            const TMainListColumn* c = def.Find(name);
+            if (c && c->names == TMainListColumn::None && !def.excluded.contains(c->alias, Qt::CaseInsensitive))
+                exprs << c->expr;
+        }
+        if (AddKeptTextFilter(q, def, exprs, words)) return;
+    }
     QStringList clauses;
     // Joined tables in the list's order, each with the columns searched in it.
     std::vector<std::pair<const TMainListJoin*, QStringList>> joined;

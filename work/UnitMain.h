@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/KeptLists.h"
 #include "core/MyGridConf.h"
 #include "platform/LaterWork.h"
 
@@ -84,6 +85,9 @@ struct TMainListDef
     // numbers, and the joined tables' codes and names (found in those tables
     // first). The complete answer compares every searched column.
     QStringList prefixColumns;
+    // The list's search texts kept one row per listed record: a complete
+    // search in every listed column reads the keys of its rows there.
+    const TKeptListText* kept = nullptr;
     // The FROM clause with every join; inner: the aliases whose joins must
     // match (a condition on them can only hold for a row that has them).
     QString From(const QStringList& inner = {}) const;
@@ -220,6 +224,10 @@ public:
     // KeysFirst); off, the statement compares every row itself, as the tests
     // and the benchmark use it to compare the two.
     bool SearchByKeys = true;
+    // A complete search in every listed column reads its rows' keys from the
+    // list's kept search texts; off, it compares the columns themselves (as
+    // the tests and the benchmark use it to compare the two).
+    bool SearchByKept = true;
     // The statements of the three lists for the current filters (without paging).
     TMainListQuery WarehouseQuery();
     TMainListQuery InstallInfQuery();
@@ -462,6 +470,13 @@ private:
     void FillFilterValues(TLazyComboBox* combo);
     // search (MainSearch.cpp)
     void AddFreeTextFilter(TMainListQuery& q, const TMainListDef& def);
+    // The keys of a complete search in every listed column, read from the
+    // list's kept texts: false when those cannot answer it (the columns
+    // themselves are then compared).
+    bool AddKeptTextFilter(TMainListQuery& q, const TMainListDef& def, const QStringList& exprs,
+                           const QStringList& words);
+    // The A/S list's checked status boxes with their numbers.
+    std::vector<std::pair<QCheckBox*, int>> ASStatusBoxes() const;
     // The search text last reported as cut to its first words (said once per text).
     QString m_cutSearchText;
     void AddCheckedIn(TMainListQuery& q, const QString& expr, const std::vector<std::pair<QCheckBox*, int>>& boxes);
@@ -489,8 +504,11 @@ private:
     bool CountList(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
     // The count of a list's query (run after the paint, unless a newer query of the list came).
     void RunCount(TStringGrid* grid, QTabBar* tabs, const TMainListQuery& q, qint64 size);
+    // firstRows > 0 fills that many rows only; *more then says whether the
+    // query holds more, which FillRestOfPage adds.
     bool FillListGrid(TStringGrid* grid, TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query,
-                      const QStringList& excludedFromSearch);
+                      const QStringList& excludedFromSearch, int firstRows = -1, bool* more = nullptr);
+    void FillRestOfPage(TStringGrid* grid, const TMyGridTitles& fields, const TMainListDef& def, QSqlQuery& query);
     // Rows of one record refreshed in place: every row whose keyCol cell equals
     // the result's keyCol (a row is added when none does). The list's filters
     // and paging do not apply.

@@ -7,7 +7,7 @@
 
 namespace {
 using TKeptPart = std::vector<TKeptTable> (*)();
-const std::vector<TKeptPart> kParts = {};
+const std::vector<TKeptPart> kParts = {ListsKeptTables};
 }
 
 const std::vector<TKeptTable>& TKeptTables::Tables()
@@ -68,6 +68,16 @@ bool TKeptTables::CreateMissing(TScriptRunner& run, const QStringList& existing,
             if (made && !run.ExecuteStatement(sql, error)) made = false;
         bool filled = false;
         {
+            // A fill reads every record once and waits for no lock: the
+            // start's limit on a statement's wait would cut a large one off.
+            const int timeout = db.StatementTimeout();
+            db.SetStatementTimeout(0);
+            struct TRestore
+            {
+                TDatabase& db;
+                int ms;
+                ~TRestore() { db.SetStatementTimeout(ms); }
+            } restore{db, timeout};
             TDatabase::TTransaction tx(db);
             filled = made && tx.Started() && Refill(db, {t}, error) && tx.Commit(error);
             if (!filled && error && error->isEmpty()) *error = tx.Error().isEmpty() ? db.LastError() : tx.Error();

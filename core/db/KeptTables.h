@@ -46,3 +46,5 @@ public:
 
 // The kept tables of each part of the program, each in its own file, listed
 // in KeptTables.cpp.
+// The search texts of the main window's lists (KeptLists.cpp).
+std::vector<TKeptTable> ListsKeptTables();

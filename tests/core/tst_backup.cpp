@@ -436,7 +436,8 @@ private slots:
     void aFailedOptimizationDeletesNothing()
     {
         AddCustomer("", "empty");
-        QVERIFY(Db().Exec("DROP TABLE MAINTENANCE"));
+        // A table the optimisation deletes from is gone: it fails on the way.
+        QVERIFY(Db().Exec("DROP TABLE DEPOSIT"));
         TMessageRecorder rec;
         DM->CreateDataActions(DM);
         rec.Answer(QMessageBox::Yes);

@@ -34,6 +34,7 @@ private slots:
     void cleanup();
     void madeFilledAndKept();
     void failedFillLeavesNoTable();
+    void longFillOutlastsTheStartsWaitLimit();
 
 private:
     QString Totals();
@@ -121,6 +122,24 @@ void TstKeptTables::failedFillLeavesNoTable()
     QVERIFY2(m_db->Exec("INSERT INTO REC VALUES (9, 'D', 1)", {}, &error), qPrintable(error));
     QVERIFY2(TKeptTables::CreateMissing(run, m_db->Tables(), {SampleKept()}, &error), qPrintable(error));
     QCOMPARE(Totals(), QString("A=15 B=7 D=1"));
+}
+
+// The start limits how long one statement may wait for a lock; a fill that
+// reads many records takes longer and is no wait.
+void TstKeptTables::longFillOutlastsTheStartsWaitLimit()
+{
+    TScriptRunner run(*m_db);
+    QString error;
+    m_db->SetStatementTimeout(50);
+    const QString slow = "INSERT INTO KEPT$SAMPLE (CUST, TOTAL) SELECT CUST, SUM(AMOUNT) + 0 * (SELECT COUNT(*) FROM "
+                         "RDB$FIELDS A, RDB$FIELDS B, RDB$TYPES T) FROM REC GROUP BY CUST";
+    QVERIFY2(TKeptTables::CreateMissing(run, m_db->Tables(), {SampleKept(slow)}, &error), qPrintable(error));
+    QCOMPARE(Totals(), QString("A=15 B=7"));
+    QCOMPARE(m_db->StatementTimeout(), 50);
+    // The limit holds for the statements after it.
+    QVERIFY(!m_db->Exec("INSERT INTO REC SELECT 99, 'Z', (SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$TYPES T) "
+                        "FROM RDB$DATABASE"));
+    m_db->SetStatementTimeout(0);
 }
 
 QTEST_GUILESS_MAIN(TstKeptTables)

@@ -4,12 +4,14 @@
 // missing a creation group gains it; a database the program's user may not
 // build is granted the right and built; a new installation gets its file.
 #include "core/db/Database.h"
+#include "core/db/KeptTables.h"
 #include "core/db/ScriptRunner.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
 #include "support/SchemaTemplate.h"
 #include "support/TestEnv.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -555,6 +557,50 @@ std::unique_ptr<TTestEnv> TstSchema::NewEnv(bool schema, bool mainDatabase)
     return env;
 }
 
+namespace {
+// The design's tables, without the tables the program keeps beside them.
+QStringList DesignTables(TDatabase& db)
+{
+    QStringList tables;
+    for (const QString& t : db.Tables())
+        if (!TKeptTables::IsKept(t)) tables << t;
+    return tables;
+}
+
+QStringList KeptTableNames(TDatabase& db)
+{
+    QStringList tables;
+    for (const QString& t : db.Tables())
+        if (TKeptTables::IsKept(t)) tables << t.toUpper();
+    tables.sort();
+    return tables;
+}
+
+QStringList ExpectedKeptTables()
+{
+    QStringList tables;
+    for (const TKeptTable& t : TKeptTables::Tables()) tables << t.name.toUpper();
+    tables.sort();
+    return tables;
+}
+
+// A database older than the kept tables: their triggers and the tables taken away.
+QString DropKeptTables()
+{
+    static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+(\\S+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString script;
+    for (const TKeptTable& t : TKeptTables::Tables()) {
+        for (const QString& sql : t.create) {
+            const QRegularExpressionMatch m = trigger.match(sql);
+            if (m.hasMatch()) script += QStringLiteral("DROP TRIGGER %1;\n").arg(m.captured(1));
+        }
+        script += QStringLiteral("DROP TABLE %1;\n").arg(t.name);
+    }
+    return script;
+}
+}
+
 bool TstSchema::RunScript(const QString& script)
 {
     TScriptRunner runner(DM->DBERP);
@@ -576,7 +622,8 @@ void TstSchema::newDatabaseHasTheStoredLayout()
 
     TDatabase& db = DM->DBERP;
     QVERIFY(db.Connect());
-    QCOMPARE(db.Tables().size(), 73);
+    QCOMPARE(DesignTables(db).size(), 73);
+    QCOMPARE(KeptTableNames(db), ExpectedKeptTables());
     QCOMPARE(ReadLayout(db, false), ExpectedLayout(false));
     QCOMPARE(ReadIndexes(db), ExpectedIndexes());
     QCOMPARE(Rows(db, "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS RF "
@@ -792,7 +839,7 @@ void TstSchema::upgrades()
     QFETCH(QStringList, layoutChanges);
     auto env = NewEnv(true);
     QVERIFY2(env->Ok(), qPrintable(env->Error()));
-    QVERIFY(RunScript(prepare));
+    QVERIFY(RunScript(DropKeptTables() + prepare));
     DM->DBERP.Disconnect();
     QVERIFY(DM->DBERP.Connect());
 
@@ -806,6 +853,7 @@ void TstSchema::upgrades()
     }
     QCOMPARE(ReadLayout(db, true), ExpectedLayout(true, layoutChanges));
     QCOMPARE(ReadIndexes(db), ExpectedIndexes());
+    QCOMPARE(KeptTableNames(db), ExpectedKeptTables());
 
     // The next start finds nothing left to do.
     const QStringList after = Snapshot(db);
@@ -843,7 +891,7 @@ void TstSchema::databaseOfAnotherOwnerIsGrantedAndBuilt()
     QVERIFY2(My->DataOpenClose(&error), qPrintable(error));
     QCOMPARE(db.User(), My->secrets.mainUser);   // back on the program's own login
     QVERIFY(db.Connect());
-    QCOMPARE(db.Tables().size(), 73);
+    QCOMPARE(DesignTables(db).size(), 73);
     QCOMPARE(Rows(db, "SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STAFF'"),
              My->secrets.mainUser.toUpper());
     QCOMPARE(Rows(db, "SELECT CODE FROM STAFF"), QString("0"));
@@ -905,7 +953,8 @@ void TstSchema::testEnvironmentOffersTheSchema()
     auto env = NewEnv(true);
     QVERIFY2(env->Ok(), qPrintable(env->Error()));
     QVERIFY(DM->DBERP.Connected());
-    QCOMPARE(DM->DBERP.Tables().size(), 73);
+    QCOMPARE(DesignTables(DM->DBERP).size(), 73);
+    QCOMPARE(KeptTableNames(DM->DBERP), ExpectedKeptTables());
     QCOMPARE(Rows(DM->DBERP, "SELECT CODE, NAME FROM STAFF"), QString("0|Admin"));
 }
 

@@ -316,6 +316,50 @@ private slots:
         QCOMPARE(Form().RecCNT, 5);
     }
 
+    // A page longer than a screen paints its first rows before the rest is
+    // read: the page then holds every row in order, the rest with their
+    // status names too, the first row selected and the count of them all.
+    void pageLongerThanAScreenComesWhole_data()
+    {
+        QTest::addColumn<QString>("pageSize");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the whole list on one page") << "1000" << 257;
+        QTest::newRow("pages of two hundred") << "200" << 200;
+    }
+    void pageLongerThanAScreenComesWhole()
+    {
+        QFETCH(QString, pageSize);
+        QFETCH(int, rows);
+        TWorkSeed s(DM->DBERP);
+        QVERIFY2(s.Begin(), qPrintable(s.Error()));
+        for (int i = 1; i <= 250; ++i)
+            QVERIFY2(s.Install(QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), "C2", "E1", i % 2, "X"),
+                     qPrintable(s.Error()));
+        QVERIFY2(s.Commit(), qPrintable(s.Error()));
+        OpenPage(Form().TabSheetInstallInf);
+        SetPageSize(pageSize);
+        Refresh();
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+        const QStringList codes = Column(Form().GridInstallInf, "INSTALLCODE");
+        QCOMPARE(int(codes.size()), rows);
+        QCOMPARE(codes.first(), QStringLiteral("I01"));
+        QCOMPARE(codes.last(), rows == 257 ? QStringLiteral("K250") : QStringLiteral("K193"));
+        QStringList sorted = codes;
+        sorted.sort();
+        QCOMPARE(codes, sorted);
+        for (const QString& status : Column(Form().GridInstallInf, "CURSTATUS"))
+            QVERIFY2(status == DM->EquStatusType[0] || status == DM->EquStatusType[1], qPrintable(status));
+        QCOMPARE(Form().GridInstallInf->Row(), Form().GridInstallInf->FixedRows());
+        QCOMPARE(Form().RecCNT, 257);
+        // The next page follows in the same order.
+        if (rows == 200) {
+            ClickTab(Form().TabSetInstallInf, 1);
+            WaitForCount();
+            QCOMPARE(Column(Form().GridInstallInf, "INSTALLCODE").first(), QStringLiteral("K194"));
+            QCOMPARE(int(Column(Form().GridInstallInf, "INSTALLCODE").size()), 57);
+        }
+    }
+
     void columnsFitTitlesAndValuesWithoutStoredWidths()
     {
         // A long serial number on the first page: its column shows it whole.
@@ -1020,19 +1064,30 @@ private slots:
             while (query.next()) out << query.value(0).toString().trimmed();
             return out;
         };
+        // Words spanning two columns (a code and the group after it, a
+        // serial and its receipt, a job type and its engineer) match neither.
         const char* words[] = {"I0", "i0", "C2", "SN1", "SN", "Alpha", "alpha", "Cop", "한국", "국전", "07", "1",
                                "%", "_", "S1 R2", "Vendor", "Printer", "Kim", "Check", "nothing", "E2", "lee",
-                               "0", "M", "e"};
+                               "0", "M", "e", "I01North", "S1R1", "RepairKim", "CO", "aLpHa", "ltd"};
         int withFirstAnswer = 0;
         for (const char* w : words) {
             const QString word = QString::fromUtf8(w);
             Form().EditFilter->setText(word);
-            // Today's statement compares every row; found by their keys first, the same rows.
+            // Today's statement compares every row; found by their keys
+            // first, or through the kept search texts, the same rows.
             Form().SearchByKeys = false;
+            Form().SearchByKept = false;
             const QStringList today = rowsOf((Form().*builds[list])());
+            Form().SearchByKept = true;
+            const TMainListQuery kept = (Form().*builds[list])();
+            QVERIFY2(kept.where.contains("FTKT") || kept.where.contains(" IS NULL"), qPrintable(word));
+            QCOMPARE(rowsOf(kept), today);
             Form().SearchByKeys = true;
             QVERIFY2(!today.contains(QStringLiteral("error")), qPrintable(word));
             QCOMPARE(rowsOf((Form().*builds[list])()), today);
+            Form().SearchByKept = false;
+            QCOMPARE(rowsOf((Form().*builds[list])()), today);
+            Form().SearchByKept = true;
             bool any = false;
             const QStringList first = rowsOf(Form().FirstAnswerQuery(builds[list], &any));
             if (any && !first.isEmpty()) ++withFirstAnswer;
