@@ -46,3 +46,5 @@ public:
 
 // The kept tables of each part of the program, each in its own file, listed
 // in KeptTables.cpp.
+// The repair statistics (KeptStatistics.cpp).
+std::vector<TKeptTable> StatisticsKeptTables();
