@@ -44,6 +44,8 @@ struct TSubjectSql
     QString tax;
     QString customerCode;   // the column of the customer code
     bool hasMaintenance = true;
+    // The rows alone, without the joins (none when they always need them).
+    QString own;
     // The columns the groupings and filters read.
     QString itemCode = QStringLiteral("I.ITEMCODE");
     QString userName = QStringLiteral("M.USERNAME");
@@ -94,11 +96,13 @@ TSubjectSql Subject(const TStatisticsRequest& r)
     // Income: the charges of installations (102) and repairs (103), each with
     // the installation it was charged for, so that the groupings and filters
     // by equipment, category, job type and status mean the same as elsewhere.
-    return {QStringLiteral(" FROM ACCOUNT A LEFT JOIN MAINTENANCE M ON A.PSTYPE = 103 AND M.CODE = A.SOURCECODE"
+    TSubjectSql income{QStringLiteral(" FROM ACCOUNT A LEFT JOIN MAINTENANCE M ON A.PSTYPE = 103 AND M.CODE = A.SOURCECODE"
                            " LEFT JOIN INSTALLINF I ON I.CODE = IIF(A.PSTYPE = 102, A.SOURCECODE, M.INSTALLCODE)"),
             QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE"),
             QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("A.ACCDATE"),
             QStringLiteral("A.PRICE"), QStringLiteral("A.TAX"), QStringLiteral("A.CUSTOMERCODE"), true};
+    income.own = QStringLiteral(" FROM ACCOUNT A");
+    return income;
 }
 
 TStatisticsRequest::TGroup EffectiveGroup(const TStatisticsRequest& r)
@@ -412,7 +416,11 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
         order << QStringLiteral("G.B");
     }
 
-    QString from = s.from;
+    // A charge meets at most one repair and one installation, by their keys:
+    // when no grouping or filter reads them, the charges alone give the same rows.
+    const bool ownRows = !s.own.isEmpty() && !r.fromRecords && !textFilter && !joinsItems && EffectiveGroup(r) == TStatisticsRequest::ByCustomer
+                         && r.jobType.isEmpty() && r.mStatus < 0 && r.curStatus < 0;
+    QString from = ownRows ? s.own : s.from;
     if (textFilter) from += s.customer;
     if (joinsItems) from += s.item;
     // Over a long period the repairs meet their installations in one hashed

@@ -1,5 +1,6 @@
-// The repair statistics read a table kept beside the repair records. Its
-// tables must equal those the records themselves give, for every grouping,
+// The repair statistics read a table kept beside the repair records, and the
+// income by customer the charges alone. Their tables must equal those the
+// records with all their joins give, for every grouping,
 // period view and value over periods at the turn of a year, a leap day and an
 // empty one, with each filter; and its triggers must keep it equal to a fresh
 // fill through every save that changes what it derives from.
@@ -68,7 +69,8 @@ private:
 
     // More of what the records may hold: a repair of an installation that is
     // gone (counted nowhere), one still open (its time runs to now), one
-    // without a start time, and one of an item with no category.
+    // without a start time, one of an item with no category, and charges of
+    // records that are gone.
     void AddOddRepairs()
     {
         QVERIFY(Exec("INSERT INTO ITEM (CODE, NAME, UNIT) VALUES ('E3', 'Scanner', 'EA')"));
@@ -85,6 +87,15 @@ private:
             QVERIFY(Exec(QStringLiteral("INSERT INTO MAINTENANCE (CODE, INSTALLCODE, OCCURDATE, OCCURTIME, ENDDATE, ENDTIME, "
                                         "PRICE, TAX, USERNAME, JOBTYPE, STATUS) VALUES ")
                          + QString::fromLatin1(values)));
+        // Charges of a repair and an installation that are gone, and of the
+        // repair whose installation is gone.
+        const char* charges[] = {"(5, DATE '2024-02-29', 103, 'MZ', 'C2', 7, 0.7)",
+                                 "(6, DATE '2024-01-01', 102, 'IZ', 'C1', 3, 0.3)",
+                                 "(7, DATE '2024-02-29', 103, 'M6', 'C2', 5, 1)"};
+        for (const char* values : charges)
+            QVERIFY(Exec(QStringLiteral("INSERT INTO ACCOUNT (IINDEX, ACCDATE, PSTYPE, SOURCECODE, CUSTOMERCODE, PRICE, TAX, "
+                                        "TAXNAME, CLOSING) VALUES ")
+                         + QString::fromLatin1(values).replace(QLatin1Char(')'), QStringLiteral(", 'VAT', 1)"))));
     }
 
 private slots:
@@ -145,9 +156,11 @@ private slots:
         r.filter1.text = text;
         if (!field.isEmpty()) r.filter1.fields << field;
         int nonEmpty = 0;
+        for (R::TSubject subject : {R::Maintenance, R::Account})
         for (R::TValue value : {R::Count, R::Amount, R::Time})
             for (R::TGroup group : {R::ByCustomer, R::ByEquipment, R::ByCategory, R::ByWorker})
                 for (R::TView view : {R::TimeYear, R::TimeMonth, R::SumMonth, R::TimeWeek, R::SumWeek, R::TimeDay}) {
+                    r.subject = subject;
                     r.value = value;
                     r.withTax = value == R::Amount;
                     r.group = group;
@@ -157,10 +170,10 @@ private slots:
                     r.fromRecords = false;
                     QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &kept, &error), qPrintable(error));
                     TParams params;
-                    QVERIFY(TStatisticsData::Statement(r, &params).contains(kKept));
+                    if (subject == R::Maintenance) QVERIFY(TStatisticsData::Statement(r, &params).contains(kKept));
                     r.fromRecords = true;
                     QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &records, &error), qPrintable(error));
-                    const QString what = QStringLiteral("value %1 group %2 view %3").arg(value).arg(group).arg(view);
+                    const QString what = QStringLiteral("subject %1 value %2 group %3 view %4").arg(subject).arg(value).arg(group).arg(view);
                     QVERIFY2(Same(Rows(kept), Rows(records), value == R::Time),
                              qPrintable(what + "\nkept:\n" + Rows(kept).join('\n') + "\nrecords:\n"
                                         + Rows(records).join('\n')));
