@@ -84,9 +84,14 @@ TSubjectSql Subject(const TStatisticsRequest& r)
                 QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("M.OCCURDATE"),
                 QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"), QStringLiteral("I.CUSTOMERCODE"), true};
     case TStatisticsRequest::Reception:
-        // A request is counted with the repair record that answers it.
-        return {QStringLiteral(" FROM RECEPT R JOIN MAINTENANCE M ON M.CODE = R.MAINTENANCECODE"
-                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE"),
+        // A request is counted with the repair record that answers it. The
+        // kept table has a row for every repair record with its amounts,
+        // worker, job type and status under the records' own names, and is
+        // much narrower than the records.
+        return {r.fromRecords ? QStringLiteral(" FROM RECEPT R JOIN MAINTENANCE M ON M.CODE = R.MAINTENANCECODE"
+                                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE")
+                              : QStringLiteral(" FROM RECEPT R JOIN KEPT$REPAIRSTAT M ON M.CODE = R.MAINTENANCECODE"
+                                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE"),
                 QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = R.CUSTOMERCODE"),
                 QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = R.ITEMCODE"), QStringLiteral("R.RDATE"),
                 QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"), QStringLiteral("I.CUSTOMERCODE"), true};

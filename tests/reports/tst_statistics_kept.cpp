@@ -1,5 +1,5 @@
-// The repair statistics read a table kept beside the repair records, and the
-// income by customer the charges alone. Their tables must equal those the
+// The repair and request statistics read a table kept beside the repair
+// records, and the income by customer the charges alone. Their tables must equal those the
 // records with all their joins give, for every grouping,
 // period view and value over periods at the turn of a year, a leap day and an
 // empty one, with each filter; and its triggers must keep it equal to a fresh
@@ -156,7 +156,7 @@ private slots:
         r.filter1.text = text;
         if (!field.isEmpty()) r.filter1.fields << field;
         int nonEmpty = 0;
-        for (R::TSubject subject : {R::Maintenance, R::Account})
+        for (R::TSubject subject : {R::Maintenance, R::Reception, R::Account})
         for (R::TValue value : {R::Count, R::Amount, R::Time})
             for (R::TGroup group : {R::ByCustomer, R::ByEquipment, R::ByCategory, R::ByWorker})
                 for (R::TView view : {R::TimeYear, R::TimeMonth, R::SumMonth, R::TimeWeek, R::SumWeek, R::TimeDay}) {
@@ -170,7 +170,7 @@ private slots:
                     r.fromRecords = false;
                     QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &kept, &error), qPrintable(error));
                     TParams params;
-                    if (subject == R::Maintenance) QVERIFY(TStatisticsData::Statement(r, &params).contains(kKept));
+                    if (subject != R::Account) QVERIFY(TStatisticsData::Statement(r, &params).contains(kKept));
                     r.fromRecords = true;
                     QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &records, &error), qPrintable(error));
                     const QString what = QStringLiteral("subject %1 value %2 group %3 view %4").arg(subject).arg(value).arg(group).arg(view);
