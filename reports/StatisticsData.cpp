@@ -57,6 +57,22 @@ struct TSubjectSql
 
 // The repair records are read from their kept table, which holds each one's
 // installation, item and period numbers already.
+// The requests too, from theirs: the customer, item, category and status of
+// their installation, the repair record's amounts, worker, job type and
+// status; the names a text filter reads are those of their own customer and item.
+TSubjectSql KeptRequests()
+{
+    TSubjectSql s{QStringLiteral(" FROM KEPT$REQUESTSTAT K"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = K.RCUSTOMERCODE"),
+                  QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = K.RITEMCODE"), QStringLiteral("K.DAYNO"),
+                  QStringLiteral("K.PRICE"), QStringLiteral("K.TAX"), QStringLiteral("K.CUSTOMERCODE"), true};
+    s.itemCode = QStringLiteral("K.ITEMCODE");
+    s.columns = {QStringLiteral("K.CATEGORY"), QStringLiteral("K.JOBTYPE"), QStringLiteral("K.STATUS"),
+                 QStringLiteral("K.CURSTATUS")};
+    s.userName = QStringLiteral("K.USERNAME");
+    s.kept = true;
+    return s;
+}
+
 TSubjectSql KeptRepairs()
 {
     TSubjectSql s{QStringLiteral(" FROM KEPT$REPAIRSTAT K"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = K.CUSTOMERCODE"),
@@ -73,6 +89,7 @@ TSubjectSql KeptRepairs()
 TSubjectSql Subject(const TStatisticsRequest& r)
 {
     if (r.subject == TStatisticsRequest::Maintenance && !r.fromRecords) return KeptRepairs();
+    if (r.subject == TStatisticsRequest::Reception && !r.fromRecords) return KeptRequests();
     switch (r.subject) {
     case TStatisticsRequest::Install:
         return {QStringLiteral(" FROM INSTALLINF I"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"),
@@ -84,14 +101,9 @@ TSubjectSql Subject(const TStatisticsRequest& r)
                 QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("M.OCCURDATE"),
                 QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"), QStringLiteral("I.CUSTOMERCODE"), true};
     case TStatisticsRequest::Reception:
-        // A request is counted with the repair record that answers it. The
-        // kept table has a row for every repair record with its amounts,
-        // worker, job type and status under the records' own names, and is
-        // much narrower than the records.
-        return {r.fromRecords ? QStringLiteral(" FROM RECEPT R JOIN MAINTENANCE M ON M.CODE = R.MAINTENANCECODE"
-                                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE")
-                              : QStringLiteral(" FROM RECEPT R JOIN KEPT$REPAIRSTAT M ON M.CODE = R.MAINTENANCECODE"
-                                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE"),
+        // A request is counted with the repair record that answers it.
+        return {QStringLiteral(" FROM RECEPT R JOIN MAINTENANCE M ON M.CODE = R.MAINTENANCECODE"
+                               " JOIN INSTALLINF I ON I.CODE = R.INSTALLCODE"),
                 QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = R.CUSTOMERCODE"),
                 QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = R.ITEMCODE"), QStringLiteral("R.RDATE"),
                 QStringLiteral("M.PRICE"), QStringLiteral("M.TAX"), QStringLiteral("I.CUSTOMERCODE"), true};

@@ -84,7 +84,7 @@ struct TStatisticsRequest : TServiceFilter
     bool withTax = false;
     TGroup group = ByCustomer;
     TView view = TimeMonth;
-    // Repairs are read from the table kept of them, charges without the
+    // Repairs and requests are read from the tables kept of them, charges without the
     // records no grouping or filter reads; true: from the records themselves
     // with all their joins (to check the two agree).
     bool fromRecords = false;

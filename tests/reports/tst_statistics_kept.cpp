@@ -18,6 +18,7 @@ using R = TStatisticsRequest;
 
 namespace {
 const QString kKept = QStringLiteral("KEPT$REPAIRSTAT");
+const QString kKeptRequests = QStringLiteral("KEPT$REQUESTSTAT");
 
 // Every row of a table with its sums, the total row last.
 QStringList Rows(const TStatisticsTable& t)
@@ -170,7 +171,8 @@ private slots:
                     r.fromRecords = false;
                     QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &kept, &error), qPrintable(error));
                     TParams params;
-                    if (subject != R::Account) QVERIFY(TStatisticsData::Statement(r, &params).contains(kKept));
+                    if (subject != R::Account)
+                        QVERIFY(TStatisticsData::Statement(r, &params).contains(QLatin1String(TKeptTables::Prefix)));
                     r.fromRecords = true;
                     QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &records, &error), qPrintable(error));
                     const QString what = QStringLiteral("subject %1 value %2 group %3 view %4").arg(subject).arg(value).arg(group).arg(view);
@@ -215,6 +217,15 @@ private slots:
             << QStringList{"DELETE FROM ITEM WHERE CODE = 'E1'",
                            "INSERT INTO ITEM (CODE, NAME, UNIT, CATEGORY) VALUES ('E1', 'Printer 2', 'EA', 'CatN')"};
         QTest::newRow("an item's code") << QStringList{"UPDATE ITEM SET CODE = 'E2B' WHERE CODE = 'E2'"};
+        QTest::newRow("a new request, one answered by another repair, one deleted") << QStringList{
+            "INSERT INTO RECEPT (IINDEX, INSTALLCODE, CUSTOMERCODE, MAINTENANCECODE, ITEMCODE, RDATE) "
+            "VALUES (9, 'I3', 'C1', 'M4', 'E2', DATE '2024-12-30')",
+            "UPDATE RECEPT SET MAINTENANCECODE = 'M5', RDATE = DATE '2025-01-05' WHERE IINDEX = 1",
+            "UPDATE RECEPT SET MAINTENANCECODE = 'M2' WHERE IINDEX = 3", "DELETE FROM RECEPT WHERE IINDEX = 2"};
+        QTest::newRow("a request's installation, customer and item")
+            << QStringList{"UPDATE RECEPT SET INSTALLCODE = 'I3', CUSTOMERCODE = 'C2', ITEMCODE = 'E3' WHERE IINDEX = 1"};
+        QTest::newRow("the repair a request is answered by deleted")
+            << QStringList{"DELETE FROM MAINTENANCE WHERE CODE = 'M1'"};
         QTest::newRow("a name alone changes no kept row")
             << QStringList{"UPDATE ITEM SET NAME = 'Big copier' WHERE CODE = 'E2'",
                            "UPDATE CUSTOMER SET NAME = 'Gamma' WHERE CODE = 'C1'",
@@ -225,9 +236,12 @@ private slots:
     {
         QFETCH(QStringList, statements);
         QCOMPARE(KeptRows(DM->DBERP, kKept).size(), 9);
+        QCOMPARE(KeptRows(DM->DBERP, kKeptRequests).size(), 3);
         for (const QString& sql : statements) QVERIFY(Exec(sql));
-        const TKeptCheck c = CheckKept(DM->DBERP, kKept);
-        QCOMPARE(c.kept, c.filled);
+        for (const QString& table : {kKept, kKeptRequests}) {
+            const TKeptCheck c = CheckKept(DM->DBERP, table);
+            QCOMPARE(c.kept, c.filled);
+        }
     }
 
     // A save rolled back leaves the kept rows as they were; the routine that
@@ -250,8 +264,10 @@ private slots:
             QString code = QString::fromLatin1(change.first) == "ITEM" ? QStringLiteral("E2") : QStringLiteral("I2");
             QVERIFY2(DM->ChangeCodeEverywhere(change.first, "CODE", change.second, code, code + "-NEW", &error),
                      qPrintable(error));
-            const TKeptCheck c = CheckKept(DM->DBERP, kKept);
-            QCOMPARE(c.kept, c.filled);
+            for (const QString& table : {kKept, kKeptRequests}) {
+                const TKeptCheck c = CheckKept(DM->DBERP, table);
+                QCOMPARE(c.kept, c.filled);
+            }
         }
         QString repair = QStringLiteral("M4");
         QVERIFY2(DM->ChangeCodeEverywhere("MAINTENANCE", "CODE", "MAINTENANCECODE", repair, "M4-NEW", &error),
@@ -259,12 +275,18 @@ private slots:
         TKeptCheck c = CheckKept(DM->DBERP, kKept);
         QCOMPARE(c.kept, c.filled);
         QVERIFY(c.kept.join('\n').contains("M4-NEW|I3|"));
+        c = CheckKept(DM->DBERP, kKeptRequests);
+        QCOMPARE(c.kept, c.filled);
 
         // The optimisation fills the table anew: rows it lost come back.
         QVERIFY(Exec("DELETE FROM KEPT$REPAIRSTAT"));
+        QVERIFY(Exec("DELETE FROM KEPT$REQUESTSTAT"));
         QVERIFY2(DM->DataOptimize(&error), qPrintable(error));
         c = CheckKept(DM->DBERP, kKept);
         QCOMPARE(c.kept.size(), 9);
+        QCOMPARE(c.kept, c.filled);
+        c = CheckKept(DM->DBERP, kKeptRequests);
+        QCOMPARE(c.kept.size(), 3);
         QCOMPARE(c.kept, c.filled);
     }
 };
