@@ -185,6 +185,27 @@ private slots:
         QCOMPARE(nonEmpty > 0, start.year() != 2022);
     }
 
+    // A request whose own item is no longer its installation's: its category
+    // is that of the installation's item, as its equipment is, whether the
+    // view is filtered by category or not.
+    void requestCategoryIsTheInstallations()
+    {
+        QVERIFY(Exec("UPDATE RECEPT SET ITEMCODE = 'E1' WHERE IINDEX = 2"));   // I2 holds E2 (CatB)
+        R r;
+        r.subject = R::Reception;
+        r.group = R::ByCategory;
+        r.view = R::TimeYear;
+        SetPeriod(&r);
+        TStatisticsTable t;
+        QString error;
+        QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &t, &error), qPrintable(error));
+        QCOMPARE(Rows(t), (QStringList{"CatA:1.0000,0.0000,0.0000,1.0000", "CatB:0.0000,1.0000,0.0000,1.0000",
+                                       "TOTAL:1.0000,1.0000,0.0000,2.0000"}));
+        r.category = QStringLiteral("CatB");
+        QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &t, &error), qPrintable(error));
+        QCOMPARE(Rows(t), (QStringList{"CatB:0.0000,1.0000,0.0000,1.0000", "TOTAL:0.0000,1.0000,0.0000,1.0000"}));
+    }
+
     // Each way the records change what a kept row derives from, then the
     // kept table against a fresh fill.
     void keptThroughEverySave_data()
