@@ -55,28 +55,14 @@ struct TSubjectSql
     bool kept = false;
 };
 
-// The repair records are read from their kept table, which holds each one's
-// installation, item and period numbers already.
-// The requests too, from theirs: the customer, item, category and status of
-// their installation, the repair record's amounts, worker, job type and
-// status; the names a text filter reads are those of their own customer and item.
-TSubjectSql KeptRequests()
+// The repair records and the requests are read from their kept tables (K),
+// which hold each one's installation, item, category and period numbers
+// already under the same column names. A text filter reads the names of the
+// customer and item given: for a request, its own.
+TSubjectSql Kept(const QString& table, const QString& customerOfName, const QString& itemOfName)
 {
-    TSubjectSql s{QStringLiteral(" FROM KEPT$REQUESTSTAT K"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = K.RCUSTOMERCODE"),
-                  QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = K.RITEMCODE"), QStringLiteral("K.DAYNO"),
-                  QStringLiteral("K.PRICE"), QStringLiteral("K.TAX"), QStringLiteral("K.CUSTOMERCODE"), true};
-    s.itemCode = QStringLiteral("K.ITEMCODE");
-    s.columns = {QStringLiteral("K.CATEGORY"), QStringLiteral("K.JOBTYPE"), QStringLiteral("K.STATUS"),
-                 QStringLiteral("K.CURSTATUS")};
-    s.userName = QStringLiteral("K.USERNAME");
-    s.kept = true;
-    return s;
-}
-
-TSubjectSql KeptRepairs()
-{
-    TSubjectSql s{QStringLiteral(" FROM KEPT$REPAIRSTAT K"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = K.CUSTOMERCODE"),
-                  QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = K.ITEMCODE"), QStringLiteral("K.DAYNO"),
+    TSubjectSql s{QStringLiteral(" FROM %1 K").arg(table), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = K.") + customerOfName,
+                  QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = K.") + itemOfName, QStringLiteral("K.DAYNO"),
                   QStringLiteral("K.PRICE"), QStringLiteral("K.TAX"), QStringLiteral("K.CUSTOMERCODE"), true};
     s.itemCode = QStringLiteral("K.ITEMCODE");
     s.columns = {QStringLiteral("K.CATEGORY"), QStringLiteral("K.JOBTYPE"), QStringLiteral("K.STATUS"),
@@ -88,8 +74,10 @@ TSubjectSql KeptRepairs()
 
 TSubjectSql Subject(const TStatisticsRequest& r)
 {
-    if (r.subject == TStatisticsRequest::Maintenance && !r.fromRecords) return KeptRepairs();
-    if (r.subject == TStatisticsRequest::Reception && !r.fromRecords) return KeptRequests();
+    if (r.subject == TStatisticsRequest::Maintenance && !r.fromRecords)
+        return Kept(QStringLiteral("KEPT$REPAIRSTAT"), QStringLiteral("CUSTOMERCODE"), QStringLiteral("ITEMCODE"));
+    if (r.subject == TStatisticsRequest::Reception && !r.fromRecords)
+        return Kept(QStringLiteral("KEPT$REQUESTSTAT"), QStringLiteral("RCUSTOMERCODE"), QStringLiteral("RITEMCODE"));
     switch (r.subject) {
     case TStatisticsRequest::Install:
         return {QStringLiteral(" FROM INSTALLINF I"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"),
