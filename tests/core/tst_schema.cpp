@@ -4,6 +4,7 @@
 // missing a creation group gains it; a database the program's user may not
 // build is granted the right and built; a new installation gets its file.
 #include "core/db/Database.h"
+#include "core/db/KeptTables.h"
 #include "core/db/ScriptRunner.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -576,7 +577,7 @@ void TstSchema::newDatabaseHasTheStoredLayout()
 
     TDatabase& db = DM->DBERP;
     QVERIFY(db.Connect());
-    QCOMPARE(db.Tables().size(), 73);
+    QCOMPARE(db.Tables().size(), 73 + int(TKeptTables::Tables().size()));
     QCOMPARE(ReadLayout(db, false), ExpectedLayout(false));
     QCOMPARE(ReadIndexes(db), ExpectedIndexes());
     QCOMPARE(Rows(db, "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS RF "
@@ -792,7 +793,18 @@ void TstSchema::upgrades()
     QFETCH(QStringList, layoutChanges);
     auto env = NewEnv(true);
     QVERIFY2(env->Ok(), qPrintable(env->Error()));
-    QVERIFY(RunScript(prepare));
+    // An older database has none of the tables kept beside the records, nor
+    // their triggers on the records' tables: the start makes and fills them.
+    QVERIFY(DM->DBERP.Connect());
+    const QString dropKept =
+        Rows(DM->DBERP, "SELECT 'DROP TRIGGER ' || TRIM(RDB$TRIGGER_NAME) || ';' FROM RDB$TRIGGERS "
+                        "WHERE RDB$TRIGGER_NAME STARTING WITH 'KEPT$' ORDER BY 1")
+            .replace(QLatin1Char(','), QLatin1Char(' '))
+        + QLatin1Char(' ')
+        + Rows(DM->DBERP, "SELECT 'DROP TABLE ' || TRIM(RDB$RELATION_NAME) || ';' FROM RDB$RELATIONS "
+                          "WHERE RDB$RELATION_NAME STARTING WITH 'KEPT$' ORDER BY 1")
+              .replace(QLatin1Char(','), QLatin1Char(' '));
+    QVERIFY(RunScript(dropKept + prepare));
     DM->DBERP.Disconnect();
     QVERIFY(DM->DBERP.Connect());
 
@@ -806,6 +818,8 @@ void TstSchema::upgrades()
     }
     QCOMPARE(ReadLayout(db, true), ExpectedLayout(true, layoutChanges));
     QCOMPARE(ReadIndexes(db), ExpectedIndexes());
+    QCOMPARE(Rows(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'KEPT$'"),
+             QString::number(TKeptTables::Tables().size()));
 
     // The next start finds nothing left to do.
     const QStringList after = Snapshot(db);
@@ -843,7 +857,7 @@ void TstSchema::databaseOfAnotherOwnerIsGrantedAndBuilt()
     QVERIFY2(My->DataOpenClose(&error), qPrintable(error));
     QCOMPARE(db.User(), My->secrets.mainUser);   // back on the program's own login
     QVERIFY(db.Connect());
-    QCOMPARE(db.Tables().size(), 73);
+    QCOMPARE(db.Tables().size(), 73 + int(TKeptTables::Tables().size()));
     QCOMPARE(Rows(db, "SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STAFF'"),
              My->secrets.mainUser.toUpper());
     QCOMPARE(Rows(db, "SELECT CODE FROM STAFF"), QString("0"));
@@ -905,7 +919,7 @@ void TstSchema::testEnvironmentOffersTheSchema()
     auto env = NewEnv(true);
     QVERIFY2(env->Ok(), qPrintable(env->Error()));
     QVERIFY(DM->DBERP.Connected());
-    QCOMPARE(DM->DBERP.Tables().size(), 73);
+    QCOMPARE(DM->DBERP.Tables().size(), 73 + int(TKeptTables::Tables().size()));
     QCOMPARE(Rows(DM->DBERP, "SELECT CODE, NAME FROM STAFF"), QString("0|Admin"));
 }
 
