@@ -118,6 +118,16 @@ TStatisticsRequest::TGroup EffectiveGroup(const TStatisticsRequest& r)
     return r.group;
 }
 
+// The repairs or requests of a customer in a year mostly fall on days and
+// weeks of their own: grouped by customer and day or week, the groups are
+// about as many as the rows. The rows of the kept tables are then added up
+// here as they come, which spares the statement a sort of every row.
+bool SumsHere(const TStatisticsRequest& r)
+{
+    return !r.fromRecords && Subject(r).kept && EffectiveGroup(r) == TStatisticsRequest::ByCustomer
+           && (r.view == TStatisticsRequest::TimeDay || r.view == TStatisticsRequest::TimeWeek);
+}
+
 QString BucketExpr(TStatisticsRequest::TView view, const TSubjectSql& s)
 {
     if (s.kept) {
@@ -431,6 +441,9 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
     // Over a long period the repairs meet their installations in one hashed
     // pass over the installations instead of a look-up by key for each repair;
     // a short one keeps the look-ups.
+    if (SumsHere(r))
+        return QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + from + QStringLiteral(" WHERE ")
+               + where.join(QStringLiteral(" AND "));
     QString plan;
     if (r.subject == TStatisticsRequest::Maintenance && !s.kept && !textFilter && !joinsItems
         && FirstDay(r).daysTo(LastDay(r)) >= kHashJoinDays)
@@ -519,20 +532,34 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
     int nKeys = 0;
     while (nKeys < nAll && (nKeys == 0 || keySql[size_t(nKeys)].lookupTable.isEmpty())) ++nKeys;
     const bool time = r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance;
+    // Rows summed here come in no order, one a record: each finds its group by its code.
+    const bool here = SumsHere(r) && nKeys == 1;
+    QHash<QString, size_t> rowOf;
     QStringList last;
     while (q.next()) {
         QStringList keys;
         for (int i = 0; i < nKeys; ++i) keys << TDatabase::Text(q.value(i)).trimmed();
         for (int i = nKeys; i < nAll; ++i) keys << QString();
-        if (t.rows.empty() || keys != last) {
+        size_t at = t.rows.size() - 1;
+        if (here) {
+            const auto found = rowOf.constFind(keys.at(0));
+            if (found != rowOf.constEnd()) {
+                at = *found;
+            } else {
+                at = t.rows.size();
+                rowOf.insert(keys.at(0), at);
+                t.rows.push_back({keys, std::vector<TStaNumber>(width)});
+            }
+        } else if (t.rows.empty() || keys != last) {
             t.rows.push_back({keys, std::vector<TStaNumber>(width)});
             last = keys;
+            at = t.rows.size() - 1;
         }
         TStaNumber n;
         const QVariant v = q.value(nKeys + 1);
         if (time) n.days = TDatabase::Float(v);
         else n.money = TMoney::FromVariant(v);
-        TStatisticsRow& row = t.rows.back();
+        TStatisticsRow& row = t.rows[at];
         const auto it = columnOf.constFind(TDatabase::Int64(q.value(nKeys)));
         if (it != columnOf.constEnd()) {
             row.values[size_t(*it)] += n;
@@ -542,6 +569,10 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
         t.total.values.back() += n;
     }
     q.finish();
+    // In the order of their codes, as the statement orders its groups.
+    if (here)
+        std::sort(t.rows.begin(), t.rows.end(),
+                  [](const TStatisticsRow& a, const TStatisticsRow& b) { return a.keys.at(0) < b.keys.at(0); });
     for (int i = nKeys; i < nAll; ++i)
         if (!LookUpNames(db, keySql[size_t(i)], i - 1, i, &t.rows, error)) return false;
     *table = std::move(t);
