@@ -50,8 +50,8 @@ struct TSubjectSql
     QString itemCode = QStringLiteral("I.ITEMCODE");
     QString userName = QStringLiteral("M.USERNAME");
     TServiceColumns columns;
-    // Read from the kept table of repairs: the date is a day number and the
-    // period steps are its columns.
+    // Read from a kept table of repairs or requests: the date is a day
+    // number and the period steps are its columns.
     bool kept = false;
 };
 
@@ -532,6 +532,7 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
     int nKeys = 0;
     while (nKeys < nAll && (nKeys == 0 || keySql[size_t(nKeys)].lookupTable.isEmpty())) ++nKeys;
     const bool time = r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance;
+    const bool count = !time && r.value != TStatisticsRequest::Amount;
     // Rows summed here come in no order, one a record: each finds its group by its code.
     const bool here = SumsHere(r) && nKeys == 1;
     QHash<QString, size_t> rowOf;
@@ -558,6 +559,7 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
         TStaNumber n;
         const QVariant v = q.value(nKeys + 1);
         if (time) n.days = TDatabase::Float(v);
+        else if (count) n.money = TMoney::FromUnits(TDatabase::Int64(v) * TMoney::Scale);   // whole numbers
         else n.money = TMoney::FromVariant(v);
         TStatisticsRow& row = t.rows[at];
         const auto it = columnOf.constFind(TDatabase::Int64(q.value(nKeys)));
