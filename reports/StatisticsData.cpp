@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,13 @@ QString Four(int n)
 // reads them; the names of the groups are looked up once a group.
 struct TSubjectSql
 {
+    TSubjectSql(QString from_, QString customer_, QString item_, QString date_, QString price_, QString tax_,
+                QString customerCode_, bool hasMaintenance_)
+        : from(std::move(from_)), customer(std::move(customer_)), item(std::move(item_)), date(std::move(date_)),
+          price(std::move(price_)), tax(std::move(tax_)), customerCode(std::move(customerCode_)),
+          hasMaintenance(hasMaintenance_)
+    {
+    }
     QString from;       // the rows and the joins they always need
     QString customer;   // the join of CUSTOMER C
     QString item;       // the join of ITEM E
@@ -36,11 +44,41 @@ struct TSubjectSql
     QString tax;
     QString customerCode;   // the column of the customer code
     bool hasMaintenance = true;
+    // The rows alone, without the joins (none when they always need them).
+    QString own;
+    // The columns the groupings and filters read.
+    QString itemCode = QStringLiteral("I.ITEMCODE");
+    QString userName = QStringLiteral("M.USERNAME");
+    TServiceColumns columns;
+    // Read from a kept table of repairs or requests: the date is a day
+    // number and the period steps are its columns.
+    bool kept = false;
 };
 
-TSubjectSql Subject(TStatisticsRequest::TSubject s)
+// The repair records and the requests are read from their kept tables (K),
+// which hold each one's installation, item, category and period numbers
+// already under the same column names. A text filter reads the names of the
+// customer and item given: for a request, its own.
+TSubjectSql Kept(const QString& table, const QString& customerOfName, const QString& itemOfName)
 {
-    switch (s) {
+    TSubjectSql s{QStringLiteral(" FROM %1 K").arg(table), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = K.") + customerOfName,
+                  QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = K.") + itemOfName, QStringLiteral("K.DAYNO"),
+                  QStringLiteral("K.PRICE"), QStringLiteral("K.TAX"), QStringLiteral("K.CUSTOMERCODE"), true};
+    s.itemCode = QStringLiteral("K.ITEMCODE");
+    s.columns = {QStringLiteral("K.CATEGORY"), QStringLiteral("K.JOBTYPE"), QStringLiteral("K.STATUS"),
+                 QStringLiteral("K.CURSTATUS")};
+    s.userName = QStringLiteral("K.USERNAME");
+    s.kept = true;
+    return s;
+}
+
+TSubjectSql Subject(const TStatisticsRequest& r)
+{
+    if (r.subject == TStatisticsRequest::Maintenance && !r.fromRecords)
+        return Kept(QStringLiteral("KEPT$REPAIRSTAT"), QStringLiteral("CUSTOMERCODE"), QStringLiteral("ITEMCODE"));
+    if (r.subject == TStatisticsRequest::Reception && !r.fromRecords)
+        return Kept(QStringLiteral("KEPT$REQUESTSTAT"), QStringLiteral("RCUSTOMERCODE"), QStringLiteral("RITEMCODE"));
+    switch (r.subject) {
     case TStatisticsRequest::Install:
         return {QStringLiteral(" FROM INSTALLINF I"), QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = I.CUSTOMERCODE"),
                 QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("I.INSTALLDATE"),
@@ -63,11 +101,13 @@ TSubjectSql Subject(TStatisticsRequest::TSubject s)
     // Income: the charges of installations (102) and repairs (103), each with
     // the installation it was charged for, so that the groupings and filters
     // by equipment, category, job type and status mean the same as elsewhere.
-    return {QStringLiteral(" FROM ACCOUNT A LEFT JOIN MAINTENANCE M ON A.PSTYPE = 103 AND M.CODE = A.SOURCECODE"
+    TSubjectSql income{QStringLiteral(" FROM ACCOUNT A LEFT JOIN MAINTENANCE M ON A.PSTYPE = 103 AND M.CODE = A.SOURCECODE"
                            " LEFT JOIN INSTALLINF I ON I.CODE = IIF(A.PSTYPE = 102, A.SOURCECODE, M.INSTALLCODE)"),
             QStringLiteral(" LEFT JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE"),
             QStringLiteral(" LEFT JOIN ITEM E ON E.CODE = I.ITEMCODE"), QStringLiteral("A.ACCDATE"),
             QStringLiteral("A.PRICE"), QStringLiteral("A.TAX"), QStringLiteral("A.CUSTOMERCODE"), true};
+    income.own = QStringLiteral(" FROM ACCOUNT A");
+    return income;
 }
 
 TStatisticsRequest::TGroup EffectiveGroup(const TStatisticsRequest& r)
@@ -78,8 +118,30 @@ TStatisticsRequest::TGroup EffectiveGroup(const TStatisticsRequest& r)
     return r.group;
 }
 
-QString BucketExpr(TStatisticsRequest::TView view, const QString& d)
+// The repairs or requests of a customer in a year mostly fall on days and
+// weeks of their own: grouped by customer and day or week, the groups are
+// about as many as the rows. The rows of the kept tables are then added up
+// here as they come, which spares the statement a sort of every row.
+bool SumsHere(const TStatisticsRequest& r)
 {
+    return !r.fromRecords && Subject(r).kept && EffectiveGroup(r) == TStatisticsRequest::ByCustomer
+           && (r.view == TStatisticsRequest::TimeDay || r.view == TStatisticsRequest::TimeWeek);
+}
+
+QString BucketExpr(TStatisticsRequest::TView view, const TSubjectSql& s)
+{
+    if (s.kept) {
+        switch (view) {
+        case TStatisticsRequest::TimeYear: return QStringLiteral("K.MONTHNO / 100");
+        case TStatisticsRequest::TimeMonth: return QStringLiteral("K.MONTHNO");
+        case TStatisticsRequest::SumMonth: return QStringLiteral("MOD(K.MONTHNO, 100)");
+        case TStatisticsRequest::TimeWeek: return QStringLiteral("K.WEEKNO");
+        // Sunday 0 to Saturday 6, as the records' weekday gives it.
+        case TStatisticsRequest::SumWeek: return QStringLiteral("MOD(K.DAYNO - K.WEEKNO + 1, 7)");
+        case TStatisticsRequest::TimeDay: return QStringLiteral("K.DAYNO");
+        }
+    }
+    const QString& d = s.date;
     const QString days = QStringLiteral("DATEDIFF(DAY, DATE '2000-01-03', %1)").arg(d);
     switch (view) {
     case TStatisticsRequest::TimeYear: return QStringLiteral("EXTRACT(YEAR FROM %1)").arg(d);
@@ -174,20 +236,20 @@ struct TKeySql
 
 std::vector<TKeySql> Keys(const TStatisticsRequest& r)
 {
-    const TSubjectSql s = Subject(r.subject);
+    const TSubjectSql s = Subject(r);
     switch (EffectiveGroup(r)) {
     case TStatisticsRequest::ByCustomer:
         return {{QStringLiteral("CUSTOMERCODE"), s.customerCode, QStringLiteral("INSTALLINF"), {}, {}},
                 {QStringLiteral("CUSTOMERNAME"), QStringLiteral("C.NAME"), QStringLiteral("CUSTOMER"),
                  QStringLiteral("CUSTOMER"), QStringLiteral("NAME")}};
     case TStatisticsRequest::ByEquipment:
-        return {{QStringLiteral("EQUIPMENTCODE"), QStringLiteral("I.ITEMCODE"), QStringLiteral("INSTALLINF"), {}, {}},
+        return {{QStringLiteral("EQUIPMENTCODE"), s.itemCode, QStringLiteral("INSTALLINF"), {}, {}},
                 {QStringLiteral("EQUIPMENTNAME"), QStringLiteral("E.NAME"), QStringLiteral("EQUIPMENT"),
                  QStringLiteral("ITEM"), QStringLiteral("NAME")}};
     case TStatisticsRequest::ByCategory:
-        return {{QStringLiteral("CATEGORY"), QStringLiteral("E.CATEGORY"), QStringLiteral("EQUIPMENT"), {}, {}}};
+        return {{QStringLiteral("CATEGORY"), s.columns.category, QStringLiteral("EQUIPMENT"), {}, {}}};
     case TStatisticsRequest::ByWorker:
-        return {{QStringLiteral("USERNAME"), QStringLiteral("M.USERNAME"), QStringLiteral("MAINTENANCE"), {}, {}}};
+        return {{QStringLiteral("USERNAME"), s.userName, QStringLiteral("MAINTENANCE"), {}, {}}};
     }
     return {};
 }
@@ -198,6 +260,8 @@ QString ValueExpr(const TStatisticsRequest& r, const TSubjectSql& s)
         if (r.withTax) return QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0)").arg(s.price, s.tax);
         return QStringLiteral("COALESCE(%1, 0)").arg(s.price);
     }
+    if (r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance && s.kept)
+        return QStringLiteral("COALESCE(K.ENDAT, CURRENT_TIMESTAMP) - K.STARTAT");
     if (r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance)
         // Days from the start of the repair to its end, or to now while it has none.
         return QStringLiteral("COALESCE(M.ENDDATE + M.ENDTIME, CURRENT_TIMESTAMP) - (M.OCCURDATE + M.OCCURTIME)");
@@ -216,22 +280,22 @@ QStringList TTextFilter::Words(const QString& delimiter) const
     return words;
 }
 
-void TServiceFilter::AddConditions(bool hasMaintenance, QStringList* where, TParams* params) const
+void TServiceFilter::AddConditions(bool hasMaintenance, QStringList* where, TParams* params, const TServiceColumns& c) const
 {
     if (!category.isEmpty()) {
-        *where << QStringLiteral("E.CATEGORY = :Category");
+        *where << c.category + QStringLiteral(" = :Category");
         params->emplace_back(QStringLiteral(":Category"), category);
     }
     if (hasMaintenance && !jobType.isEmpty()) {
-        *where << QStringLiteral("M.JOBTYPE = :JobType");
+        *where << c.jobType + QStringLiteral(" = :JobType");
         params->emplace_back(QStringLiteral(":JobType"), jobType);
     }
     if (hasMaintenance && mStatus >= 0) {
-        *where << QStringLiteral("M.STATUS = :MStatus");
+        *where << c.mStatus + QStringLiteral(" = :MStatus");
         params->emplace_back(QStringLiteral(":MStatus"), mStatus);
     }
     if (curStatus >= 0) {
-        *where << QStringLiteral("I.CURSTATUS = :CurStatus");
+        *where << c.curStatus + QStringLiteral(" = :CurStatus");
         params->emplace_back(QStringLiteral(":CurStatus"), curStatus);
     }
 }
@@ -307,13 +371,18 @@ QString TStatisticsData::TextCondition(const TTextFilter& f, const std::vector<s
 
 QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
 {
-    const TSubjectSql s = Subject(r.subject);
+    const TSubjectSql s = Subject(r);
     const std::vector<TKeySql> keys = Keys(r);
     QStringList where{s.date + QStringLiteral(" BETWEEN :StartDay AND :EndDay")};
-    params->emplace_back(QStringLiteral(":StartDay"), FirstDay(r));
-    params->emplace_back(QStringLiteral(":EndDay"), LastDay(r));
+    if (s.kept) {
+        params->emplace_back(QStringLiteral(":StartDay"), kBaseMonday.daysTo(FirstDay(r)));
+        params->emplace_back(QStringLiteral(":EndDay"), kBaseMonday.daysTo(LastDay(r)));
+    } else {
+        params->emplace_back(QStringLiteral(":StartDay"), FirstDay(r));
+        params->emplace_back(QStringLiteral(":EndDay"), LastDay(r));
+    }
     if (r.subject == TStatisticsRequest::Account) where << QStringLiteral("A.PSTYPE IN (102, 103)");
-    r.AddConditions(s.hasMaintenance, &where, params);
+    r.AddConditions(s.hasMaintenance, &where, params, s.columns);
     const auto columns = KeyColumns(r);
     bool textFilter = false;
     for (const auto& [f, prefix] : {std::pair{&r.filter1, "F1_"}, std::pair{&r.filter2, "F2_"}}) {
@@ -326,9 +395,12 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
     // Categories are grouped by the installations' item codes first, so that
     // the items are joined to a few hundred groups instead of every row; the
     // groups of one category are added up after that.
-    const bool byItemFirst = EffectiveGroup(r) == TStatisticsRequest::ByCategory && !textFilter && r.category.isEmpty();
-    const bool joinsItems = textFilter || !r.category.isEmpty()
-                            || (EffectiveGroup(r) == TStatisticsRequest::ByCategory && !byItemFirst);
+    // The kept repairs hold their category.
+    const bool byItemFirst =
+        !s.kept && EffectiveGroup(r) == TStatisticsRequest::ByCategory && !textFilter && r.category.isEmpty();
+    const bool joinsItems = textFilter
+                            || (!s.kept && (!r.category.isEmpty()
+                                            || (EffectiveGroup(r) == TStatisticsRequest::ByCategory && !byItemFirst)));
 
     // The rows are grouped by their codes; names are looked up for the groups.
     QStringList inner, grouped, outer, order;
@@ -349,7 +421,7 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
         outer << QStringLiteral("G.") + k;
         order << QStringLiteral("G.") + k;
     }
-    inner << BucketExpr(r.view, s.date) + QStringLiteral(" B") << ValueExpr(r, s) + QStringLiteral(" V");
+    inner << BucketExpr(r.view, s) + QStringLiteral(" B") << ValueExpr(r, s) + QStringLiteral(" V");
     grouped << QStringLiteral("B");
     if (byItemFirst) {
         outer << QStringLiteral("G.B") << QStringLiteral("SUM(G.V) V");
@@ -359,14 +431,21 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
         order << QStringLiteral("G.B");
     }
 
-    QString from = s.from;
+    // A charge meets at most one repair and one installation, by their keys:
+    // when no grouping or filter reads them, the charges alone give the same rows.
+    const bool ownRows = !s.own.isEmpty() && !r.fromRecords && !textFilter && !joinsItems && EffectiveGroup(r) == TStatisticsRequest::ByCustomer
+                         && r.jobType.isEmpty() && r.mStatus < 0 && r.curStatus < 0;
+    QString from = ownRows ? s.own : s.from;
     if (textFilter) from += s.customer;
     if (joinsItems) from += s.item;
     // Over a long period the repairs meet their installations in one hashed
     // pass over the installations instead of a look-up by key for each repair;
     // a short one keeps the look-ups.
+    if (SumsHere(r))
+        return QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + from + QStringLiteral(" WHERE ")
+               + where.join(QStringLiteral(" AND "));
     QString plan;
-    if (r.subject == TStatisticsRequest::Maintenance && !textFilter && !joinsItems
+    if (r.subject == TStatisticsRequest::Maintenance && !s.kept && !textFilter && !joinsItems
         && FirstDay(r).daysTo(LastDay(r)) >= kHashJoinDays)
         plan = QStringLiteral(" PLAN HASH (M INDEX (MAINTENANCE_C), I NATURAL)");
     return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
@@ -453,20 +532,36 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
     int nKeys = 0;
     while (nKeys < nAll && (nKeys == 0 || keySql[size_t(nKeys)].lookupTable.isEmpty())) ++nKeys;
     const bool time = r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance;
+    const bool count = !time && r.value != TStatisticsRequest::Amount;
+    // Rows summed here come in no order, one a record: each finds its group by its code.
+    const bool here = SumsHere(r) && nKeys == 1;
+    QHash<QString, size_t> rowOf;
     QStringList last;
     while (q.next()) {
         QStringList keys;
         for (int i = 0; i < nKeys; ++i) keys << TDatabase::Text(q.value(i)).trimmed();
         for (int i = nKeys; i < nAll; ++i) keys << QString();
-        if (t.rows.empty() || keys != last) {
+        size_t at = t.rows.size() - 1;
+        if (here) {
+            const auto found = rowOf.constFind(keys.at(0));
+            if (found != rowOf.constEnd()) {
+                at = *found;
+            } else {
+                at = t.rows.size();
+                rowOf.insert(keys.at(0), at);
+                t.rows.push_back({keys, std::vector<TStaNumber>(width)});
+            }
+        } else if (t.rows.empty() || keys != last) {
             t.rows.push_back({keys, std::vector<TStaNumber>(width)});
             last = keys;
+            at = t.rows.size() - 1;
         }
         TStaNumber n;
         const QVariant v = q.value(nKeys + 1);
         if (time) n.days = TDatabase::Float(v);
+        else if (count) n.money = TMoney::FromUnits(TDatabase::Int64(v) * TMoney::Scale);   // whole numbers
         else n.money = TMoney::FromVariant(v);
-        TStatisticsRow& row = t.rows.back();
+        TStatisticsRow& row = t.rows[at];
         const auto it = columnOf.constFind(TDatabase::Int64(q.value(nKeys)));
         if (it != columnOf.constEnd()) {
             row.values[size_t(*it)] += n;
@@ -476,6 +571,10 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
         t.total.values.back() += n;
     }
     q.finish();
+    // In the order of their codes, as the statement orders its groups.
+    if (here)
+        std::sort(t.rows.begin(), t.rows.end(),
+                  [](const TStatisticsRow& a, const TStatisticsRow& b) { return a.keys.at(0) < b.keys.at(0); });
     for (int i = nKeys; i < nAll; ++i)
         if (!LookUpNames(db, keySql[size_t(i)], i - 1, i, &t.rows, error)) return false;
     *table = std::move(t);

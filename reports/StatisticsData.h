@@ -38,6 +38,15 @@ struct TTextFilter
     QStringList Words(const QString& delimiter = QStringLiteral(" ")) const;
 };
 
+// The columns the category, job type and status filters test.
+struct TServiceColumns
+{
+    QString category = QStringLiteral("E.CATEGORY");
+    QString jobType = QStringLiteral("M.JOBTYPE");
+    QString mStatus = QStringLiteral("M.STATUS");
+    QString curStatus = QStringLiteral("I.CURSTATUS");
+};
+
 // What the statistics and the history search both filter by: the period and
 // the category, job type, status and free-text filters.
 struct TServiceFilter
@@ -56,9 +65,10 @@ struct TServiceFilter
 
     QDate LastDay() const { return dayOnly ? startDate : endDate; }
     // The conditions of the category, job type and status filters over the
-    // aliases E (item), M (repair record) and I (installation), with their
-    // values bound; the repair's own filters only where the rows have one.
-    void AddConditions(bool hasMaintenance, QStringList* where, TParams* params) const;
+    // given columns (by default of the aliases E item, M repair record and I
+    // installation), with their values bound; the repair's own filters only
+    // where the rows have one.
+    void AddConditions(bool hasMaintenance, QStringList* where, TParams* params, const TServiceColumns& columns = TServiceColumns()) const;
 };
 
 // One pivot table of the service history: a row per group, a column per period step.
@@ -74,6 +84,10 @@ struct TStatisticsRequest : TServiceFilter
     bool withTax = false;
     TGroup group = ByCustomer;
     TView view = TimeMonth;
+    // Repairs and requests are read from the tables kept of them, charges without the
+    // records no grouping or filter reads; true: from the records themselves
+    // with all their joins (to check the two agree).
+    bool fromRecords = false;
 };
 
 // A number of the table: a count or an amount held exactly, or a repair time in days.

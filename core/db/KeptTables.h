@@ -48,3 +48,5 @@ public:
 // in KeptTables.cpp.
 // The search texts of the main window's lists (KeptLists.cpp).
 std::vector<TKeptTable> ListsKeptTables();
+// The repair statistics (KeptStatistics.cpp).
+std::vector<TKeptTable> StatisticsKeptTables();

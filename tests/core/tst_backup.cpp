@@ -436,8 +436,11 @@ private slots:
     void aFailedOptimizationDeletesNothing()
     {
         AddCustomer("", "empty");
-        // A table the optimisation deletes from is gone: it fails on the way.
-        QVERIFY(Db().Exec("DROP TABLE DEPOSIT"));
+        // The triggers that keep tables beside the records read the repairs: they go first.
+        for (const QString& trigger :
+             Rows(Db(), "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'KEPT$'"))
+            QVERIFY(Db().Exec("DROP TRIGGER " + trigger));
+        QVERIFY(Db().Exec("DROP TABLE MAINTENANCE"));
         TMessageRecorder rec;
         DM->CreateDataActions(DM);
         rec.Answer(QMessageBox::Yes);
