@@ -61,11 +61,17 @@ bool TKeptTables::CreateMissing(TScriptRunner& run, const QStringList& existing,
     for (const TKeptTable& t : tables) {
         if (existing.contains(t.name.toUpper())) continue;
         if (db.InTransaction() && !db.Commit(error)) return false;
-        // Each statement commits on its own: the table is there for its
-        // indexes and triggers, and all of them for the fill.
-        bool made = true;
-        for (const QString& sql : t.create)
-            if (made && !run.ExecuteStatement(sql, error)) made = false;
+        // The table is committed first, so that its indexes and triggers
+        // can name it; they follow in one transaction, and all of them are
+        // there for the fill.
+        bool made = !t.create.isEmpty() && run.ExecuteStatement(t.create.first(), error);
+        if (made && t.create.size() > 1) {
+            TDatabase::TTransaction tx(db);
+            made = tx.Started();
+            for (int i = 1; made && i < t.create.size(); ++i) made = run.ExecuteStatement(t.create.at(i), error);
+            made = made && tx.Commit(error);
+            if (!made && error && error->isEmpty()) *error = tx.Error().isEmpty() ? db.LastError() : tx.Error();
+        }
         bool filled = false;
         {
             // A fill reads every record once and waits for no lock: the
