@@ -67,6 +67,12 @@ QStringList TAccountData::ParseCustomerCodes(const QString& text)
 QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
                                  bool* needsCustomer)
 {
+    return FilterConditions(f, params, periodColumn, needsCustomer, false);
+}
+
+QString TAccountData::FilterConditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
+                                       bool* needsCustomer, bool kept)
+{
     QStringList where;
     if (needsCustomer) *needsCustomer = false;
     QStringList kinds;
@@ -80,7 +86,10 @@ QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const
         params->emplace_back(QStringLiteral(":PSTART"), f.startDay);
         params->emplace_back(QStringLiteral(":PEND"), f.endDay);
     }
-    if (f.status == 0) where << QStringLiteral("COALESCE(A.CLOSING, 1) <> 0 AND A.PRICE + A.TAX <> 0");
+    // The kept rows hold the status as a number: 0 nothing charged, 1 closed, 2 open.
+    if (kept) where << (f.status == 0 ? QStringLiteral("A.STATE = 2") : f.status == 1 ? QStringLiteral("A.STATE = 1")
+                                                                                       : QStringLiteral("A.STATE > 0"));
+    else if (f.status == 0) where << QStringLiteral("COALESCE(A.CLOSING, 1) <> 0 AND A.PRICE + A.TAX <> 0");
     else if (f.status == 1) where << QStringLiteral("A.CLOSING = 0 AND A.PRICE + A.TAX <> 0");
     else where << QStringLiteral("A.PRICE + A.TAX <> 0");
     if (!f.groupValue.isEmpty()) {
@@ -108,7 +117,7 @@ QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const
 }
 
 bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int summaryType, TByCustomer* out,
-                                  QString* error)
+                                  QString* error, bool fromRecords)
 {
     *out = TByCustomer();
     const QString typeColumn = summaryType == 1 ? QStringLiteral("DEPTYPE")
@@ -123,10 +132,7 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
 
     TParams params;
     bool needsCustomer = false;
-    const QString where = Conditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer);
-    // Grouped by kind first: the engine then sorts the charges of the period
-    // once instead of walking the index of a customer's charges row by row,
-    // which is slower over a long period. The rows are put in order below.
+    const QString where = FilterConditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer, !fromRecords);
     // The customer is joined only when the filter names its columns; names
     // and groups are read once and matched below.
     const QString customerJoin = needsCustomer ? QStringLiteral("JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ") : QString();
@@ -143,12 +149,20 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         customers.insert(r.customerCode, r);
     }
     q.finish();
-    if (!db.Exec(q,
-                 QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
-                                "GROUP BY A.PSTYPE, A.CUSTOMERCODE")
-                     .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where),
-                 params, error))
-        return false;
+    // The charges of the period by kind and customer. The kept rows hold each
+    // charge already converted with its payments' sums: one pass over a
+    // narrow table. From the records: grouped by kind first, the engine then
+    // sorts the charges of the period once instead of walking the index of a
+    // customer's charges row by row, which is slower over a long period.
+    const QString charges =
+        fromRecords
+            ? QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
+                             "GROUP BY A.PSTYPE, A.CUSTOMERCODE")
+                  .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where)
+            : QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(A.PRICE), SUM(A.TAX), SUM(A.PAID), SUM(A.PTAX) "
+                             "FROM KEPT$COLLECTION A %1WHERE %2 GROUP BY A.PSTYPE, A.CUSTOMERCODE")
+                  .arg(customerJoin, where);
+    if (!db.Exec(q, charges, params, error)) return false;
     while (q.next()) {
         const auto c = customers.constFind(TDatabase::Text(q.value(0)).trimmed());
         if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
@@ -156,6 +170,10 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         r.psType = TDatabase::Int(q.value(1));
         r.price = TMoney::FromVariant(q.value(2));
         r.tax = TMoney::FromVariant(q.value(3));
+        if (!fromRecords) {
+            r.paid = TMoney::FromVariant(q.value(4));
+            r.paidTax = TMoney::FromVariant(q.value(5));
+        }
         r.breakdown.assign(size_t(nb), TMoney());
         out->rows.push_back(r);
     }
@@ -169,10 +187,103 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     for (int i = 0; i < int(out->rows.size()); ++i)
         rowOf.insert(Key(out->rows[size_t(i)].customerCode, out->rows[size_t(i)].psType), i);
 
+    if (fromRecords) {
+        if (!LoadPaidFromRecords(db, typeColumn, out->breakdownValues, customerJoin, where, params, rowOf, &out->rows,
+                                 error))
+            return false;
+    } else if (nb > 0) {
+        // The breakdown from the kept rows per charge and payment type.
+        QHash<QString, int> column;
+        for (int i = 0; i < nb; ++i) column.insert(out->breakdownValues.at(i), i);
+        TParams typeParams = params;
+        typeParams.emplace_back(QStringLiteral(":KIND"), summaryType);
+        if (!db.Exec(q,
+                     QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, A.TYPEVALUE, SUM(A.AMOUNT) FROM KEPT$COLLECTIONPAY A "
+                                    "%1WHERE A.KIND = :KIND AND %2 GROUP BY A.PSTYPE, A.CUSTOMERCODE, A.TYPEVALUE")
+                         .arg(customerJoin, where),
+                     typeParams, error))
+            return false;
+        while (q.next()) {
+            const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
+            const auto col = column.constFind(TDatabase::Text(q.value(2)));
+            if (it == rowOf.constEnd() || col == column.constEnd()) continue;
+            out->rows[size_t(*it)].breakdown[size_t(*col)] = TMoney::FromVariant(q.value(3));
+        }
+    }
+
+    if (!fromRecords && !AddPendingPayments(db, summaryType, out->breakdownValues, customerJoin, where, params, rowOf,
+                                            &out->rows, error))
+        return false;
+
+    TCustomerRow& t = out->totals;
+    t.breakdown.assign(size_t(nb), TMoney());
+    for (const TCustomerRow& r : out->rows) {
+        t.price += r.price;
+        t.tax += r.tax;
+        t.paid += r.paid;
+        t.paidTax += r.paidTax;
+        for (int i = 0; i < nb; ++i) t.breakdown[size_t(i)] += r.breakdown[size_t(i)];
+    }
+    return true;
+}
+
+bool TAccountData::AddPendingPayments(TDatabase& db, int summaryType, const QStringList& breakdownValues,
+                                      const QString& customerJoin, const QString& where, const TParams& params,
+                                      const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error)
+{
+    // A payment stored while another action ran on its charge waits in a row
+    // of its own for the charge's next save. Such charges are few: each is
+    // converted anew with its waiting rows, and the difference to what its
+    // kept row says is added.
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q,
+                 QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, CAST((A.PAIDRAW + X.PAID) * A.RATE AS NUMERIC(18,4)) - A.PAID, "
+                                "CAST((A.PTAXRAW + X.PTAX) * A.RATE AS NUMERIC(18,4)) - A.PTAX FROM KEPT$COLLECTION A JOIN "
+                                "(SELECT ACCIINDEX, SUM(DEPOSIT) AS PAID, SUM(TAX) AS PTAX FROM KEPT$COLLECTIONDELTA "
+                                "GROUP BY ACCIINDEX) X ON X.ACCIINDEX = A.IINDEX %1WHERE %2")
+                     .arg(customerJoin, where),
+                 params, error))
+        return false;
+    while (q.next()) {
+        const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
+        if (it == rowOf.constEnd()) continue;
+        (*rows)[size_t(*it)].paid += TMoney::FromVariant(q.value(2));
+        (*rows)[size_t(*it)].paidTax += TMoney::FromVariant(q.value(3));
+    }
+    if (breakdownValues.isEmpty()) return true;
+    QHash<QString, int> column;
+    for (int i = 0; i < int(breakdownValues.size()); ++i) column.insert(breakdownValues.at(i), i);
+    TParams typeParams = params;
+    typeParams.emplace_back(QStringLiteral(":KIND"), summaryType);
+    const QString typeColumn = summaryType == 1 ? QStringLiteral("DEPTYPE") : QStringLiteral("SRCTYPE");
+    if (!db.Exec(q,
+                 QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, X.TYPEVALUE, CAST((COALESCE(P.RAW, 0) + X.PAID) * A.RATE "
+                                "AS NUMERIC(18,4)) - COALESCE(P.AMOUNT, 0) FROM KEPT$COLLECTION A JOIN "
+                                "(SELECT ACCIINDEX, COALESCE(%1, '') AS TYPEVALUE, SUM(DEPOSIT) AS PAID FROM KEPT$COLLECTIONDELTA "
+                                "GROUP BY 1, 2) X ON X.ACCIINDEX = A.IINDEX LEFT JOIN KEPT$COLLECTIONPAY P ON "
+                                "P.ACCIINDEX = X.ACCIINDEX AND P.KIND = :KIND AND P.TYPEVALUE = X.TYPEVALUE %2WHERE %3")
+                     .arg(typeColumn, customerJoin, where),
+                 typeParams, error))
+        return false;
+    while (q.next()) {
+        const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
+        const auto col = column.constFind(TDatabase::Text(q.value(2)));
+        if (it == rowOf.constEnd() || col == column.constEnd()) continue;
+        (*rows)[size_t(*it)].breakdown[size_t(*col)] += TMoney::FromVariant(q.value(3));
+    }
+    return true;
+}
+
+bool TAccountData::LoadPaidFromRecords(TDatabase& db, const QString& typeColumn, const QStringList& breakdownValues,
+                                       const QString& customerJoin, const QString& where, const TParams& params,
+                                       const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows,
+                                       QString* error)
+{
     // Payments of the same charges, by customer and kind; each breakdown
     // value is converted by the charge's rate like the paid column beside it.
     // Each charge's payments are summed first and then converted by its rate,
     // the sums joined to the charges in one pass.
+    const int nb = int(breakdownValues.size());
     QString inner = QStringLiteral("SELECT D.ACCIINDEX, SUM(D.DEPOSIT) AS PAID, SUM(D.TAX) AS PTAX");
     QString pay = QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2)")
                       .arg(Conv(QStringLiteral("P.PAID")), Conv(QStringLiteral("P.PTAX")));
@@ -183,29 +294,20 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
                      .arg(typeColumn, p)
                      .arg(i);
         pay += QStringLiteral(", SUM(%1)").arg(Conv(QStringLiteral("P.B%1").arg(i)));
-        payParams.emplace_back(p, TMyTables::TextParam(out->breakdownValues.at(i)));
+        payParams.emplace_back(p, TMyTables::TextParam(breakdownValues.at(i)));
     }
     pay += QStringLiteral(" FROM ACCOUNT A JOIN (%1 FROM DEPOSIT D GROUP BY D.ACCIINDEX) P ON P.ACCIINDEX = A.IINDEX + 0 "
                           "%2WHERE %3 GROUP BY A.PSTYPE, A.CUSTOMERCODE")
                .arg(inner, customerJoin, where);
+    QSqlQuery q = db.NewQuery();
     if (!db.Exec(q, pay, payParams, error)) return false;
     while (q.next()) {
         const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
         if (it == rowOf.constEnd()) continue;
-        TCustomerRow& r = out->rows[size_t(*it)];
+        TCustomerRow& r = (*rows)[size_t(*it)];
         r.paid = TMoney::FromVariant(q.value(2));
         r.paidTax = TMoney::FromVariant(q.value(3));
         for (int i = 0; i < nb; ++i) r.breakdown[size_t(i)] = TMoney::FromVariant(q.value(4 + i));
-    }
-
-    TCustomerRow& t = out->totals;
-    t.breakdown.assign(size_t(nb), TMoney());
-    for (const TCustomerRow& r : out->rows) {
-        t.price += r.price;
-        t.tax += r.tax;
-        t.paid += r.paid;
-        t.paidTax += r.paidTax;
-        for (int i = 0; i < nb; ++i) t.breakdown[size_t(i)] += r.breakdown[size_t(i)];
     }
     return true;
 }

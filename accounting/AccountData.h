@@ -5,6 +5,7 @@
 #include "core/db/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -82,8 +83,10 @@ public:
                               const QString& periodColumn = QStringLiteral("A.ACCDATE"), bool* needsCustomer = nullptr);
 
     // summaryType 0 none, 1 by payment account (DEPTYPE), 2 by contra account (SRCTYPE).
+    // Read from the kept sums of each charge; fromRecords reads the charges
+    // and payments themselves (the same rows and sums, slower).
     static bool LoadByCustomer(TDatabase& db, const TAccountFilter& f, int summaryType, TByCustomer* out,
-                               QString* error);
+                               QString* error, bool fromRecords = false);
     // The charges of one customer and kind under the period and status, with
     // the carried-over sums of the older charges when the period applies.
     static bool LoadDetail(TDatabase& db, const TAccountFilter& f, int psType, const QString& customerCode,
@@ -99,6 +102,18 @@ public:
     // one transaction; *closed the number of charges closed.
     static bool BatchClosing(TDatabase& db, int* closed, QString* error);
 
+private:
+    // The conditions over the records (ACCOUNT A) or over the kept rows of each charge.
+    static QString FilterConditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
+                                    bool* needsCustomer, bool kept);
+    static bool AddPendingPayments(TDatabase& db, int summaryType, const QStringList& breakdownValues,
+                                   const QString& customerJoin, const QString& where, const TParams& params,
+                                   const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error);
+    static bool LoadPaidFromRecords(TDatabase& db, const QString& typeColumn, const QStringList& breakdownValues,
+                                    const QString& customerJoin, const QString& where, const TParams& params,
+                                    const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error);
+
+public:
     // The distinct GROUP2 (group2) or GROUP1 values of the active customers and vendors.
     static bool LoadGroups(TDatabase& db, bool group2, QStringList* values, QString* error);
 

@@ -7,7 +7,7 @@
 
 namespace {
 using TKeptPart = std::vector<TKeptTable> (*)();
-const std::vector<TKeptPart> kParts = {};
+const std::vector<TKeptPart> kParts = {&CollectionsKeptTables};
 }
 
 const std::vector<TKeptTable>& TKeptTables::Tables()

@@ -46,3 +46,4 @@ public:
 
 // The kept tables of each part of the program, each in its own file, listed
 // in KeptTables.cpp.
+std::vector<TKeptTable> CollectionsKeptTables();

@@ -4,6 +4,7 @@
 // missing a creation group gains it; a database the program's user may not
 // build is granted the right and built; a new installation gets its file.
 #include "core/db/Database.h"
+#include "core/db/KeptTables.h"
 #include "core/db/ScriptRunner.h"
 #include "core/UnitDM.h"
 #include "core/UnitMy.h"
@@ -17,6 +18,14 @@
 #include <memory>
 
 namespace {
+// The record tables of a database, the program's kept tables left out.
+int RecordTableCount(TDatabase& db)
+{
+    int n = 0;
+    for (const QString& t : db.Tables())
+        if (!TKeptTables::IsKept(t)) ++n;
+    return n;
+}
 
 // The stored format, table by table: "TABLE group: COLUMN TYPE [=default]
 // [NN] [PK]; ..." (continuation lines are indented). Written from the format's
@@ -576,7 +585,7 @@ void TstSchema::newDatabaseHasTheStoredLayout()
 
     TDatabase& db = DM->DBERP;
     QVERIFY(db.Connect());
-    QCOMPARE(db.Tables().size(), 73);
+    QCOMPARE(RecordTableCount(db), 73);
     QCOMPARE(ReadLayout(db, false), ExpectedLayout(false));
     QCOMPARE(ReadIndexes(db), ExpectedIndexes());
     QCOMPARE(Rows(db, "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS RF "
@@ -843,7 +852,7 @@ void TstSchema::databaseOfAnotherOwnerIsGrantedAndBuilt()
     QVERIFY2(My->DataOpenClose(&error), qPrintable(error));
     QCOMPARE(db.User(), My->secrets.mainUser);   // back on the program's own login
     QVERIFY(db.Connect());
-    QCOMPARE(db.Tables().size(), 73);
+    QCOMPARE(RecordTableCount(db), 73);
     QCOMPARE(Rows(db, "SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STAFF'"),
              My->secrets.mainUser.toUpper());
     QCOMPARE(Rows(db, "SELECT CODE FROM STAFF"), QString("0"));
@@ -905,7 +914,7 @@ void TstSchema::testEnvironmentOffersTheSchema()
     auto env = NewEnv(true);
     QVERIFY2(env->Ok(), qPrintable(env->Error()));
     QVERIFY(DM->DBERP.Connected());
-    QCOMPARE(DM->DBERP.Tables().size(), 73);
+    QCOMPARE(RecordTableCount(DM->DBERP), 73);
     QCOMPARE(Rows(DM->DBERP, "SELECT CODE, NAME FROM STAFF"), QString("0|Admin"));
 }
 
