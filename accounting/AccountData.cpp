@@ -13,10 +13,10 @@
 namespace {
 // A charge's amount in the default currency by its own rate (a FLOAT column:
 // only its first six decimals count), exact to 1/10000.
-QString Conv(const QString& amount)
+QString Conv(const QString& amount, const QString& rate = QStringLiteral("A.EXCHANGERATE"))
 {
-    return QStringLiteral("CAST(%1 * CAST(CAST(A.EXCHANGERATE AS NUMERIC(18,6)) AS DOUBLE PRECISION) AS NUMERIC(18,4))")
-        .arg(amount);
+    return QStringLiteral("CAST(%1 * CAST(CAST(%2 AS NUMERIC(18,6)) AS DOUBLE PRECISION) AS NUMERIC(18,4))")
+        .arg(amount, rate);
 }
 
 // The documents a charge comes from, for the summary of each row.
@@ -86,10 +86,12 @@ QString TAccountData::FilterConditions(const TAccountFilter& f, TParams* params,
         params->emplace_back(QStringLiteral(":PSTART"), f.startDay);
         params->emplace_back(QStringLiteral(":PEND"), f.endDay);
     }
-    // The kept rows hold the status as a number: 0 nothing charged, 1 closed, 2 open.
-    if (kept) where << (f.status == 0 ? QStringLiteral("A.STATE = 2") : f.status == 1 ? QStringLiteral("A.STATE = 1")
-                                                                                       : QStringLiteral("A.STATE > 0"));
-    else if (f.status == 0) where << QStringLiteral("COALESCE(A.CLOSING, 1) <> 0 AND A.PRICE + A.TAX <> 0");
+    // The kept rows hold the status as a number, 1 closed, 2 open, and no
+    // charge of nothing.
+    if (kept) {
+        if (f.status == 0) where << QStringLiteral("A.STATE = 2");
+        else if (f.status == 1) where << QStringLiteral("A.STATE = 1");
+    } else if (f.status == 0) where << QStringLiteral("COALESCE(A.CLOSING, 1) <> 0 AND A.PRICE + A.TAX <> 0");
     else if (f.status == 1) where << QStringLiteral("A.CLOSING = 0 AND A.PRICE + A.TAX <> 0");
     else where << QStringLiteral("A.PRICE + A.TAX <> 0");
     if (!f.groupValue.isEmpty()) {
@@ -132,7 +134,8 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
 
     TParams params;
     bool needsCustomer = false;
-    const QString where = FilterConditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer, !fromRecords);
+    QString where = FilterConditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer, !fromRecords);
+    if (where.isEmpty()) where = QStringLiteral("1 = 1");
     // The customer is joined only when the filter names its columns; names
     // and groups are read once and matched below.
     const QString customerJoin = needsCustomer ? QStringLiteral("JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ") : QString();
@@ -231,45 +234,78 @@ bool TAccountData::AddPendingPayments(TDatabase& db, int summaryType, const QStr
                                       const QString& customerJoin, const QString& where, const TParams& params,
                                       const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error)
 {
-    // A payment stored while another action ran on its charge waits in a row
-    // of its own for the charge's next save. Such charges are few: each is
-    // converted anew with its waiting rows, and the difference to what its
-    // kept row says is added.
+    // A payment stored while another action ran on its charge marks the
+    // charge until the charge's next save. Such charges are few (mostly none):
+    // their payments are read from the records, converted as above, and put
+    // in place of what their kept rows say.
     QSqlQuery q = db.NewQuery();
-    if (!db.Exec(q,
-                 QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, CAST((A.PAIDRAW + X.PAID) * A.RATE AS NUMERIC(18,4)) - A.PAID, "
-                                "CAST((A.PTAXRAW + X.PTAX) * A.RATE AS NUMERIC(18,4)) - A.PTAX FROM KEPT$COLLECTION A JOIN "
-                                "(SELECT ACCIINDEX, SUM(DEPOSIT) AS PAID, SUM(TAX) AS PTAX FROM KEPT$COLLECTIONDELTA "
-                                "GROUP BY ACCIINDEX) X ON X.ACCIINDEX = A.IINDEX %1WHERE %2")
-                     .arg(customerJoin, where),
-                 params, error))
-        return false;
-    while (q.next()) {
-        const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
-        if (it == rowOf.constEnd()) continue;
-        (*rows)[size_t(*it)].paid += TMoney::FromVariant(q.value(2));
-        (*rows)[size_t(*it)].paidTax += TMoney::FromVariant(q.value(3));
-    }
-    if (breakdownValues.isEmpty()) return true;
+    if (!db.Exec(q, QStringLiteral("SELECT DISTINCT ACCIINDEX FROM KEPT$COLLECTIONDELTA"), {}, error)) return false;
+    QStringList marked;
+    while (q.next()) marked << QString::number(TDatabase::Int(q.value(0)));
+    q.finish();
+    if (marked.isEmpty()) return true;
+    const int nb = int(breakdownValues.size());
     QHash<QString, int> column;
-    for (int i = 0; i < int(breakdownValues.size()); ++i) column.insert(breakdownValues.at(i), i);
-    TParams typeParams = params;
-    typeParams.emplace_back(QStringLiteral(":KIND"), summaryType);
+    for (int i = 0; i < nb; ++i) column.insert(breakdownValues.at(i), i);
     const QString typeColumn = summaryType == 1 ? QStringLiteral("DEPTYPE") : QStringLiteral("SRCTYPE");
-    if (!db.Exec(q,
-                 QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, X.TYPEVALUE, CAST((COALESCE(P.RAW, 0) + X.PAID) * A.RATE "
-                                "AS NUMERIC(18,4)) - COALESCE(P.AMOUNT, 0) FROM KEPT$COLLECTION A JOIN "
-                                "(SELECT ACCIINDEX, COALESCE(%1, '') AS TYPEVALUE, SUM(DEPOSIT) AS PAID FROM KEPT$COLLECTIONDELTA "
-                                "GROUP BY 1, 2) X ON X.ACCIINDEX = A.IINDEX LEFT JOIN KEPT$COLLECTIONPAY P ON "
-                                "P.ACCIINDEX = X.ACCIINDEX AND P.KIND = :KIND AND P.TYPEVALUE = X.TYPEVALUE %2WHERE %3")
-                     .arg(typeColumn, customerJoin, where),
-                 typeParams, error))
-        return false;
-    while (q.next()) {
-        const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
-        const auto col = column.constFind(TDatabase::Text(q.value(2)));
-        if (it == rowOf.constEnd() || col == column.constEnd()) continue;
-        (*rows)[size_t(*it)].breakdown[size_t(*col)] += TMoney::FromVariant(q.value(3));
+    const QString rate = QStringLiteral("R.EXCHANGERATE");
+    for (const TInList& chunk : TMyTables::InListChunks(marked, QStringLiteral("MARK"))) {
+        TParams p = params;
+        p.insert(p.end(), chunk.params.begin(), chunk.params.end());
+        p.emplace_back(QStringLiteral(":KIND"), summaryType);
+        const QString mine = QStringLiteral("A.IINDEX IN (%1) AND %2").arg(chunk.placeholders, where);
+        // sign -1: what the kept rows say, taken away; +1: the records.
+        struct TPart
+        {
+            int sign;
+            bool byType;
+            QString sql;
+        };
+        std::vector<TPart> parts{
+            {-1, false,
+             QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, A.PAID, A.PTAX FROM KEPT$COLLECTION A %1WHERE %2")
+                 .arg(customerJoin, mine)},
+            {1, false,
+             QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, %1, %2 FROM KEPT$COLLECTION A JOIN ACCOUNT R ON R.IINDEX = "
+                            "A.IINDEX JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX %3WHERE %4 "
+                            "GROUP BY A.IINDEX, A.CUSTOMERCODE, A.PSTYPE, R.EXCHANGERATE")
+                 .arg(Conv(QStringLiteral("SUM(D.DEPOSIT)"), rate), Conv(QStringLiteral("SUM(D.TAX)"), rate),
+                      customerJoin, mine)}};
+        if (nb > 0) {
+            parts.push_back({-1, true,
+                             QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, A.AMOUNT, A.TYPEVALUE FROM KEPT$COLLECTIONPAY A "
+                                            "%1WHERE A.KIND = :KIND AND %2")
+                                 .arg(customerJoin, QString(mine).replace(QStringLiteral("A.IINDEX IN"),
+                                                                         QStringLiteral("A.ACCIINDEX IN")))});
+            parts.push_back({1, true,
+                             QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, %1, COALESCE(D.%2, '') FROM KEPT$COLLECTION A "
+                                            "JOIN ACCOUNT R ON R.IINDEX = A.IINDEX JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX "
+                                            "%3WHERE %4 GROUP BY A.IINDEX, A.CUSTOMERCODE, A.PSTYPE, R.EXCHANGERATE, "
+                                            "COALESCE(D.%2, '')")
+                                 .arg(Conv(QStringLiteral("SUM(D.DEPOSIT)"), rate), typeColumn, customerJoin, mine)});
+        }
+        for (const TPart& part : parts) {
+            TParams used;
+            for (const auto& v : p)
+                if (part.sql.contains(v.first)) used.push_back(v);
+            if (!db.Exec(q, part.sql, used, error)) return false;
+            while (q.next()) {
+                const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
+                if (it == rowOf.constEnd()) continue;
+                TCustomerRow& r = (*rows)[size_t(*it)];
+                const TMoney amount = TMoney::FromVariant(q.value(2));
+                if (part.byType) {
+                    const auto col = column.constFind(TDatabase::Text(q.value(3)));
+                    if (col != column.constEnd())
+                        r.breakdown[size_t(*col)] += part.sign < 0 ? -amount : amount;
+                } else {
+                    const TMoney tax = TMoney::FromVariant(q.value(3));
+                    r.paid += part.sign < 0 ? -amount : amount;
+                    r.paidTax += part.sign < 0 ? -tax : tax;
+                }
+            }
+            q.finish();
+        }
     }
     return true;
 }

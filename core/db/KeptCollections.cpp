@@ -4,19 +4,19 @@
 // the default currency, per customer and kind. Tables kept here hold what it
 // needs already worked out: one row per charge (KEPT$COLLECTION) and one per
 // charge and payment type (KEPT$COLLECTIONPAY), written only when the charge
-// itself is saved, and a change of a payment as a row of its own
-// (KEPT$COLLECTIONDELTA) until its charge's next save takes it in. Payment
-// saves write their charge in the same transaction, so the change is taken in
-// at once; a payment stored while another workstation's action runs on the
-// same charge adds a row of its own and touches no row the other writes.
+// itself is saved. A payment's change marks its charge in a row of its own
+// (KEPT$COLLECTIONDELTA) until the charge's next save takes it in; the view
+// reads the payments of the few marked charges from the records. Payment saves
+// write their charge in the same transaction, so the mark goes at once; a
+// payment stored while another workstation's action runs on the same charge
+// adds a row and touches no row the other writes.
 //
 // Every amount is converted by its charge's rate exactly as the view converts
 // it from the records: the charge's price and tax one by one, the sums of its
-// payments (all of them, and those of each payment type) as a whole. RATE
-// holds the factor, the *RAW columns the sums before conversion, for the
-// changes not yet taken in.
+// payments (all of them, and those of each payment type) as a whole.
 //
-// STATE: 0 price plus tax is zero (never listed), 1 closed, 2 open.
+// Charges whose price plus tax is zero are never listed and not kept.
+// STATE: 1 closed, 2 open.
 
 namespace {
 QString Conv(const QString& amount)
@@ -25,22 +25,18 @@ QString Conv(const QString& amount)
         .arg(amount);
 }
 
-const QString kRate = QStringLiteral("CAST(CAST(A.EXCHANGERATE AS NUMERIC(18,6)) AS DOUBLE PRECISION)");
-
 const QString kState = QStringLiteral(
-    "CASE WHEN A.PRICE + A.TAX = 0 THEN 0 WHEN COALESCE(A.CLOSING, 1) <> 0 THEN 2 ELSE 1 END");
+    "CASE WHEN COALESCE(A.CLOSING, 1) <> 0 THEN 2 ELSE 1 END");
 
-// The kept row of each charge that passes `where` (over ACCOUNT A); `payWhere`
-// narrows the payments read (over DEPOSIT) to the same charges.
+// The kept row of each charge that passes `where` (a condition over ACCOUNT
+// A, or none); `payWhere` narrows the payments read (over DEPOSIT) to the same charges.
 QString ChargeRows(const QString& where, const QString& payWhere)
 {
-    return QStringLiteral("INSERT INTO KEPT$COLLECTION (IINDEX, CUSTOMERCODE, PSTYPE, ACCDATE, STATE, RATE, PRICE, TAX, "
-                          "PAIDRAW, PTAXRAW, PAID, PTAX) "
-                          "SELECT A.IINDEX, A.CUSTOMERCODE, A.PSTYPE, A.ACCDATE, %1, %2, %3, %4, COALESCE(P.PAID, 0), "
-                          "COALESCE(P.PTAX, 0), %5, %6 FROM ACCOUNT A "
-                          "LEFT JOIN (SELECT ACCIINDEX, SUM(DEPOSIT) AS PAID, SUM(TAX) AS PTAX FROM DEPOSIT %7 "
-                          "GROUP BY ACCIINDEX) P ON P.ACCIINDEX = A.IINDEX %8")
-        .arg(kState, kRate, Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")),
+    return QStringLiteral("INSERT INTO KEPT$COLLECTION (IINDEX, CUSTOMERCODE, PSTYPE, ACCDATE, STATE, PRICE, TAX, PAID, PTAX) "
+                          "SELECT A.IINDEX, A.CUSTOMERCODE, A.PSTYPE, A.ACCDATE, %1, %2, %3, %4, %5 FROM ACCOUNT A "
+                          "LEFT JOIN (SELECT ACCIINDEX, SUM(DEPOSIT) AS PAID, SUM(TAX) AS PTAX FROM DEPOSIT %6 "
+                          "GROUP BY ACCIINDEX) P ON P.ACCIINDEX = A.IINDEX WHERE A.PRICE + A.TAX <> 0 %7")
+        .arg(kState, Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")),
              Conv(QStringLiteral("COALESCE(P.PAID, 0)")), Conv(QStringLiteral("COALESCE(P.PTAX, 0)")), payWhere, where);
 }
 
@@ -49,11 +45,10 @@ QString ChargeRows(const QString& where, const QString& payWhere)
 QString TypeRows(const QString& where, const QString& payWhere)
 {
     return QStringLiteral("INSERT INTO KEPT$COLLECTIONPAY (ACCIINDEX, KIND, TYPEVALUE, CUSTOMERCODE, PSTYPE, ACCDATE, STATE, "
-                          "RAW, AMOUNT) SELECT D.ACCIINDEX, D.KIND, D.TYPEVALUE, A.CUSTOMERCODE, A.PSTYPE, A.ACCDATE, %1, "
-                          "D.PAID, %2 FROM "
+                          "AMOUNT) SELECT D.ACCIINDEX, D.KIND, D.TYPEVALUE, A.CUSTOMERCODE, A.PSTYPE, A.ACCDATE, %1, %2 FROM "
                           "(SELECT ACCIINDEX, 1 AS KIND, COALESCE(DEPTYPE, '') AS TYPEVALUE, SUM(DEPOSIT) AS PAID FROM DEPOSIT "
                           "%3 GROUP BY 1, 2, 3 UNION ALL SELECT ACCIINDEX, 2, COALESCE(SRCTYPE, ''), SUM(DEPOSIT) FROM DEPOSIT "
-                          "%3 GROUP BY 1, 2, 3) D JOIN ACCOUNT A ON A.IINDEX = D.ACCIINDEX %4")
+                          "%3 GROUP BY 1, 2, 3) D JOIN ACCOUNT A ON A.IINDEX = D.ACCIINDEX WHERE A.PRICE + A.TAX <> 0 %4")
         .arg(kState, Conv(QStringLiteral("D.PAID")), payWhere, where);
 }
 
@@ -66,7 +61,7 @@ QString ChargeTrigger(const QString& table, const QString& chargeColumn, QString
                           "IF (NOT INSERTING) THEN DELETE FROM %1 WHERE %2 = OLD.IINDEX; "
                           "IF (NOT DELETING) THEN BEGIN DELETE FROM %1 WHERE %2 = NEW.IINDEX; ")
                .arg(table, chargeColumn)
-           + rows(QStringLiteral("WHERE A.IINDEX = NEW.IINDEX"), QStringLiteral("WHERE ACCIINDEX = NEW.IINDEX"))
+           + rows(QStringLiteral("AND A.IINDEX = NEW.IINDEX"), QStringLiteral("WHERE ACCIINDEX = NEW.IINDEX"))
            + QStringLiteral("; END END");
 }
 }
@@ -77,9 +72,8 @@ std::vector<TKeptTable> CollectionsKeptTables()
     charges.name = QStringLiteral("KEPT$COLLECTION");
     charges.create = QStringList{
         QStringLiteral("CREATE TABLE KEPT$COLLECTION (IINDEX INTEGER NOT NULL PRIMARY KEY, CUSTOMERCODE VARCHAR(30), "
-                       "PSTYPE INTEGER, ACCDATE DATE, STATE SMALLINT NOT NULL, RATE DOUBLE PRECISION NOT NULL, "
-                       "PRICE NUMERIC(18,4) NOT NULL, TAX NUMERIC(18,4) NOT NULL, PAIDRAW NUMERIC(18,4) NOT NULL, "
-                       "PTAXRAW NUMERIC(18,4) NOT NULL, PAID NUMERIC(18,4) NOT NULL, PTAX NUMERIC(18,4) NOT NULL)"),
+                       "PSTYPE INTEGER, ACCDATE DATE, STATE SMALLINT NOT NULL, PRICE NUMERIC(18,4) NOT NULL, "
+                       "TAX NUMERIC(18,4) NOT NULL, PAID NUMERIC(18,4) NOT NULL, PTAX NUMERIC(18,4) NOT NULL)"),
         QStringLiteral("CREATE INDEX KEPT$COLLECTION_DATE ON KEPT$COLLECTION (ACCDATE)"),
         QStringLiteral("CREATE INDEX KEPT$COLLECTION_CUST ON KEPT$COLLECTION (CUSTOMERCODE)"),
     };
@@ -91,32 +85,29 @@ std::vector<TKeptTable> CollectionsKeptTables()
     types.create = QStringList{
         QStringLiteral("CREATE TABLE KEPT$COLLECTIONPAY (ACCIINDEX INTEGER NOT NULL, KIND SMALLINT NOT NULL, "
                        "TYPEVALUE VARCHAR(30) NOT NULL, CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, ACCDATE DATE, "
-                       "STATE SMALLINT NOT NULL, RAW NUMERIC(18,4) NOT NULL, AMOUNT NUMERIC(18,4) NOT NULL)"),
+                       "STATE SMALLINT NOT NULL, AMOUNT NUMERIC(18,4) NOT NULL)"),
         QStringLiteral("CREATE INDEX KEPT$COLLECTIONPAY_CHARGE ON KEPT$COLLECTIONPAY (ACCIINDEX)"),
         QStringLiteral("CREATE INDEX KEPT$COLLECTIONPAY_KIND ON KEPT$COLLECTIONPAY (KIND, ACCDATE)"),
     };
     types.create << ChargeTrigger(types.name, QStringLiteral("ACCIINDEX"), &TypeRows);
     types.fill = QStringList{TypeRows(QString(), QString())};
 
-    // The payments' changes since their charge's last save, signed (a
-    // payment taken away or moved counts its old amounts negative). Rows are
-    // only added, never updated, so that two saves never meet on one row; the
-    // charge's save takes in the rows it sees (those its own rows now hold),
-    // and the fill starts with none.
+    // The charges whose payments changed since the charge's last save. Rows
+    // are only added, never updated, so that two saves never meet on one
+    // row; the charge's save takes away the marks it sees (those its own rows
+    // now count), and the fill starts with none.
     TKeptTable changes;
     changes.name = QStringLiteral("KEPT$COLLECTIONDELTA");
     changes.create = QStringList{
-        QStringLiteral("CREATE TABLE KEPT$COLLECTIONDELTA (ACCIINDEX INTEGER NOT NULL, DEPTYPE VARCHAR(30), "
-                       "SRCTYPE VARCHAR(30), DEPOSIT NUMERIC(18,4) NOT NULL, TAX NUMERIC(18,4) NOT NULL)"),
+        QStringLiteral("CREATE TABLE KEPT$COLLECTIONDELTA (ACCIINDEX INTEGER NOT NULL)"),
         QStringLiteral("CREATE INDEX KEPT$COLLECTIONDELTA_CHARGE ON KEPT$COLLECTIONDELTA (ACCIINDEX)"),
         QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONDELTA_D FOR DEPOSIT AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
                        "IF (UPDATING AND OLD.ACCIINDEX = NEW.ACCIINDEX AND OLD.DEPOSIT = NEW.DEPOSIT AND OLD.TAX = NEW.TAX "
                        "AND OLD.DEPTYPE IS NOT DISTINCT FROM NEW.DEPTYPE AND OLD.SRCTYPE IS NOT DISTINCT FROM NEW.SRCTYPE) "
                        "THEN EXIT; "
-                       "IF (NOT INSERTING) THEN INSERT INTO KEPT$COLLECTIONDELTA (ACCIINDEX, DEPTYPE, SRCTYPE, DEPOSIT, TAX) "
-                       "VALUES (OLD.ACCIINDEX, OLD.DEPTYPE, OLD.SRCTYPE, -OLD.DEPOSIT, -OLD.TAX); "
-                       "IF (NOT DELETING) THEN INSERT INTO KEPT$COLLECTIONDELTA (ACCIINDEX, DEPTYPE, SRCTYPE, DEPOSIT, TAX) "
-                       "VALUES (NEW.ACCIINDEX, NEW.DEPTYPE, NEW.SRCTYPE, NEW.DEPOSIT, NEW.TAX); END"),
+                       "IF (NOT INSERTING) THEN INSERT INTO KEPT$COLLECTIONDELTA (ACCIINDEX) VALUES (OLD.ACCIINDEX); "
+                       "IF (NOT DELETING AND (INSERTING OR NEW.ACCIINDEX <> OLD.ACCIINDEX)) THEN "
+                       "INSERT INTO KEPT$COLLECTIONDELTA (ACCIINDEX) VALUES (NEW.ACCIINDEX); END"),
         QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONDELTA_A FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
                        "DELETE FROM KEPT$COLLECTIONDELTA WHERE ACCIINDEX = OLD.IINDEX OR ACCIINDEX = NEW.IINDEX; END"),
     };
