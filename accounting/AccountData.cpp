@@ -3,6 +3,7 @@
 #include "accounting/AccountKinds.h"
 #include "core/MyFormat.h"
 #include "core/MyTables.h"
+#include "core/db/KeptTables.h"
 #include "core/UnitMy.h"
 
 #include <QHash>
@@ -47,6 +48,8 @@ QString Key(const QString& code, int psType)
     return code + QChar(0x1f) + QString::number(psType);
 }
 }
+
+int TAccountData::changesBeforeSumming = 20000;
 
 QStringList TAccountData::ParseCustomerCodes(const QString& text)
 {
@@ -152,35 +155,30 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         customers.insert(r.customerCode, r);
     }
     q.finish();
-    // The charges of the period by kind and customer. The kept rows hold each
-    // charge already converted with its payments' sums: one pass over a
-    // narrow table. From the records: grouped by kind first, the engine then
-    // sorts the charges of the period once instead of walking the index of a
-    // customer's charges row by row, which is slower over a long period.
-    const QString charges =
-        fromRecords
-            ? QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
-                             "GROUP BY A.PSTYPE, A.CUSTOMERCODE")
-                  .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where)
-            : QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(A.PRICE), SUM(A.TAX), SUM(A.PAID), SUM(A.PTAX) "
-                             "FROM KEPT$COLLECTION A %1WHERE %2 GROUP BY A.PSTYPE, A.CUSTOMERCODE")
-                  .arg(customerJoin, where);
-    if (!db.Exec(q, charges, params, error)) return false;
-    while (q.next()) {
-        const auto c = customers.constFind(TDatabase::Text(q.value(0)).trimmed());
-        if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
-        TCustomerRow r = *c;
-        r.psType = TDatabase::Int(q.value(1));
-        r.price = TMoney::FromVariant(q.value(2));
-        r.tax = TMoney::FromVariant(q.value(3));
-        if (!fromRecords) {
-            r.paid = TMoney::FromVariant(q.value(4));
-            r.paidTax = TMoney::FromVariant(q.value(5));
+    if (fromRecords) {
+        // Grouped by kind first: the engine then sorts the charges of the
+        // period once instead of walking the index of a customer's charges
+        // row by row, which is slower over a long period.
+        if (!db.Exec(q,
+                     QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
+                                    "GROUP BY A.PSTYPE, A.CUSTOMERCODE")
+                         .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where),
+                     params, error))
+            return false;
+        while (q.next()) {
+            const auto c = customers.constFind(TDatabase::Text(q.value(0)).trimmed());
+            if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
+            TCustomerRow r = *c;
+            r.psType = TDatabase::Int(q.value(1));
+            r.price = TMoney::FromVariant(q.value(2));
+            r.tax = TMoney::FromVariant(q.value(3));
+            r.breakdown.assign(size_t(nb), TMoney());
+            out->rows.push_back(r);
         }
-        r.breakdown.assign(size_t(nb), TMoney());
-        out->rows.push_back(r);
+        q.finish();
+    } else if (!LoadKeptSums(db, f, customerJoin, customers, nb, &out->rows, error)) {
+        return false;
     }
-    q.finish();
     std::sort(out->rows.begin(), out->rows.end(), [](const TCustomerRow& a, const TCustomerRow& b) {
         if (a.name != b.name) return a.name < b.name;
         if (a.customerCode != b.customerCode) return a.customerCode < b.customerCode;
@@ -226,6 +224,102 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         t.paid += r.paid;
         t.paidTax += r.paidTax;
         for (int i = 0; i < nb; ++i) t.breakdown[size_t(i)] += r.breakdown[size_t(i)];
+    }
+    return true;
+}
+
+bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                                const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
+                                QString* error)
+{
+    // Many changes since the charges were summed per year make every view
+    // read them: they are summed anew first, in a transaction of their own
+    // (another workstation doing the same at once makes this one give way).
+    if (!db.InTransaction()
+        && TDatabase::Int(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"))) > changesBeforeSumming) {
+        TDatabase::TTransaction tx(db);
+        bool summed = tx.Started() && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONSUM"));
+        for (const QString& sql : CollectionSumsFill()) summed = summed && db.Exec(sql);
+        if (summed) tx.Commit();
+    }
+
+    // The years the period covers whole are read from the sums per year and
+    // the changes since, the rest of the period from the charges' own rows.
+    int firstYear = 0, lastYear = -1;
+    if (f.usePeriod && f.startDay.isValid() && f.endDay.isValid()) {
+        firstYear = f.startDay.year() + (f.startDay.dayOfYear() == 1 ? 0 : 1);
+        lastYear = f.endDay.year() - (f.endDay == QDate(f.endDay.year(), 12, 31) ? 0 : 1);
+    }
+    const bool wholeYears = !f.usePeriod || firstYear <= lastYear;
+    TAccountFilter noPeriod = f;
+    noPeriod.usePeriod = false;
+
+    struct TSum
+    {
+        int n = 0;
+        TMoney price, tax, paid, paidTax;
+    };
+    QHash<QString, TSum> sums;
+    const auto read = [&](const QString& sql, const TParams& params) {
+        QSqlQuery q = db.NewQuery();
+        if (!db.Exec(q, sql, params, error)) return false;
+        while (q.next()) {
+            TSum& s = sums[Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1)))];
+            s.n += TDatabase::Int(q.value(2));
+            s.price += TMoney::FromVariant(q.value(3));
+            s.tax += TMoney::FromVariant(q.value(4));
+            s.paid += TMoney::FromVariant(q.value(5));
+            s.paidTax += TMoney::FromVariant(q.value(6));
+        }
+        return true;
+    };
+    const QString grouped = QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, %1, SUM(A.PRICE), SUM(A.TAX), SUM(A.PAID), "
+                                           "SUM(A.PTAX) FROM %2 A %3WHERE %4 GROUP BY A.PSTYPE, A.CUSTOMERCODE");
+    const TParams years{{QStringLiteral(":WSTART"), QDate(firstYear, 1, 1)},
+                        {QStringLiteral(":WEND"), QDate(lastYear, 12, 31)}};
+    if (wholeYears) {
+        TParams params;
+        QString where = FilterConditions(noPeriod, &params, QStringLiteral("A.ACCDATE"), nullptr, true);
+        if (where.isEmpty()) where = QStringLiteral("1 = 1");
+        TParams sumParams = params, changeParams = params;
+        QString sumWhere = where, changeWhere = where;
+        if (f.usePeriod) {
+            sumWhere += QStringLiteral(" AND A.ACCYEAR BETWEEN :Y1 AND :Y2");
+            sumParams.emplace_back(QStringLiteral(":Y1"), firstYear);
+            sumParams.emplace_back(QStringLiteral(":Y2"), lastYear);
+            changeWhere += QStringLiteral(" AND A.ACCDATE BETWEEN :WSTART AND :WEND");
+            changeParams.insert(changeParams.end(), years.begin(), years.end());
+        }
+        if (!read(grouped.arg(QStringLiteral("SUM(A.N)"), QStringLiteral("KEPT$COLLECTIONSUM"), customerJoin, sumWhere),
+                  sumParams)
+            || !read(grouped.arg(QStringLiteral("SUM(A.N)"), QStringLiteral("KEPT$COLLECTIONCHANGE"), customerJoin,
+                                 changeWhere),
+                     changeParams))
+            return false;
+    }
+    if (f.usePeriod) {
+        TParams params;
+        QString where = FilterConditions(f, &params, QStringLiteral("A.ACCDATE"), nullptr, true);
+        if (wholeYears) {
+            where += QStringLiteral(" AND (A.ACCDATE < :WSTART OR A.ACCDATE > :WEND)");
+            params.insert(params.end(), years.begin(), years.end());
+        }
+        if (!read(grouped.arg(QStringLiteral("COUNT(*)"), QStringLiteral("KEPT$COLLECTION"), customerJoin, where), params))
+            return false;
+    }
+    for (auto it = sums.constBegin(); it != sums.constEnd(); ++it) {
+        if (it->n <= 0) continue;   // every charge of the row changed away
+        const QString code = it.key().section(QChar(0x1f), 0, 0);
+        const auto c = customers.constFind(code);
+        if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
+        TCustomerRow r = *c;
+        r.psType = it.key().section(QChar(0x1f), 1, 1).toInt();
+        r.price = it->price;
+        r.tax = it->tax;
+        r.paid = it->paid;
+        r.paidTax = it->paidTax;
+        r.breakdown.assign(size_t(nb), TMoney());
+        rows->push_back(r);
     }
     return true;
 }

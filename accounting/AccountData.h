@@ -106,6 +106,9 @@ private:
     // The conditions over the records (ACCOUNT A) or over the kept rows of each charge.
     static QString FilterConditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
                                     bool* needsCustomer, bool kept);
+    static bool LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                             const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
+                             QString* error);
     static bool AddPendingPayments(TDatabase& db, int summaryType, const QStringList& breakdownValues,
                                    const QString& customerJoin, const QString& where, const TParams& params,
                                    const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error);
@@ -114,6 +117,10 @@ private:
                                     const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error);
 
 public:
+    // Changes of charges since their sums per year were made beyond which the
+    // per-customer view sums them anew before it reads (it reads every change).
+    static int changesBeforeSumming;
+
     // The distinct GROUP2 (group2) or GROUP1 values of the active customers and vendors.
     static bool LoadGroups(TDatabase& db, bool group2, QStringList* values, QString* error);
 

@@ -57,13 +57,21 @@ QString TypeRows(const QString& where, const QString& payWhere)
 // closing, amounts and rate, and the payments stored up to then.
 QString ChargeTrigger(const QString& table, const QString& chargeColumn, QString (*rows)(const QString&, const QString&))
 {
-    return QStringLiteral("CREATE TRIGGER %1_A FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
+    return QStringLiteral("CREATE TRIGGER %1_A FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS BEGIN "
                           "IF (NOT INSERTING) THEN DELETE FROM %1 WHERE %2 = OLD.IINDEX; "
                           "IF (NOT DELETING) THEN BEGIN DELETE FROM %1 WHERE %2 = NEW.IINDEX; ")
                .arg(table, chargeColumn)
            + rows(QStringLiteral("AND A.IINDEX = NEW.IINDEX"), QStringLiteral("WHERE ACCIINDEX = NEW.IINDEX"))
            + QStringLiteral("; END END");
 }
+}
+
+QStringList CollectionSumsFill()
+{
+    return {QStringLiteral("DELETE FROM KEPT$COLLECTIONCHANGE"),
+            QStringLiteral("INSERT INTO KEPT$COLLECTIONSUM (CUSTOMERCODE, PSTYPE, STATE, ACCYEAR, N, PRICE, TAX, PAID, PTAX) "
+                           "SELECT CUSTOMERCODE, PSTYPE, STATE, EXTRACT(YEAR FROM ACCDATE), COUNT(*), SUM(PRICE), SUM(TAX), "
+                           "SUM(PAID), SUM(PTAX) FROM KEPT$COLLECTION GROUP BY 1, 2, 3, 4")};
 }
 
 std::vector<TKeptTable> CollectionsKeptTables()
@@ -111,5 +119,35 @@ std::vector<TKeptTable> CollectionsKeptTables()
         QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONDELTA_A FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
                        "DELETE FROM KEPT$COLLECTIONDELTA WHERE ACCIINDEX = OLD.IINDEX OR ACCIINDEX = NEW.IINDEX; END"),
     };
-    return {charges, types, changes};
+    // The charges' sums per customer, kind, status and year, and each change
+    // of a charge's kept row since they were summed: its old values taken
+    // away, its new ones added, dated by the charge. Saves only add change
+    // rows (before and after the charge's own row is made anew); the sums are
+    // written by the fill alone, which takes the changes in.
+    TKeptTable moves;
+    moves.name = QStringLiteral("KEPT$COLLECTIONCHANGE");
+    moves.create = QStringList{
+        QStringLiteral("CREATE TABLE KEPT$COLLECTIONCHANGE (CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, STATE SMALLINT NOT NULL, "
+                       "ACCDATE DATE, N INTEGER NOT NULL, PRICE NUMERIC(18,4) NOT NULL, TAX NUMERIC(18,4) NOT NULL, "
+                       "PAID NUMERIC(18,4) NOT NULL, PTAX NUMERIC(18,4) NOT NULL)"),
+    };
+    const QString columns = QStringLiteral("CUSTOMERCODE, PSTYPE, STATE, ACCDATE, N, PRICE, TAX, PAID, PTAX");
+    TKeptTable sums;
+    sums.name = QStringLiteral("KEPT$COLLECTIONSUM");
+    sums.create = QStringList{
+        QStringLiteral("CREATE TABLE KEPT$COLLECTIONSUM (CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, STATE SMALLINT NOT NULL, "
+                       "ACCYEAR INTEGER, N INTEGER NOT NULL, PRICE NUMERIC(18,4) NOT NULL, TAX NUMERIC(18,4) NOT NULL, "
+                       "PAID NUMERIC(18,4) NOT NULL, PTAX NUMERIC(18,4) NOT NULL)"),
+        QStringLiteral("CREATE INDEX KEPT$COLLECTIONSUM_YEAR ON KEPT$COLLECTIONSUM (ACCYEAR)"),
+        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONSUM_OLD FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS BEGIN "
+                       "IF (NOT INSERTING) THEN INSERT INTO KEPT$COLLECTIONCHANGE (%1) SELECT CUSTOMERCODE, PSTYPE, STATE, "
+                       "ACCDATE, -1, -PRICE, -TAX, -PAID, -PTAX FROM KEPT$COLLECTION WHERE IINDEX = OLD.IINDEX; END")
+            .arg(columns),
+        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONSUM_NEW FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS BEGIN "
+                       "IF (NOT DELETING) THEN INSERT INTO KEPT$COLLECTIONCHANGE (%1) SELECT %1 FROM (SELECT CUSTOMERCODE, "
+                       "PSTYPE, STATE, ACCDATE, 1 AS N, PRICE, TAX, PAID, PTAX FROM KEPT$COLLECTION WHERE IINDEX = NEW.IINDEX); END")
+            .arg(columns),
+    };
+    sums.fill = CollectionSumsFill();
+    return {charges, types, changes, moves, sums};
 }

@@ -47,3 +47,5 @@ public:
 // The kept tables of each part of the program, each in its own file, listed
 // in KeptTables.cpp.
 std::vector<TKeptTable> CollectionsKeptTables();
+// The statements that sum the kept charges per year anew (in the open transaction).
+QStringList CollectionSumsFill();

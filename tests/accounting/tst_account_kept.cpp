@@ -129,6 +129,8 @@ void TstAccountKept::sameAsRecords_data()
     QTest::newRow("no kind ticked, all") << "" << "" << 2 << "" << "" << 0;
     QTest::newRow("repairs only, by account") << "3" << "2025-01-01/2026-12-31" << 2 << "" << "" << 1;
     QTest::newRow("receipts and installations, closed") << "12" << "" << 1 << "" << "" << 1;
+    QTest::newRow("a whole year and a half") << "123" << "2025-06-01/2026-12-31" << 2 << "" << "" << 0;
+    QTest::newRow("half a year and a whole year, open") << "123" << "2025-01-01/2026-06-30" << 0 << "North" << "" << 1;
     QTest::newRow("one day") << "123" << "2026-01-10/2026-01-10" << 2 << "" << "" << 2;
     QTest::newRow("a group") << "123" << "" << 2 << "North" << "" << 1;
     QTest::newRow("a list of codes") << "123" << "" << 2 << "" << "'C2','C3'" << 1;
@@ -146,11 +148,20 @@ void TstAccountKept::sameAsRecords()
     QFETCH(int, summary);
     const TAccountFilter f = Filter(kinds, period, status, group, customer);
     // The payments were stored without their charges' saves: marked, read
-    // from the records; then taken in by the charges' saves.
+    // from the records; then taken in by the charges' saves. The charges
+    // count as changes until the view sums them per year anew; then one
+    // more change.
     QVERIFY(m_fx.Count("SELECT COUNT(*) FROM KEPT$COLLECTIONDELTA") > 0);
     Compare(f, summary);
     SaveEveryCharge();
     QCOMPARE(m_fx.Count("SELECT COUNT(*) FROM KEPT$COLLECTIONDELTA WHERE ACCIINDEX <> 99"), 0);
+    Compare(f, summary);
+    TAccountData::changesBeforeSumming = 0;
+    Compare(f, summary);
+    TAccountData::changesBeforeSumming = 20000;
+    QCOMPARE(m_fx.Count("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"), 0);
+    QVERIFY(m_fx.Count("SELECT COUNT(*) FROM KEPT$COLLECTIONSUM") > 0);
+    QVERIFY(m_fx.Db().Exec("UPDATE ACCOUNT SET PRICE = PRICE + 1, CLOSING = 0 WHERE IINDEX IN (2, 4)"));
     Compare(f, summary);
 }
 
@@ -210,6 +221,9 @@ void TstAccountKept::keptThroughSaves()
     QFETCH(bool, saved);
     SaveEveryCharge();
     TDatabase& db = m_fx.Db();
+    // Summed per year before, so that the saves below change those sums.
+    for (const TKeptTable& t : TKeptTables::Tables())
+        if (t.name == "KEPT$COLLECTIONSUM") QVERIFY(TKeptTables::Refill(db, {t}, nullptr));
     bool rollback = false;
     for (const QString& step : steps) {
         QString error;
@@ -233,6 +247,15 @@ void TstAccountKept::keptThroughSaves()
             QCOMPARE(c.kept, c.filled);
         }
     }
+    // The sums per year with the changes since are the sums of the charges' rows.
+    const QString sums = "SELECT CUSTOMERCODE, PSTYPE, STATE, ACCYEAR, SUM(N) AS N, SUM(PRICE) AS PRICE, SUM(TAX) AS TAX, "
+                         "SUM(PAID) AS PAID, SUM(PTAX) AS PTAX FROM (%1) GROUP BY 1, 2, 3, 4 HAVING SUM(N) <> 0";
+    const QString cols = "CUSTOMERCODE, PSTYPE, STATE, %1, %2 AS N, PRICE, TAX, PAID, PTAX";
+    const QString byYear = "EXTRACT(YEAR FROM ACCDATE) AS ACCYEAR";
+    QCOMPARE(KeptRows(db, QString("(%1)").arg(sums.arg("SELECT " + cols.arg("ACCYEAR", "N") + " FROM KEPT$COLLECTIONSUM "
+                                                        "UNION ALL SELECT " + cols.arg(byYear, "N") +
+                                                        " FROM KEPT$COLLECTIONCHANGE"))),
+             KeptRows(db, QString("(%1)").arg(sums.arg("SELECT " + cols.arg(byYear, "1") + " FROM KEPT$COLLECTION"))));
     for (int summary : {0, 1, 2}) {
         Compare(Filter("123", "", 2, "", ""), summary);
         Compare(Filter("123", "2026-01-01/2026-12-31", 0, "", ""), summary);
