@@ -266,15 +266,18 @@ bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QS
         while (q.next()) {
             TSum& s = sums[Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1)))];
             s.n += TDatabase::Int(q.value(2));
-            s.price += TMoney::FromVariant(q.value(3));
-            s.tax += TMoney::FromVariant(q.value(4));
-            s.paid += TMoney::FromVariant(q.value(5));
-            s.paidTax += TMoney::FromVariant(q.value(6));
+            s.price += TMoney::FromUnits(q.value(3).toLongLong());
+            s.tax += TMoney::FromUnits(q.value(4).toLongLong());
+            s.paid += TMoney::FromUnits(q.value(5).toLongLong());
+            s.paidTax += TMoney::FromUnits(q.value(6).toLongLong());
         }
         return true;
     };
-    const QString grouped = QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, %1, SUM(A.PRICE), SUM(A.TAX), SUM(A.PAID), "
-                                           "SUM(A.PTAX) FROM %2 A %3WHERE %4 GROUP BY A.PSTYPE, A.CUSTOMERCODE");
+    // The sums come as whole ten-thousandths: read without parsing a decimal text.
+    const QString grouped = QStringLiteral(
+        "SELECT A.CUSTOMERCODE, A.PSTYPE, %1, CAST(SUM(A.PRICE) * 10000 AS BIGINT), CAST(SUM(A.TAX) * 10000 AS BIGINT), "
+        "CAST(SUM(A.PAID) * 10000 AS BIGINT), CAST(SUM(A.PTAX) * 10000 AS BIGINT) FROM %2 A %3WHERE %4 "
+        "GROUP BY A.PSTYPE, A.CUSTOMERCODE");
     const TParams years{{QStringLiteral(":WSTART"), QDate(firstYear, 1, 1)},
                         {QStringLiteral(":WEND"), QDate(lastYear, 12, 31)}};
     if (wholeYears) {
@@ -297,13 +300,20 @@ bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QS
                      changeParams))
             return false;
     }
-    if (f.usePeriod) {
+    // The days before and after the whole years (or the whole period when it
+    // covers no whole year), each along the date index.
+    std::vector<std::pair<QDate, QDate>> days;
+    if (f.usePeriod && !wholeYears) days.emplace_back(f.startDay, f.endDay);
+    if (f.usePeriod && wholeYears) {
+        if (f.startDay < QDate(firstYear, 1, 1)) days.emplace_back(f.startDay, QDate(firstYear - 1, 12, 31));
+        if (f.endDay > QDate(lastYear, 12, 31)) days.emplace_back(QDate(lastYear + 1, 1, 1), f.endDay);
+    }
+    for (const auto& range : days) {
+        TAccountFilter part = f;
+        part.startDay = range.first;
+        part.endDay = range.second;
         TParams params;
-        QString where = FilterConditions(f, &params, QStringLiteral("A.ACCDATE"), nullptr, true);
-        if (wholeYears) {
-            where += QStringLiteral(" AND (A.ACCDATE < :WSTART OR A.ACCDATE > :WEND)");
-            params.insert(params.end(), years.begin(), years.end());
-        }
+        const QString where = FilterConditions(part, &params, QStringLiteral("A.ACCDATE"), nullptr, true);
         if (!read(grouped.arg(QStringLiteral("COUNT(*)"), QStringLiteral("KEPT$COLLECTION"), customerJoin, where), params))
             return false;
     }
