@@ -49,7 +49,7 @@ QString Key(const QString& code, int psType)
 }
 }
 
-int TAccountData::changesBeforeSumming = 20000;
+int TAccountData::changesBeforeSumming = 10000;
 
 QStringList TAccountData::ParseCustomerCodes(const QString& text)
 {

@@ -158,7 +158,7 @@ void TstAccountKept::sameAsRecords()
     Compare(f, summary);
     TAccountData::changesBeforeSumming = 0;
     Compare(f, summary);
-    TAccountData::changesBeforeSumming = 20000;
+    TAccountData::changesBeforeSumming = 10000;
     QCOMPARE(m_fx.Count("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"), 0);
     QVERIFY(m_fx.Count("SELECT COUNT(*) FROM KEPT$COLLECTIONSUM") > 0);
     QVERIFY(m_fx.Db().Exec("UPDATE ACCOUNT SET PRICE = PRICE + 1, CLOSING = 0 WHERE IINDEX IN (2, 4)"));
