@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <algorithm>
 #include <QSqlQuery>
 
@@ -193,23 +195,25 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
                                  error))
             return false;
     } else if (nb > 0) {
-        // The breakdown from the kept rows per charge and payment type.
+        // The breakdown from the payments kept per charge and payment type,
+        // the same way as the sums.
         QHash<QString, int> column;
         for (int i = 0; i < nb; ++i) column.insert(out->breakdownValues.at(i), i);
-        TParams typeParams = params;
-        typeParams.emplace_back(QStringLiteral(":KIND"), summaryType);
-        if (!db.Exec(q,
-                     QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, A.TYPEVALUE, SUM(A.AMOUNT) FROM KEPT$COLLECTIONPAY A "
-                                    "%1WHERE A.KIND = :KIND AND %2 GROUP BY A.PSTYPE, A.CUSTOMERCODE, A.TYPEVALUE")
-                         .arg(customerJoin, where),
-                     typeParams, error))
+        const TKeptSource source{QStringLiteral("KEPT$COLLECTIONTYPESUM"), QStringLiteral("KEPT$COLLECTIONTYPECHANGE"),
+                                 QStringLiteral("KEPT$COLLECTIONPAY"), QStringLiteral("0"), QStringLiteral("0")};
+        if (!ReadKeptByPeriod(
+                db, f, customerJoin, source,
+                QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, A.TYPEVALUE, CAST(SUM(A.AMOUNT) * 10000 AS BIGINT), %1 "
+                               "FROM %2 A %3WHERE %4 GROUP BY A.PSTYPE, A.CUSTOMERCODE, A.TYPEVALUE"),
+                QStringLiteral("A.KIND = :KIND"), {{QStringLiteral(":KIND"), summaryType}},
+                [&](const QSqlQuery& q) {
+                    const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
+                    const auto col = column.constFind(TDatabase::Text(q.value(2)));
+                    if (it != rowOf.constEnd() && col != column.constEnd())
+                        out->rows[size_t(*it)].breakdown[size_t(*col)] += TMoney::FromUnits(q.value(3).toLongLong());
+                },
+                error))
             return false;
-        while (q.next()) {
-            const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
-            const auto col = column.constFind(TDatabase::Text(q.value(2)));
-            if (it == rowOf.constEnd() || col == column.constEnd()) continue;
-            out->rows[size_t(*it)].breakdown[size_t(*col)] = TMoney::FromVariant(q.value(3));
-        }
     }
 
     if (!fromRecords && !AddPendingPayments(db, summaryType, out->breakdownValues, customerJoin, where, params, rowOf,
@@ -228,59 +232,31 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     return true;
 }
 
-bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
-                                const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
-                                QString* error)
+bool TAccountData::ReadKeptByPeriod(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                                    const TKeptSource& source, const QString& select, const QString& extraWhere,
+                                    const TParams& extraParams, const std::function<void(const QSqlQuery&)>& row,
+                                    QString* error)
 {
-    // Many changes since the charges were summed per year make every view
-    // read them: they are summed anew first, in a transaction of their own
-    // (another workstation doing the same at once makes this one give way).
-    if (!db.InTransaction()
-        && TDatabase::Int(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"))) > changesBeforeSumming) {
-        TDatabase::TTransaction tx(db);
-        bool summed = tx.Started() && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONSUM"));
-        for (const QString& sql : CollectionSumsFill()) summed = summed && db.Exec(sql);
-        if (summed) tx.Commit();
-    }
-
     // The years the period covers whole are read from the sums per year and
     // the changes since, the rest of the period from the charges' own rows.
+    // select: %1 the count of charges, %2 the table, %3 the join, %4 the conditions.
     int firstYear = 0, lastYear = -1;
     if (f.usePeriod && f.startDay.isValid() && f.endDay.isValid()) {
         firstYear = f.startDay.year() + (f.startDay.dayOfYear() == 1 ? 0 : 1);
         lastYear = f.endDay.year() - (f.endDay == QDate(f.endDay.year(), 12, 31) ? 0 : 1);
     }
     const bool wholeYears = !f.usePeriod || firstYear <= lastYear;
-    TAccountFilter noPeriod = f;
-    noPeriod.usePeriod = false;
-
-    struct TSum
-    {
-        int n = 0;
-        TMoney price, tax, paid, paidTax;
-    };
-    QHash<QString, TSum> sums;
-    const auto read = [&](const QString& sql, const TParams& params) {
+    const auto read = [&](const QString& count, const QString& table, const QString& where, TParams params) {
+        params.insert(params.end(), extraParams.begin(), extraParams.end());
+        const QString all = extraWhere.isEmpty() ? where : extraWhere + QStringLiteral(" AND ") + where;
         QSqlQuery q = db.NewQuery();
-        if (!db.Exec(q, sql, params, error)) return false;
-        while (q.next()) {
-            TSum& s = sums[Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1)))];
-            s.n += TDatabase::Int(q.value(2));
-            s.price += TMoney::FromUnits(q.value(3).toLongLong());
-            s.tax += TMoney::FromUnits(q.value(4).toLongLong());
-            s.paid += TMoney::FromUnits(q.value(5).toLongLong());
-            s.paidTax += TMoney::FromUnits(q.value(6).toLongLong());
-        }
+        if (!db.Exec(q, select.arg(count, table, customerJoin, all), params, error)) return false;
+        while (q.next()) row(q);
         return true;
     };
-    // The sums come as whole ten-thousandths: read without parsing a decimal text.
-    const QString grouped = QStringLiteral(
-        "SELECT A.CUSTOMERCODE, A.PSTYPE, %1, CAST(SUM(A.PRICE) * 10000 AS BIGINT), CAST(SUM(A.TAX) * 10000 AS BIGINT), "
-        "CAST(SUM(A.PAID) * 10000 AS BIGINT), CAST(SUM(A.PTAX) * 10000 AS BIGINT) FROM %2 A %3WHERE %4 "
-        "GROUP BY A.PSTYPE, A.CUSTOMERCODE");
-    const TParams years{{QStringLiteral(":WSTART"), QDate(firstYear, 1, 1)},
-                        {QStringLiteral(":WEND"), QDate(lastYear, 12, 31)}};
     if (wholeYears) {
+        TAccountFilter noPeriod = f;
+        noPeriod.usePeriod = false;
         TParams params;
         QString where = FilterConditions(noPeriod, &params, QStringLiteral("A.ACCDATE"), nullptr, true);
         if (where.isEmpty()) where = QStringLiteral("1 = 1");
@@ -291,13 +267,11 @@ bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QS
             sumParams.emplace_back(QStringLiteral(":Y1"), firstYear);
             sumParams.emplace_back(QStringLiteral(":Y2"), lastYear);
             changeWhere += QStringLiteral(" AND A.ACCDATE BETWEEN :WSTART AND :WEND");
-            changeParams.insert(changeParams.end(), years.begin(), years.end());
+            changeParams.emplace_back(QStringLiteral(":WSTART"), QDate(firstYear, 1, 1));
+            changeParams.emplace_back(QStringLiteral(":WEND"), QDate(lastYear, 12, 31));
         }
-        if (!read(grouped.arg(QStringLiteral("SUM(A.N)"), QStringLiteral("KEPT$COLLECTIONSUM"), customerJoin, sumWhere),
-                  sumParams)
-            || !read(grouped.arg(QStringLiteral("SUM(A.N)"), QStringLiteral("KEPT$COLLECTIONCHANGE"), customerJoin,
-                                 changeWhere),
-                     changeParams))
+        if (!read(source.sumCount, source.sums, sumWhere, sumParams)
+            || !read(source.sumCount, source.changes, changeWhere, changeParams))
             return false;
     }
     // The days before and after the whole years (or the whole period when it
@@ -314,9 +288,52 @@ bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QS
         part.endDay = range.second;
         TParams params;
         const QString where = FilterConditions(part, &params, QStringLiteral("A.ACCDATE"), nullptr, true);
-        if (!read(grouped.arg(QStringLiteral("COUNT(*)"), QStringLiteral("KEPT$COLLECTION"), customerJoin, where), params))
-            return false;
+        if (!read(source.rowCount, source.rows, where, params)) return false;
     }
+    return true;
+}
+
+bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                                const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
+                                QString* error)
+{
+    // Many changes since the charges were summed per year make every view
+    // read them: they are summed anew first, in a transaction of their own
+    // (another workstation doing the same at once makes this one give way).
+    if (!db.InTransaction()
+        && TDatabase::Int(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"))) > changesBeforeSumming) {
+        TDatabase::TTransaction tx(db);
+        bool summed = tx.Started() && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONSUM"))
+                      && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONTYPESUM"));
+        for (const QString& sql : CollectionSumsFill()) summed = summed && db.Exec(sql);
+        if (summed) tx.Commit();
+    }
+
+    struct TSum
+    {
+        int n = 0;
+        TMoney price, tax, paid, paidTax;
+    };
+    QHash<QString, TSum> sums;
+    // The sums come as whole ten-thousandths: read without parsing a decimal text.
+    const TKeptSource source{QStringLiteral("KEPT$COLLECTIONSUM"), QStringLiteral("KEPT$COLLECTIONCHANGE"),
+                             QStringLiteral("KEPT$COLLECTION"), QStringLiteral("SUM(A.N)"), QStringLiteral("COUNT(*)")};
+    if (!ReadKeptByPeriod(
+            db, f, customerJoin, source,
+            QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, %1, CAST(SUM(A.PRICE) * 10000 AS BIGINT), "
+                           "CAST(SUM(A.TAX) * 10000 AS BIGINT), CAST(SUM(A.PAID) * 10000 AS BIGINT), "
+                           "CAST(SUM(A.PTAX) * 10000 AS BIGINT) FROM %2 A %3WHERE %4 GROUP BY A.PSTYPE, A.CUSTOMERCODE"),
+            QString(), {},
+            [&](const QSqlQuery& q) {
+                TSum& s = sums[Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1)))];
+                s.n += TDatabase::Int(q.value(2));
+                s.price += TMoney::FromUnits(q.value(3).toLongLong());
+                s.tax += TMoney::FromUnits(q.value(4).toLongLong());
+                s.paid += TMoney::FromUnits(q.value(5).toLongLong());
+                s.paidTax += TMoney::FromUnits(q.value(6).toLongLong());
+            },
+            error))
+        return false;
     for (auto it = sums.constBegin(); it != sums.constEnd(); ++it) {
         if (it->n <= 0) continue;   // every charge of the row changed away
         const QString code = it.key().section(QChar(0x1f), 0, 0);

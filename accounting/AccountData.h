@@ -5,10 +5,12 @@
 #include "core/db/Money.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // The filters of the collections view, shared by both pages.
@@ -106,6 +108,17 @@ private:
     // The conditions over the records (ACCOUNT A) or over the kept rows of each charge.
     static QString FilterConditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
                                     bool* needsCustomer, bool kept);
+    // The kept tables one kind of sum is read from: its sums per year, the
+    // changes since, and the rows per charge; what counts the charges in each.
+    struct TKeptSource
+    {
+        QString sums, changes, rows;
+        QString sumCount, rowCount;
+    };
+    static bool ReadKeptByPeriod(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                                 const TKeptSource& source, const QString& select, const QString& extraWhere,
+                                 const TParams& extraParams, const std::function<void(const QSqlQuery&)>& row,
+                                 QString* error);
     static bool LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
                              const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
                              QString* error);

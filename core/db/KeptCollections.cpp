@@ -66,12 +66,27 @@ QString ChargeTrigger(const QString& table, const QString& chargeColumn, QString
 }
 }
 
-QStringList CollectionSumsFill()
+namespace {
+QStringList ChargeSumsFill()
 {
     return {QStringLiteral("DELETE FROM KEPT$COLLECTIONCHANGE"),
             QStringLiteral("INSERT INTO KEPT$COLLECTIONSUM (CUSTOMERCODE, PSTYPE, STATE, ACCYEAR, N, PRICE, TAX, PAID, PTAX) "
                            "SELECT CUSTOMERCODE, PSTYPE, STATE, EXTRACT(YEAR FROM ACCDATE), COUNT(*), SUM(PRICE), SUM(TAX), "
                            "SUM(PAID), SUM(PTAX) FROM KEPT$COLLECTION GROUP BY 1, 2, 3, 4")};
+}
+
+QStringList TypeSumsFill()
+{
+    return {QStringLiteral("DELETE FROM KEPT$COLLECTIONTYPECHANGE"),
+            QStringLiteral("INSERT INTO KEPT$COLLECTIONTYPESUM (CUSTOMERCODE, PSTYPE, STATE, ACCYEAR, KIND, TYPEVALUE, AMOUNT) "
+                           "SELECT CUSTOMERCODE, PSTYPE, STATE, EXTRACT(YEAR FROM ACCDATE), KIND, TYPEVALUE, SUM(AMOUNT) "
+                           "FROM KEPT$COLLECTIONPAY GROUP BY 1, 2, 3, 4, 5, 6")};
+}
+}
+
+QStringList CollectionSumsFill()
+{
+    return ChargeSumsFill() + TypeSumsFill();
 }
 
 std::vector<TKeptTable> CollectionsKeptTables()
@@ -148,6 +163,34 @@ std::vector<TKeptTable> CollectionsKeptTables()
                        "PSTYPE, STATE, ACCDATE, 1 AS N, PRICE, TAX, PAID, PTAX FROM KEPT$COLLECTION WHERE IINDEX = NEW.IINDEX); END")
             .arg(columns),
     };
-    sums.fill = CollectionSumsFill();
-    return {charges, types, changes, moves, sums};
+    sums.fill = ChargeSumsFill();
+
+    // The same for the payments per payment type (KIND and TYPEVALUE as in
+    // KEPT$COLLECTIONPAY), the breakdown of the view.
+    TKeptTable typeMoves;
+    typeMoves.name = QStringLiteral("KEPT$COLLECTIONTYPECHANGE");
+    typeMoves.create = QStringList{
+        QStringLiteral("CREATE TABLE KEPT$COLLECTIONTYPECHANGE (CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, "
+                       "STATE SMALLINT NOT NULL, ACCDATE DATE, KIND SMALLINT NOT NULL, TYPEVALUE VARCHAR(30) NOT NULL, "
+                       "AMOUNT NUMERIC(18,4) NOT NULL)"),
+    };
+    const QString typeColumns = QStringLiteral("CUSTOMERCODE, PSTYPE, STATE, ACCDATE, KIND, TYPEVALUE, AMOUNT");
+    TKeptTable typeSums;
+    typeSums.name = QStringLiteral("KEPT$COLLECTIONTYPESUM");
+    typeSums.create = QStringList{
+        QStringLiteral("CREATE TABLE KEPT$COLLECTIONTYPESUM (CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, "
+                       "STATE SMALLINT NOT NULL, ACCYEAR INTEGER, KIND SMALLINT NOT NULL, TYPEVALUE VARCHAR(30) NOT NULL, "
+                       "AMOUNT NUMERIC(18,4) NOT NULL)"),
+        QStringLiteral("CREATE INDEX KEPT$COLLECTIONTYPESUM_YEAR ON KEPT$COLLECTIONTYPESUM (KIND, ACCYEAR)"),
+        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONTYPESUM_OLD FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 0 "
+                       "AS BEGIN IF (NOT INSERTING) THEN INSERT INTO KEPT$COLLECTIONTYPECHANGE (%1) SELECT CUSTOMERCODE, "
+                       "PSTYPE, STATE, ACCDATE, KIND, TYPEVALUE, -AMOUNT FROM KEPT$COLLECTIONPAY WHERE ACCIINDEX = OLD.IINDEX; END")
+            .arg(typeColumns),
+        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONTYPESUM_NEW FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 20 "
+                       "AS BEGIN IF (NOT DELETING) THEN INSERT INTO KEPT$COLLECTIONTYPECHANGE (%1) SELECT %1 FROM "
+                       "KEPT$COLLECTIONPAY WHERE ACCIINDEX = NEW.IINDEX; END")
+            .arg(typeColumns),
+    };
+    typeSums.fill = TypeSumsFill();
+    return {charges, types, changes, moves, sums, typeMoves, typeSums};
 }
