@@ -127,6 +127,11 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
                                   QString* error, bool fromRecords)
 {
     *out = TByCustomer();
+    if (!fromRecords) SumChangesAnew(db);
+    // Every statement below reads one state of the records, also while
+    // another workstation sums the changes anew.
+    TDatabase::TTransaction tx(db);
+    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
     const QString typeColumn = summaryType == 1 ? QStringLiteral("DEPTYPE")
                                : summaryType == 2 ? QStringLiteral("SRCTYPE") : QString();
     if (!typeColumn.isEmpty()) {
@@ -229,7 +234,24 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         t.paidTax += r.paidTax;
         for (int i = 0; i < nb; ++i) t.breakdown[size_t(i)] += r.breakdown[size_t(i)];
     }
+    QString e;
+    if (!tx.Commit(&e)) return TDatabase::Fail(error, e);
     return true;
+}
+
+void TAccountData::SumChangesAnew(TDatabase& db)
+{
+    // Many changes since the charges were summed per year make every view
+    // read them: they are summed anew first, in a transaction of their own
+    // (another workstation doing the same at once makes this one give way).
+    if (!db.InTransaction()
+        && TDatabase::Int(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"))) > changesBeforeSumming) {
+        TDatabase::TTransaction tx(db);
+        bool summed = tx.Started() && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONSUM"))
+                      && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONTYPESUM"));
+        for (const QString& sql : CollectionSumsFill()) summed = summed && db.Exec(sql);
+        if (summed) tx.Commit();
+    }
 }
 
 bool TAccountData::ReadKeptByPeriod(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
@@ -297,18 +319,6 @@ bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QS
                                 const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
                                 QString* error)
 {
-    // Many changes since the charges were summed per year make every view
-    // read them: they are summed anew first, in a transaction of their own
-    // (another workstation doing the same at once makes this one give way).
-    if (!db.InTransaction()
-        && TDatabase::Int(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"))) > changesBeforeSumming) {
-        TDatabase::TTransaction tx(db);
-        bool summed = tx.Started() && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONSUM"))
-                      && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONTYPESUM"));
-        for (const QString& sql : CollectionSumsFill()) summed = summed && db.Exec(sql);
-        if (summed) tx.Commit();
-    }
-
     struct TSum
     {
         int n = 0;

@@ -119,6 +119,7 @@ private:
                                  const TKeptSource& source, const QString& select, const QString& extraWhere,
                                  const TParams& extraParams, const std::function<void(const QSqlQuery&)>& row,
                                  QString* error);
+    static void SumChangesAnew(TDatabase& db);
     static bool LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
                              const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
                              QString* error);
