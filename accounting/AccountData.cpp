@@ -204,7 +204,7 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         // the same way as the sums.
         QHash<QString, int> column;
         for (int i = 0; i < nb; ++i) column.insert(out->breakdownValues.at(i), i);
-        const TKeptSource source{QStringLiteral("KEPT$COLLECTIONTYPESUM"), QStringLiteral("KEPT$COLLECTIONTYPECHANGE"),
+        const TKeptSource source{QStringLiteral("KEPT$COLLECTIONPAYSUM"), QStringLiteral("KEPT$COLLECTIONPAYCHANGE"),
                                  QStringLiteral("KEPT$COLLECTIONPAY"), QStringLiteral("0"), QStringLiteral("0")};
         if (!ReadKeptByPeriod(
                 db, f, customerJoin, source,
@@ -248,7 +248,7 @@ void TAccountData::SumChangesAnew(TDatabase& db)
         && TDatabase::Int(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"))) > changesBeforeSumming) {
         TDatabase::TTransaction tx(db);
         bool summed = tx.Started() && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONSUM"))
-                      && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONTYPESUM"));
+                      && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONPAYSUM"));
         for (const QString& sql : CollectionSumsFill()) summed = summed && db.Exec(sql);
         if (summed) tx.Commit();
     }

@@ -67,26 +67,67 @@ QString ChargeTrigger(const QString& table, const QString& chargeColumn, QString
 }
 
 namespace {
-QStringList ChargeSumsFill()
+// Sums of a table of rows kept per charge (`rows`, whose key column to the
+// charge is `charge`), per customer, kind, status, year and the `keys`, with
+// each change of those rows since they were summed: the rows' old values
+// taken away, their new ones added, dated by the charge. Saves only add
+// change rows (before and after the charge's own rows are made anew); the
+// sums are written by the fill alone, which takes the changes in. The amount
+// N counts the rows (1 each).
+struct TYearSums
 {
-    return {QStringLiteral("DELETE FROM KEPT$COLLECTIONCHANGE"),
-            QStringLiteral("INSERT INTO KEPT$COLLECTIONSUM (CUSTOMERCODE, PSTYPE, STATE, ACCYEAR, N, PRICE, TAX, PAID, PTAX) "
-                           "SELECT CUSTOMERCODE, PSTYPE, STATE, EXTRACT(YEAR FROM ACCDATE), COUNT(*), SUM(PRICE), SUM(TAX), "
-                           "SUM(PAID), SUM(PTAX) FROM KEPT$COLLECTION GROUP BY 1, 2, 3, 4")};
-}
+    TKeptTable changes, sums;
+};
 
-QStringList TypeSumsFill()
+TYearSums YearSums(const QString& rows, const QString& charge, const QString& keys, const QString& keyColumns,
+                   const std::vector<std::pair<QString, QString>>& amounts)
 {
-    return {QStringLiteral("DELETE FROM KEPT$COLLECTIONTYPECHANGE"),
-            QStringLiteral("INSERT INTO KEPT$COLLECTIONTYPESUM (CUSTOMERCODE, PSTYPE, STATE, ACCYEAR, KIND, TYPEVALUE, AMOUNT) "
-                           "SELECT CUSTOMERCODE, PSTYPE, STATE, EXTRACT(YEAR FROM ACCDATE), KIND, TYPEVALUE, SUM(AMOUNT) "
-                           "FROM KEPT$COLLECTIONPAY GROUP BY 1, 2, 3, 4, 5, 6")};
+    QStringList names, defs, taken, added, summed;
+    for (const auto& a : amounts) {
+        names << a.first;
+        defs << a.first + QLatin1Char(' ') + a.second + QStringLiteral(" NOT NULL");
+        const bool count = a.first == QLatin1String("N");
+        taken << (count ? QStringLiteral("-1") : QLatin1Char('-') + a.first);
+        added << (count ? QStringLiteral("1") : a.first);
+        summed << (count ? QStringLiteral("COUNT(*)") : QStringLiteral("SUM(%1)").arg(a.first));
+    }
+    const QString head = QStringLiteral("CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, STATE SMALLINT NOT NULL, ");
+    const QString columns = QStringLiteral("CUSTOMERCODE, PSTYPE, STATE, ACCDATE, ") + keys + names.join(QStringLiteral(", "));
+    const QString from = QStringLiteral("CUSTOMERCODE, PSTYPE, STATE, ACCDATE, ") + keys;
+    TYearSums y;
+    y.changes.name = rows + QStringLiteral("CHANGE");
+    y.sums.name = rows + QStringLiteral("SUM");
+    y.changes.create = QStringList{QStringLiteral("CREATE TABLE %1 (%2ACCDATE DATE, %3%4)")
+                                       .arg(y.changes.name, head, keyColumns, defs.join(QStringLiteral(", ")))};
+    const QString trigger = QStringLiteral("CREATE TRIGGER %1_%2 FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION %3 AS "
+                                           "BEGIN IF (NOT %4) THEN INSERT INTO %5 (%6) SELECT %7%8 FROM %9 WHERE ");
+    y.sums.create = QStringList{
+        QStringLiteral("CREATE TABLE %1 (%2ACCYEAR INTEGER, %3%4)")
+            .arg(y.sums.name, head, keyColumns, defs.join(QStringLiteral(", "))),
+        QStringLiteral("CREATE INDEX %1_YEAR ON %1 (%2ACCYEAR)").arg(y.sums.name, keys.isEmpty() ? QString() : QStringLiteral("KIND, ")),
+        trigger.arg(y.sums.name, QStringLiteral("OLD"), QStringLiteral("0"), QStringLiteral("INSERTING"), y.changes.name, columns,
+                    from, taken.join(QStringLiteral(", ")), rows)
+            + charge + QStringLiteral(" = OLD.IINDEX; END"),
+        trigger.arg(y.sums.name, QStringLiteral("NEW"), QStringLiteral("20"), QStringLiteral("DELETING"), y.changes.name, columns,
+                    from, added.join(QStringLiteral(", ")), rows)
+            + charge + QStringLiteral(" = NEW.IINDEX; END"),
+    };
+    y.sums.fill = QStringList{
+        QStringLiteral("DELETE FROM %1").arg(y.changes.name),
+        QStringLiteral("INSERT INTO %1 (CUSTOMERCODE, PSTYPE, STATE, ACCYEAR, %2%3) SELECT CUSTOMERCODE, PSTYPE, STATE, "
+                       "EXTRACT(YEAR FROM ACCDATE), %2%4 FROM %5 GROUP BY CUSTOMERCODE, PSTYPE, STATE, EXTRACT(YEAR FROM ACCDATE)%6")
+            .arg(y.sums.name, keys, names.join(QStringLiteral(", ")), summed.join(QStringLiteral(", ")), rows,
+                 keys.isEmpty() ? QString() : QStringLiteral(", ") + keys.left(keys.size() - 2))};
+    return y;
 }
 }
 
 QStringList CollectionSumsFill()
 {
-    return ChargeSumsFill() + TypeSumsFill();
+    QStringList all;
+    for (const TKeptTable& t : CollectionsKeptTables())
+        if (t.name.endsWith(QLatin1String("SUM"))) all << t.fill;
+    return all;
 }
 
 std::vector<TKeptTable> CollectionsKeptTables()
@@ -134,63 +175,17 @@ std::vector<TKeptTable> CollectionsKeptTables()
         QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONDELTA_A FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
                        "DELETE FROM KEPT$COLLECTIONDELTA WHERE ACCIINDEX = OLD.IINDEX OR ACCIINDEX = NEW.IINDEX; END"),
     };
-    // The charges' sums per customer, kind, status and year, and each change
-    // of a charge's kept row since they were summed: its old values taken
-    // away, its new ones added, dated by the charge. Saves only add change
-    // rows (before and after the charge's own row is made anew); the sums are
-    // written by the fill alone, which takes the changes in.
-    TKeptTable moves;
-    moves.name = QStringLiteral("KEPT$COLLECTIONCHANGE");
-    moves.create = QStringList{
-        QStringLiteral("CREATE TABLE KEPT$COLLECTIONCHANGE (CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, STATE SMALLINT NOT NULL, "
-                       "ACCDATE DATE, N INTEGER NOT NULL, PRICE NUMERIC(18,4) NOT NULL, TAX NUMERIC(18,4) NOT NULL, "
-                       "PAID NUMERIC(18,4) NOT NULL, PTAX NUMERIC(18,4) NOT NULL)"),
-    };
-    const QString columns = QStringLiteral("CUSTOMERCODE, PSTYPE, STATE, ACCDATE, N, PRICE, TAX, PAID, PTAX");
-    TKeptTable sums;
-    sums.name = QStringLiteral("KEPT$COLLECTIONSUM");
-    sums.create = QStringList{
-        QStringLiteral("CREATE TABLE KEPT$COLLECTIONSUM (CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, STATE SMALLINT NOT NULL, "
-                       "ACCYEAR INTEGER, N INTEGER NOT NULL, PRICE NUMERIC(18,4) NOT NULL, TAX NUMERIC(18,4) NOT NULL, "
-                       "PAID NUMERIC(18,4) NOT NULL, PTAX NUMERIC(18,4) NOT NULL)"),
-        QStringLiteral("CREATE INDEX KEPT$COLLECTIONSUM_YEAR ON KEPT$COLLECTIONSUM (ACCYEAR)"),
-        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONSUM_OLD FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS BEGIN "
-                       "IF (NOT INSERTING) THEN INSERT INTO KEPT$COLLECTIONCHANGE (%1) SELECT CUSTOMERCODE, PSTYPE, STATE, "
-                       "ACCDATE, -1, -PRICE, -TAX, -PAID, -PTAX FROM KEPT$COLLECTION WHERE IINDEX = OLD.IINDEX; END")
-            .arg(columns),
-        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONSUM_NEW FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS BEGIN "
-                       "IF (NOT DELETING) THEN INSERT INTO KEPT$COLLECTIONCHANGE (%1) SELECT %1 FROM (SELECT CUSTOMERCODE, "
-                       "PSTYPE, STATE, ACCDATE, 1 AS N, PRICE, TAX, PAID, PTAX FROM KEPT$COLLECTION WHERE IINDEX = NEW.IINDEX); END")
-            .arg(columns),
-    };
-    sums.fill = ChargeSumsFill();
-
-    // The same for the payments per payment type (KIND and TYPEVALUE as in
-    // KEPT$COLLECTIONPAY), the breakdown of the view.
-    TKeptTable typeMoves;
-    typeMoves.name = QStringLiteral("KEPT$COLLECTIONTYPECHANGE");
-    typeMoves.create = QStringList{
-        QStringLiteral("CREATE TABLE KEPT$COLLECTIONTYPECHANGE (CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, "
-                       "STATE SMALLINT NOT NULL, ACCDATE DATE, KIND SMALLINT NOT NULL, TYPEVALUE VARCHAR(30) NOT NULL, "
-                       "AMOUNT NUMERIC(18,4) NOT NULL)"),
-    };
-    const QString typeColumns = QStringLiteral("CUSTOMERCODE, PSTYPE, STATE, ACCDATE, KIND, TYPEVALUE, AMOUNT");
-    TKeptTable typeSums;
-    typeSums.name = QStringLiteral("KEPT$COLLECTIONTYPESUM");
-    typeSums.create = QStringList{
-        QStringLiteral("CREATE TABLE KEPT$COLLECTIONTYPESUM (CUSTOMERCODE VARCHAR(30), PSTYPE INTEGER, "
-                       "STATE SMALLINT NOT NULL, ACCYEAR INTEGER, KIND SMALLINT NOT NULL, TYPEVALUE VARCHAR(30) NOT NULL, "
-                       "AMOUNT NUMERIC(18,4) NOT NULL)"),
-        QStringLiteral("CREATE INDEX KEPT$COLLECTIONTYPESUM_YEAR ON KEPT$COLLECTIONTYPESUM (KIND, ACCYEAR)"),
-        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONTYPESUM_OLD FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 0 "
-                       "AS BEGIN IF (NOT INSERTING) THEN INSERT INTO KEPT$COLLECTIONTYPECHANGE (%1) SELECT CUSTOMERCODE, "
-                       "PSTYPE, STATE, ACCDATE, KIND, TYPEVALUE, -AMOUNT FROM KEPT$COLLECTIONPAY WHERE ACCIINDEX = OLD.IINDEX; END")
-            .arg(typeColumns),
-        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONTYPESUM_NEW FOR ACCOUNT AFTER INSERT OR UPDATE OR DELETE POSITION 20 "
-                       "AS BEGIN IF (NOT DELETING) THEN INSERT INTO KEPT$COLLECTIONTYPECHANGE (%1) SELECT %1 FROM "
-                       "KEPT$COLLECTIONPAY WHERE ACCIINDEX = NEW.IINDEX; END")
-            .arg(typeColumns),
-    };
-    typeSums.fill = TypeSumsFill();
-    return {charges, types, changes, moves, sums, typeMoves, typeSums};
+    // The charges' sums per customer, kind, status and year, and the same
+    // for the payments per payment type (the view's breakdown).
+    const TYearSums charges1 = YearSums(QStringLiteral("KEPT$COLLECTION"), QStringLiteral("IINDEX"), QString(), QString(),
+                                        {{QStringLiteral("N"), QStringLiteral("INTEGER")},
+                                         {QStringLiteral("PRICE"), QStringLiteral("NUMERIC(18,4)")},
+                                         {QStringLiteral("TAX"), QStringLiteral("NUMERIC(18,4)")},
+                                         {QStringLiteral("PAID"), QStringLiteral("NUMERIC(18,4)")},
+                                         {QStringLiteral("PTAX"), QStringLiteral("NUMERIC(18,4)")}});
+    const TYearSums types1 = YearSums(QStringLiteral("KEPT$COLLECTIONPAY"), QStringLiteral("ACCIINDEX"),
+                                      QStringLiteral("KIND, TYPEVALUE, "),
+                                      QStringLiteral("KIND SMALLINT NOT NULL, TYPEVALUE VARCHAR(30) NOT NULL, "),
+                                      {{QStringLiteral("AMOUNT"), QStringLiteral("NUMERIC(18,4)")}});
+    return {charges, types, changes, charges1.changes, charges1.sums, types1.changes, types1.sums};
 }

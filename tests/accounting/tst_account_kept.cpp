@@ -223,7 +223,7 @@ void TstAccountKept::keptThroughSaves()
     TDatabase& db = m_fx.Db();
     // Summed per year before, so that the saves below change those sums.
     for (const TKeptTable& t : TKeptTables::Tables())
-        if (t.name == "KEPT$COLLECTIONSUM" || t.name == "KEPT$COLLECTIONTYPESUM") QVERIFY(TKeptTables::Refill(db, {t}, nullptr));
+        if (t.name == "KEPT$COLLECTIONSUM" || t.name == "KEPT$COLLECTIONPAYSUM") QVERIFY(TKeptTables::Refill(db, {t}, nullptr));
     bool rollback = false;
     for (const QString& step : steps) {
         QString error;
@@ -259,9 +259,9 @@ void TstAccountKept::keptThroughSaves()
     const QString typeSums = "SELECT CUSTOMERCODE, PSTYPE, STATE, ACCYEAR, KIND, TYPEVALUE, SUM(AMOUNT) AS AMOUNT FROM (%1) "
                              "GROUP BY 1, 2, 3, 4, 5, 6 HAVING SUM(AMOUNT) <> 0";
     const QString typeCols = "CUSTOMERCODE, PSTYPE, STATE, %1, KIND, TYPEVALUE, AMOUNT";
-    QCOMPARE(KeptRows(db, QString("(%1)").arg(typeSums.arg("SELECT " + typeCols.arg("ACCYEAR") + " FROM KEPT$COLLECTIONTYPESUM "
+    QCOMPARE(KeptRows(db, QString("(%1)").arg(typeSums.arg("SELECT " + typeCols.arg("ACCYEAR") + " FROM KEPT$COLLECTIONPAYSUM "
                                                             "UNION ALL SELECT " + typeCols.arg(byYear) +
-                                                            " FROM KEPT$COLLECTIONTYPECHANGE"))),
+                                                            " FROM KEPT$COLLECTIONPAYCHANGE"))),
              KeptRows(db, QString("(%1)").arg(typeSums.arg("SELECT " + typeCols.arg(byYear) + " FROM KEPT$COLLECTIONPAY"))));
     for (int summary : {0, 1, 2}) {
         Compare(Filter("123", "", 2, "", ""), summary);
