@@ -11,6 +11,11 @@
 // payment stored while another workstation's action runs on the same charge
 // adds a row and touches no row the other writes.
 //
+// Beside them, the sums of those rows per customer, kind, status and year,
+// with the changes since (saves only add change rows), so that a view over
+// whole years reads a few thousand rows instead of every charge; the view
+// sums the changes anew when they become many.
+//
 // Every amount is converted by its charge's rate exactly as the view converts
 // it from the records: the charge's price and tax one by one, the sums of its
 // payments (all of them, and those of each payment type) as a whole.
