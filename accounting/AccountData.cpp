@@ -135,9 +135,22 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
     const QString typeColumn = summaryType == 1 ? QStringLiteral("DEPTYPE")
                                : summaryType == 2 ? QStringLiteral("SRCTYPE") : QString();
-    if (!typeColumn.isEmpty()) {
+    if (!typeColumn.isEmpty() && fromRecords) {
         QSqlQuery v = db.NewQuery();
         if (!db.Exec(v, QStringLiteral("SELECT DISTINCT COALESCE(%1, '') FROM DEPOSIT").arg(typeColumn), {}, error))
+            return false;
+        while (v.next()) out->breakdownValues << TDatabase::Text(v.value(0));
+    } else if (!typeColumn.isEmpty()) {
+        // Every account any payment was stored with is kept; each one still
+        // in use by a payment gets its column (the first such payment found
+        // is enough).
+        QSqlQuery v = db.NewQuery();
+        if (!db.Exec(v,
+                     QStringLiteral("SELECT K.TYPEVALUE FROM (SELECT DISTINCT TYPEVALUE FROM KEPT$COLLECTIONACCOUNT WHERE "
+                                    "KIND = :KIND) K WHERE EXISTS (SELECT 1 FROM DEPOSIT D WHERE COALESCE(D.%1, '') = "
+                                    "K.TYPEVALUE) ORDER BY 1")
+                         .arg(typeColumn),
+                     {{QStringLiteral(":KIND"), summaryType}}, error))
             return false;
         while (v.next()) out->breakdownValues << TDatabase::Text(v.value(0));
     }

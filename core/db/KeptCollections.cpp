@@ -192,5 +192,30 @@ std::vector<TKeptTable> CollectionsKeptTables()
                                       QStringLiteral("KIND, TYPEVALUE, "),
                                       QStringLiteral("KIND SMALLINT NOT NULL, TYPEVALUE VARCHAR(30) NOT NULL, "),
                                       {{QStringLiteral("AMOUNT"), QStringLiteral("NUMERIC(18,4)")}});
-    return {charges, types, changes, charges1.changes, charges1.sums, types1.changes, types1.sums};
+
+    // The payment accounts (KIND 1, DEPTYPE) and contra accounts (KIND 2,
+    // SRCTYPE) payments were stored with: the columns of the breakdown. A
+    // value is added when a payment brings it and no row has it yet (two
+    // saves bringing the same new value at once add it twice), and left when
+    // its payments go: the view asks the payments whether it is still in use.
+    TKeptTable accounts;
+    accounts.name = QStringLiteral("KEPT$COLLECTIONACCOUNT");
+    accounts.create = QStringList{
+        QStringLiteral("CREATE TABLE KEPT$COLLECTIONACCOUNT (KIND SMALLINT NOT NULL, TYPEVALUE VARCHAR(30) NOT NULL)"),
+        QStringLiteral("CREATE INDEX KEPT$COLLECTIONACCOUNT_VALUE ON KEPT$COLLECTIONACCOUNT (KIND, TYPEVALUE)"),
+        QStringLiteral("CREATE TRIGGER KEPT$COLLECTIONACCOUNT_D FOR DEPOSIT AFTER INSERT OR UPDATE AS BEGIN "
+                       "IF (NOT EXISTS (SELECT 1 FROM KEPT$COLLECTIONACCOUNT WHERE KIND = 1 AND TYPEVALUE = "
+                       "COALESCE(NEW.DEPTYPE, ''))) THEN INSERT INTO KEPT$COLLECTIONACCOUNT (KIND, TYPEVALUE) VALUES "
+                       "(1, COALESCE(NEW.DEPTYPE, '')); "
+                       "IF (NOT EXISTS (SELECT 1 FROM KEPT$COLLECTIONACCOUNT WHERE KIND = 2 AND TYPEVALUE = "
+                       "COALESCE(NEW.SRCTYPE, ''))) THEN INSERT INTO KEPT$COLLECTIONACCOUNT (KIND, TYPEVALUE) VALUES "
+                       "(2, COALESCE(NEW.SRCTYPE, '')); END"),
+    };
+    accounts.fill = QStringList{
+        QStringLiteral("INSERT INTO KEPT$COLLECTIONACCOUNT (KIND, TYPEVALUE) SELECT DISTINCT 1, COALESCE(DEPTYPE, '') "
+                       "FROM DEPOSIT"),
+        QStringLiteral("INSERT INTO KEPT$COLLECTIONACCOUNT (KIND, TYPEVALUE) SELECT DISTINCT 2, COALESCE(SRCTYPE, '') "
+                       "FROM DEPOSIT"),
+    };
+    return {charges, types, changes, charges1.changes, charges1.sums, types1.changes, types1.sums, accounts};
 }

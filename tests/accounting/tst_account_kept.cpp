@@ -202,6 +202,10 @@ void TstAccountKept::keptThroughSaves_data()
                        "UPDATE ACCOUNT SET REMARK = 'moved' WHERE IINDEX = 7"}
         << true;
     QTest::newRow("payment deleted, charge saved") << QStringList{"DELETE FROM DEPOSIT WHERE IINDEX = 1", save2} << true;
+    QTest::newRow("a new account, the last payment of another gone")
+        << QStringList{"INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, DEPTYPE, SRCTYPE) VALUES (43, 3, 1, 0, 'Note', 'Gift')",
+                       "DELETE FROM DEPOSIT WHERE IINDEX IN (6, 7)", "UPDATE ACCOUNT SET REMARK = 'x' WHERE IINDEX IN (3, 4, 5)"}
+        << true;
     QTest::newRow("payment alone") << QStringList{"INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, DEPTYPE) "
                                                   "VALUES (41, 4, 0.3333, 0.0333, 'Cash')"}
                                    << false;
