@@ -17,7 +17,7 @@ class TstAccountKept : public QObject
 
     // Three customers (C1 and C3 North, C2 South) and a charge of a customer
     // that is gone; charges on both sides of a year's end, of three kinds,
-    // open, closed and of unknown closing, of nothing, in dollars at an odd
+    // open, closed and of unknown closing, without a date, of nothing, in dollars at an odd
     // rate paid in thirds (the sum converted differs from the converted
     // parts), payments of three accounts and two contra accounts, one whose
     // charge is gone.
@@ -37,6 +37,8 @@ class TstAccountKept : public QObject
         QVERIFY(m_fx.Charge(8, "C3", 101, "W2", "50", "5", jun, 0) == 8);
         QVERIFY(m_fx.Charge(9, "C9", 102, "I9", "40", "4", jan) == 9);
         QVERIFY(m_fx.Db().Exec("UPDATE ACCOUNT SET CLOSING = NULL WHERE IINDEX = 7"));
+        QVERIFY(m_fx.Db().Exec("INSERT INTO ACCOUNT (IINDEX, ACCDATE, PSTYPE, SOURCECODE, CUSTOMERCODE, EXCHANGERATE, PRICE, "
+                               "TAX, CURRENCY, TAXNAME, CLOSING) VALUES (10, NULL, 103, 'M10', 'C3', 1, 70, 7, 'KRW', 'VAT', 1)"));
         QVERIFY(m_fx.Payment(1, 2, "545.4545", "54.5455", jan, "Cash"));
         QVERIFY(m_fx.Payment(2, 2, "454.5455", "45.4545", jan, "Bank"));
         QVERIFY(m_fx.Payment(3, 3, "500", "50", jan, "Bank"));
