@@ -17,9 +17,9 @@ class TstAccountKept : public QObject
 
     // Three customers (C1 and C3 North, C2 South) and a charge of a customer
     // that is gone; charges on both sides of a year's end, of three kinds,
-    // open, closed and of unknown closing, without a date, of nothing, in dollars at an odd
-    // rate paid in thirds (the sum converted differs from the converted
-    // parts), payments of three accounts and two contra accounts, one whose
+    // open, closed and of unknown closing, without a date, of nothing, in
+    // dollars at an odd rate paid in thirds (the sum converted differs from the
+    // converted parts), payments of three accounts and two contra accounts, one whose
     // charge is gone.
     void Seed()
     {
