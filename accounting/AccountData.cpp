@@ -3,20 +3,24 @@
 #include "accounting/AccountKinds.h"
 #include "core/MyFormat.h"
 #include "core/MyTables.h"
+#include "core/db/KeptTables.h"
 #include "core/UnitMy.h"
 
 #include <QHash>
+
+#include <functional>
 
 #include <algorithm>
 #include <QSqlQuery>
 
 namespace {
 // A charge's amount in the default currency by its own rate (a FLOAT column:
-// only its first six decimals count), exact to 1/10000.
-QString Conv(const QString& amount)
+// only its first six decimals count), exact to 1/10000. The collections' kept
+// tables convert the same way, so that both give the same sums.
+QString Conv(const QString& amount, const QString& rate = QStringLiteral("A.EXCHANGERATE"))
 {
-    return QStringLiteral("CAST(%1 * CAST(CAST(A.EXCHANGERATE AS NUMERIC(18,6)) AS DOUBLE PRECISION) AS NUMERIC(18,4))")
-        .arg(amount);
+    return QStringLiteral("CAST(%1 * CAST(CAST(%2 AS NUMERIC(18,6)) AS DOUBLE PRECISION) AS NUMERIC(18,4))")
+        .arg(amount, rate);
 }
 
 // The documents a charge comes from, for the summary of each row.
@@ -48,6 +52,8 @@ QString Key(const QString& code, int psType)
 }
 }
 
+int TAccountData::changesBeforeSumming = 10000;
+
 QStringList TAccountData::ParseCustomerCodes(const QString& text)
 {
     if (!text.contains(QLatin1Char('\''))) return {};
@@ -67,6 +73,12 @@ QStringList TAccountData::ParseCustomerCodes(const QString& text)
 QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
                                  bool* needsCustomer)
 {
+    return FilterConditions(f, params, periodColumn, needsCustomer, false);
+}
+
+QString TAccountData::FilterConditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
+                                       bool* needsCustomer, bool kept)
+{
     QStringList where;
     if (needsCustomer) *needsCustomer = false;
     QStringList kinds;
@@ -80,7 +92,12 @@ QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const
         params->emplace_back(QStringLiteral(":PSTART"), f.startDay);
         params->emplace_back(QStringLiteral(":PEND"), f.endDay);
     }
-    if (f.status == 0) where << QStringLiteral("COALESCE(A.CLOSING, 1) <> 0 AND A.PRICE + A.TAX <> 0");
+    // The kept rows hold the status as a number, 1 closed, 2 open, and no
+    // charge of nothing.
+    if (kept) {
+        if (f.status == 0) where << QStringLiteral("A.STATE = 2");
+        else if (f.status == 1) where << QStringLiteral("A.STATE = 1");
+    } else if (f.status == 0) where << QStringLiteral("COALESCE(A.CLOSING, 1) <> 0 AND A.PRICE + A.TAX <> 0");
     else if (f.status == 1) where << QStringLiteral("A.CLOSING = 0 AND A.PRICE + A.TAX <> 0");
     else where << QStringLiteral("A.PRICE + A.TAX <> 0");
     if (!f.groupValue.isEmpty()) {
@@ -108,14 +125,32 @@ QString TAccountData::Conditions(const TAccountFilter& f, TParams* params, const
 }
 
 bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int summaryType, TByCustomer* out,
-                                  QString* error)
+                                  QString* error, bool fromRecords)
 {
     *out = TByCustomer();
+    if (!fromRecords) SumChangesAnew(db);
+    // Every statement below reads one state of the records, also while
+    // another workstation sums the changes anew.
+    TDatabase::TTransaction tx(db);
+    if (!tx.Started()) return TDatabase::Fail(error, tx.Error());
     const QString typeColumn = summaryType == 1 ? QStringLiteral("DEPTYPE")
                                : summaryType == 2 ? QStringLiteral("SRCTYPE") : QString();
-    if (!typeColumn.isEmpty()) {
+    if (!typeColumn.isEmpty() && fromRecords) {
         QSqlQuery v = db.NewQuery();
         if (!db.Exec(v, QStringLiteral("SELECT DISTINCT COALESCE(%1, '') FROM DEPOSIT").arg(typeColumn), {}, error))
+            return false;
+        while (v.next()) out->breakdownValues << TDatabase::Text(v.value(0));
+    } else if (!typeColumn.isEmpty()) {
+        // Every account any payment was stored with is kept; each one still
+        // in use by a payment gets its column (the first such payment found
+        // is enough).
+        QSqlQuery v = db.NewQuery();
+        if (!db.Exec(v,
+                     QStringLiteral("SELECT K.TYPEVALUE FROM (SELECT DISTINCT TYPEVALUE FROM KEPT$COLLECTIONACCOUNT WHERE "
+                                    "KIND = :KIND) K WHERE EXISTS (SELECT 1 FROM DEPOSIT D WHERE COALESCE(D.%1, '') = "
+                                    "K.TYPEVALUE) ORDER BY 1")
+                         .arg(typeColumn),
+                     {{QStringLiteral(":KIND"), summaryType}}, error))
             return false;
         while (v.next()) out->breakdownValues << TDatabase::Text(v.value(0));
     }
@@ -123,10 +158,8 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
 
     TParams params;
     bool needsCustomer = false;
-    const QString where = Conditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer);
-    // Grouped by kind first: the engine then sorts the charges of the period
-    // once instead of walking the index of a customer's charges row by row,
-    // which is slower over a long period. The rows are put in order below.
+    QString where = FilterConditions(f, &params, QStringLiteral("A.ACCDATE"), &needsCustomer, !fromRecords);
+    if (where.isEmpty()) where = QStringLiteral("1 = 1");
     // The customer is joined only when the filter names its columns; names
     // and groups are read once and matched below.
     const QString customerJoin = needsCustomer ? QStringLiteral("JOIN CUSTOMER C ON C.CODE = A.CUSTOMERCODE ") : QString();
@@ -143,23 +176,30 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
         customers.insert(r.customerCode, r);
     }
     q.finish();
-    if (!db.Exec(q,
-                 QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
-                                "GROUP BY A.PSTYPE, A.CUSTOMERCODE")
-                     .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where),
-                 params, error))
+    if (fromRecords) {
+        // Grouped by kind first: the engine then sorts the charges of the
+        // period once instead of walking the index of a customer's charges
+        // row by row, which is slower over a long period.
+        if (!db.Exec(q,
+                     QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2) FROM ACCOUNT A %3WHERE %4 "
+                                    "GROUP BY A.PSTYPE, A.CUSTOMERCODE")
+                         .arg(Conv(QStringLiteral("A.PRICE")), Conv(QStringLiteral("A.TAX")), customerJoin, where),
+                     params, error))
+            return false;
+        while (q.next()) {
+            const auto c = customers.constFind(TDatabase::Text(q.value(0)).trimmed());
+            if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
+            TCustomerRow r = *c;
+            r.psType = TDatabase::Int(q.value(1));
+            r.price = TMoney::FromVariant(q.value(2));
+            r.tax = TMoney::FromVariant(q.value(3));
+            r.breakdown.assign(size_t(nb), TMoney());
+            out->rows.push_back(r);
+        }
+        q.finish();
+    } else if (!LoadKeptSums(db, f, customerJoin, customers, nb, &out->rows, error)) {
         return false;
-    while (q.next()) {
-        const auto c = customers.constFind(TDatabase::Text(q.value(0)).trimmed());
-        if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
-        TCustomerRow r = *c;
-        r.psType = TDatabase::Int(q.value(1));
-        r.price = TMoney::FromVariant(q.value(2));
-        r.tax = TMoney::FromVariant(q.value(3));
-        r.breakdown.assign(size_t(nb), TMoney());
-        out->rows.push_back(r);
     }
-    q.finish();
     std::sort(out->rows.begin(), out->rows.end(), [](const TCustomerRow& a, const TCustomerRow& b) {
         if (a.name != b.name) return a.name < b.name;
         if (a.customerCode != b.customerCode) return a.customerCode < b.customerCode;
@@ -169,10 +209,262 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
     for (int i = 0; i < int(out->rows.size()); ++i)
         rowOf.insert(Key(out->rows[size_t(i)].customerCode, out->rows[size_t(i)].psType), i);
 
+    if (fromRecords) {
+        if (!LoadPaidFromRecords(db, typeColumn, out->breakdownValues, customerJoin, where, params, rowOf, &out->rows,
+                                 error))
+            return false;
+    } else if (nb > 0) {
+        // The breakdown from the payments kept per charge and payment type,
+        // the same way as the sums.
+        QHash<QString, int> column;
+        for (int i = 0; i < nb; ++i) column.insert(out->breakdownValues.at(i), i);
+        const TKeptSource source{QStringLiteral("KEPT$COLLECTIONPAYSUM"), QStringLiteral("KEPT$COLLECTIONPAYCHANGE"),
+                                 QStringLiteral("KEPT$COLLECTIONPAY"), QStringLiteral("0"), QStringLiteral("0")};
+        if (!ReadKeptByPeriod(
+                db, f, customerJoin, source,
+                QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, A.TYPEVALUE, CAST(SUM(A.AMOUNT) * 10000 AS BIGINT), %1 "
+                               "FROM %2 A %3WHERE %4 GROUP BY A.PSTYPE, A.CUSTOMERCODE, A.TYPEVALUE"),
+                QStringLiteral("A.KIND = :KIND"), {{QStringLiteral(":KIND"), summaryType}},
+                [&](const QSqlQuery& q) {
+                    const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
+                    const auto col = column.constFind(TDatabase::Text(q.value(2)));
+                    if (it != rowOf.constEnd() && col != column.constEnd())
+                        out->rows[size_t(*it)].breakdown[size_t(*col)] += TMoney::FromUnits(q.value(3).toLongLong());
+                },
+                error))
+            return false;
+    }
+
+    if (!fromRecords && !AddPendingPayments(db, summaryType, out->breakdownValues, customerJoin, where, params, rowOf,
+                                            &out->rows, error))
+        return false;
+
+    TCustomerRow& t = out->totals;
+    t.breakdown.assign(size_t(nb), TMoney());
+    for (const TCustomerRow& r : out->rows) {
+        t.price += r.price;
+        t.tax += r.tax;
+        t.paid += r.paid;
+        t.paidTax += r.paidTax;
+        for (int i = 0; i < nb; ++i) t.breakdown[size_t(i)] += r.breakdown[size_t(i)];
+    }
+    QString e;
+    if (!tx.Commit(&e)) return TDatabase::Fail(error, e);
+    return true;
+}
+
+void TAccountData::SumChangesAnew(TDatabase& db)
+{
+    // Many changes since the charges were summed per year make every view
+    // read them: they are summed anew first, in a transaction of their own
+    // (another workstation doing the same at once makes this one give way).
+    if (!db.InTransaction()
+        && TDatabase::Int(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM KEPT$COLLECTIONCHANGE"))) > changesBeforeSumming) {
+        TDatabase::TTransaction tx(db);
+        bool summed = tx.Started() && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONSUM"))
+                      && db.Exec(QStringLiteral("DELETE FROM KEPT$COLLECTIONPAYSUM"));
+        for (const QString& sql : CollectionSumsFill()) summed = summed && db.Exec(sql);
+        if (summed) tx.Commit();
+    }
+}
+
+bool TAccountData::ReadKeptByPeriod(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                                    const TKeptSource& source, const QString& select, const QString& extraWhere,
+                                    const TParams& extraParams, const std::function<void(const QSqlQuery&)>& row,
+                                    QString* error)
+{
+    // The years the period covers whole are read from the sums per year and
+    // the changes since, the rest of the period from the charges' own rows.
+    // select: %1 the count of charges, %2 the table, %3 the join, %4 the conditions.
+    int firstYear = 0, lastYear = -1;
+    if (f.usePeriod && f.startDay.isValid() && f.endDay.isValid()) {
+        firstYear = f.startDay.year() + (f.startDay.dayOfYear() == 1 ? 0 : 1);
+        lastYear = f.endDay.year() - (f.endDay == QDate(f.endDay.year(), 12, 31) ? 0 : 1);
+    }
+    const bool wholeYears = !f.usePeriod || firstYear <= lastYear;
+    const auto read = [&](const QString& count, const QString& table, const QString& where, TParams params) {
+        params.insert(params.end(), extraParams.begin(), extraParams.end());
+        const QString all = extraWhere.isEmpty() ? where : extraWhere + QStringLiteral(" AND ") + where;
+        QSqlQuery q = db.NewQuery();
+        if (!db.Exec(q, select.arg(count, table, customerJoin, all), params, error)) return false;
+        while (q.next()) row(q);
+        return true;
+    };
+    if (wholeYears) {
+        TAccountFilter noPeriod = f;
+        noPeriod.usePeriod = false;
+        TParams params;
+        QString where = FilterConditions(noPeriod, &params, QStringLiteral("A.ACCDATE"), nullptr, true);
+        if (where.isEmpty()) where = QStringLiteral("1 = 1");
+        TParams sumParams = params, changeParams = params;
+        QString sumWhere = where, changeWhere = where;
+        if (f.usePeriod) {
+            sumWhere += QStringLiteral(" AND A.ACCYEAR BETWEEN :Y1 AND :Y2");
+            sumParams.emplace_back(QStringLiteral(":Y1"), firstYear);
+            sumParams.emplace_back(QStringLiteral(":Y2"), lastYear);
+            changeWhere += QStringLiteral(" AND A.ACCDATE BETWEEN :WSTART AND :WEND");
+            changeParams.emplace_back(QStringLiteral(":WSTART"), QDate(firstYear, 1, 1));
+            changeParams.emplace_back(QStringLiteral(":WEND"), QDate(lastYear, 12, 31));
+        }
+        if (!read(source.sumCount, source.sums, sumWhere, sumParams)
+            || !read(source.sumCount, source.changes, changeWhere, changeParams))
+            return false;
+    }
+    // The days before and after the whole years (or the whole period when it
+    // covers no whole year), each along the date index.
+    std::vector<std::pair<QDate, QDate>> days;
+    if (f.usePeriod && !wholeYears) days.emplace_back(f.startDay, f.endDay);
+    if (f.usePeriod && wholeYears) {
+        if (f.startDay < QDate(firstYear, 1, 1)) days.emplace_back(f.startDay, QDate(firstYear - 1, 12, 31));
+        if (f.endDay > QDate(lastYear, 12, 31)) days.emplace_back(QDate(lastYear + 1, 1, 1), f.endDay);
+    }
+    for (const auto& range : days) {
+        TAccountFilter part = f;
+        part.startDay = range.first;
+        part.endDay = range.second;
+        TParams params;
+        const QString where = FilterConditions(part, &params, QStringLiteral("A.ACCDATE"), nullptr, true);
+        if (!read(source.rowCount, source.rows, where, params)) return false;
+    }
+    return true;
+}
+
+bool TAccountData::LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                                const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
+                                QString* error)
+{
+    struct TSum
+    {
+        int n = 0;
+        TMoney price, tax, paid, paidTax;
+    };
+    QHash<QString, TSum> sums;
+    // The sums come as whole ten-thousandths: read without parsing a decimal text.
+    const TKeptSource source{QStringLiteral("KEPT$COLLECTIONSUM"), QStringLiteral("KEPT$COLLECTIONCHANGE"),
+                             QStringLiteral("KEPT$COLLECTION"), QStringLiteral("SUM(A.N)"), QStringLiteral("COUNT(*)")};
+    if (!ReadKeptByPeriod(
+            db, f, customerJoin, source,
+            QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, %1, CAST(SUM(A.PRICE) * 10000 AS BIGINT), "
+                           "CAST(SUM(A.TAX) * 10000 AS BIGINT), CAST(SUM(A.PAID) * 10000 AS BIGINT), "
+                           "CAST(SUM(A.PTAX) * 10000 AS BIGINT) FROM %2 A %3WHERE %4 GROUP BY A.PSTYPE, A.CUSTOMERCODE"),
+            QString(), {},
+            [&](const QSqlQuery& q) {
+                TSum& s = sums[Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1)))];
+                s.n += TDatabase::Int(q.value(2));
+                s.price += TMoney::FromUnits(q.value(3).toLongLong());
+                s.tax += TMoney::FromUnits(q.value(4).toLongLong());
+                s.paid += TMoney::FromUnits(q.value(5).toLongLong());
+                s.paidTax += TMoney::FromUnits(q.value(6).toLongLong());
+            },
+            error))
+        return false;
+    for (auto it = sums.constBegin(); it != sums.constEnd(); ++it) {
+        if (it->n <= 0) continue;   // every charge of the row changed away
+        const QString code = it.key().section(QChar(0x1f), 0, 0);
+        const auto c = customers.constFind(code);
+        if (c == customers.constEnd()) continue;   // a charge without its customer is not listed
+        TCustomerRow r = *c;
+        r.psType = it.key().section(QChar(0x1f), 1, 1).toInt();
+        r.price = it->price;
+        r.tax = it->tax;
+        r.paid = it->paid;
+        r.paidTax = it->paidTax;
+        r.breakdown.assign(size_t(nb), TMoney());
+        rows->push_back(r);
+    }
+    return true;
+}
+
+bool TAccountData::AddPendingPayments(TDatabase& db, int summaryType, const QStringList& breakdownValues,
+                                      const QString& customerJoin, const QString& where, const TParams& params,
+                                      const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error)
+{
+    // A payment stored while another action ran on its charge marks the
+    // charge until the charge's next save. Such charges are few (mostly none):
+    // their payments are read from the records, converted as above, and put
+    // in place of what their kept rows say.
+    QSqlQuery q = db.NewQuery();
+    if (!db.Exec(q, QStringLiteral("SELECT DISTINCT ACCIINDEX FROM KEPT$COLLECTIONDELTA"), {}, error)) return false;
+    QStringList marked;
+    while (q.next()) marked << QString::number(TDatabase::Int(q.value(0)));
+    q.finish();
+    if (marked.isEmpty()) return true;
+    const int nb = int(breakdownValues.size());
+    QHash<QString, int> column;
+    for (int i = 0; i < nb; ++i) column.insert(breakdownValues.at(i), i);
+    const QString typeColumn = summaryType == 1 ? QStringLiteral("DEPTYPE") : QStringLiteral("SRCTYPE");
+    const QString rate = QStringLiteral("R.EXCHANGERATE");
+    for (const TInList& chunk : TMyTables::InListChunks(marked, QStringLiteral("MARK"))) {
+        TParams p = params;
+        p.insert(p.end(), chunk.params.begin(), chunk.params.end());
+        p.emplace_back(QStringLiteral(":KIND"), summaryType);
+        const QString mine = QStringLiteral("A.IINDEX IN (%1) AND %2").arg(chunk.placeholders, where);
+        // sign -1: what the kept rows say, taken away; +1: the records.
+        struct TPart
+        {
+            int sign;
+            bool byType;
+            QString sql;
+        };
+        std::vector<TPart> parts{
+            {-1, false,
+             QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, A.PAID, A.PTAX FROM KEPT$COLLECTION A %1WHERE %2")
+                 .arg(customerJoin, mine)},
+            {1, false,
+             QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, %1, %2 FROM KEPT$COLLECTION A JOIN ACCOUNT R ON R.IINDEX = "
+                            "A.IINDEX JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX %3WHERE %4 "
+                            "GROUP BY A.IINDEX, A.CUSTOMERCODE, A.PSTYPE, R.EXCHANGERATE")
+                 .arg(Conv(QStringLiteral("SUM(D.DEPOSIT)"), rate), Conv(QStringLiteral("SUM(D.TAX)"), rate),
+                      customerJoin, mine)}};
+        if (nb > 0) {
+            parts.push_back({-1, true,
+                             QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, A.AMOUNT, A.TYPEVALUE FROM KEPT$COLLECTIONPAY A "
+                                            "%1WHERE A.KIND = :KIND AND %2")
+                                 .arg(customerJoin, QString(mine).replace(QStringLiteral("A.IINDEX IN"),
+                                                                         QStringLiteral("A.ACCIINDEX IN")))});
+            parts.push_back({1, true,
+                             QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, %1, COALESCE(D.%2, '') FROM KEPT$COLLECTION A "
+                                            "JOIN ACCOUNT R ON R.IINDEX = A.IINDEX JOIN DEPOSIT D ON D.ACCIINDEX = A.IINDEX "
+                                            "%3WHERE %4 GROUP BY A.IINDEX, A.CUSTOMERCODE, A.PSTYPE, R.EXCHANGERATE, "
+                                            "COALESCE(D.%2, '')")
+                                 .arg(Conv(QStringLiteral("SUM(D.DEPOSIT)"), rate), typeColumn, customerJoin, mine)});
+        }
+        for (const TPart& part : parts) {
+            TParams used;
+            for (const auto& v : p)
+                if (part.sql.contains(v.first)) used.push_back(v);
+            if (!db.Exec(q, part.sql, used, error)) return false;
+            while (q.next()) {
+                const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
+                if (it == rowOf.constEnd()) continue;
+                TCustomerRow& r = (*rows)[size_t(*it)];
+                const TMoney amount = TMoney::FromVariant(q.value(2));
+                if (part.byType) {
+                    const auto col = column.constFind(TDatabase::Text(q.value(3)));
+                    if (col != column.constEnd())
+                        r.breakdown[size_t(*col)] += part.sign < 0 ? -amount : amount;
+                } else {
+                    const TMoney tax = TMoney::FromVariant(q.value(3));
+                    r.paid += part.sign < 0 ? -amount : amount;
+                    r.paidTax += part.sign < 0 ? -tax : tax;
+                }
+            }
+            q.finish();
+        }
+    }
+    return true;
+}
+
+bool TAccountData::LoadPaidFromRecords(TDatabase& db, const QString& typeColumn, const QStringList& breakdownValues,
+                                       const QString& customerJoin, const QString& where, const TParams& params,
+                                       const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows,
+                                       QString* error)
+{
     // Payments of the same charges, by customer and kind; each breakdown
     // value is converted by the charge's rate like the paid column beside it.
     // Each charge's payments are summed first and then converted by its rate,
     // the sums joined to the charges in one pass.
+    const int nb = int(breakdownValues.size());
     QString inner = QStringLiteral("SELECT D.ACCIINDEX, SUM(D.DEPOSIT) AS PAID, SUM(D.TAX) AS PTAX");
     QString pay = QStringLiteral("SELECT A.CUSTOMERCODE, A.PSTYPE, SUM(%1), SUM(%2)")
                       .arg(Conv(QStringLiteral("P.PAID")), Conv(QStringLiteral("P.PTAX")));
@@ -183,29 +475,20 @@ bool TAccountData::LoadByCustomer(TDatabase& db, const TAccountFilter& f, int su
                      .arg(typeColumn, p)
                      .arg(i);
         pay += QStringLiteral(", SUM(%1)").arg(Conv(QStringLiteral("P.B%1").arg(i)));
-        payParams.emplace_back(p, TMyTables::TextParam(out->breakdownValues.at(i)));
+        payParams.emplace_back(p, TMyTables::TextParam(breakdownValues.at(i)));
     }
     pay += QStringLiteral(" FROM ACCOUNT A JOIN (%1 FROM DEPOSIT D GROUP BY D.ACCIINDEX) P ON P.ACCIINDEX = A.IINDEX + 0 "
                           "%2WHERE %3 GROUP BY A.PSTYPE, A.CUSTOMERCODE")
                .arg(inner, customerJoin, where);
+    QSqlQuery q = db.NewQuery();
     if (!db.Exec(q, pay, payParams, error)) return false;
     while (q.next()) {
         const auto it = rowOf.constFind(Key(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Int(q.value(1))));
         if (it == rowOf.constEnd()) continue;
-        TCustomerRow& r = out->rows[size_t(*it)];
+        TCustomerRow& r = (*rows)[size_t(*it)];
         r.paid = TMoney::FromVariant(q.value(2));
         r.paidTax = TMoney::FromVariant(q.value(3));
         for (int i = 0; i < nb; ++i) r.breakdown[size_t(i)] = TMoney::FromVariant(q.value(4 + i));
-    }
-
-    TCustomerRow& t = out->totals;
-    t.breakdown.assign(size_t(nb), TMoney());
-    for (const TCustomerRow& r : out->rows) {
-        t.price += r.price;
-        t.tax += r.tax;
-        t.paid += r.paid;
-        t.paidTax += r.paidTax;
-        for (int i = 0; i < nb; ++i) t.breakdown[size_t(i)] += r.breakdown[size_t(i)];
     }
     return true;
 }

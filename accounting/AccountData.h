@@ -5,9 +5,12 @@
 #include "core/db/Money.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // The filters of the collections view, shared by both pages.
@@ -82,8 +85,10 @@ public:
                               const QString& periodColumn = QStringLiteral("A.ACCDATE"), bool* needsCustomer = nullptr);
 
     // summaryType 0 none, 1 by payment account (DEPTYPE), 2 by contra account (SRCTYPE).
+    // Read from the kept sums of each charge; fromRecords reads the charges
+    // and payments themselves (the same rows and sums, slower).
     static bool LoadByCustomer(TDatabase& db, const TAccountFilter& f, int summaryType, TByCustomer* out,
-                               QString* error);
+                               QString* error, bool fromRecords = false);
     // The charges of one customer and kind under the period and status, with
     // the carried-over sums of the older charges when the period applies.
     static bool LoadDetail(TDatabase& db, const TAccountFilter& f, int psType, const QString& customerCode,
@@ -98,6 +103,37 @@ public:
     // Closes every open charge whose price plus tax equals its payments, in
     // one transaction; *closed the number of charges closed.
     static bool BatchClosing(TDatabase& db, int* closed, QString* error);
+
+private:
+    // The conditions over the records (ACCOUNT A) or over the kept rows of each charge.
+    static QString FilterConditions(const TAccountFilter& f, TParams* params, const QString& periodColumn,
+                                    bool* needsCustomer, bool kept);
+    // The kept tables one kind of sum is read from: its sums per year, the
+    // changes since, and the rows per charge; what counts the charges in each.
+    struct TKeptSource
+    {
+        QString sums, changes, rows;
+        QString sumCount, rowCount;
+    };
+    static bool ReadKeptByPeriod(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                                 const TKeptSource& source, const QString& select, const QString& extraWhere,
+                                 const TParams& extraParams, const std::function<void(const QSqlQuery&)>& row,
+                                 QString* error);
+    static void SumChangesAnew(TDatabase& db);
+    static bool LoadKeptSums(TDatabase& db, const TAccountFilter& f, const QString& customerJoin,
+                             const QHash<QString, TCustomerRow>& customers, int nb, std::vector<TCustomerRow>* rows,
+                             QString* error);
+    static bool AddPendingPayments(TDatabase& db, int summaryType, const QStringList& breakdownValues,
+                                   const QString& customerJoin, const QString& where, const TParams& params,
+                                   const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error);
+    static bool LoadPaidFromRecords(TDatabase& db, const QString& typeColumn, const QStringList& breakdownValues,
+                                    const QString& customerJoin, const QString& where, const TParams& params,
+                                    const QHash<QString, int>& rowOf, std::vector<TCustomerRow>* rows, QString* error);
+
+public:
+    // Changes of charges since their sums per year were made beyond which the
+    // per-customer view sums them anew before it reads (it reads every change).
+    static int changesBeforeSumming;
 
     // The distinct GROUP2 (group2) or GROUP1 values of the active customers and vendors.
     static bool LoadGroups(TDatabase& db, bool group2, QStringList* values, QString* error);

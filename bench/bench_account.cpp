@@ -2,7 +2,9 @@
 // kinds for 2,000 customers and 150,000 payments, one in ten charges in a
 // foreign currency. Measured (median of three runs): the per-customer view
 // over the year (the query, then the window's whole redraw with the detail of
-// its first row) and one customer's detail. Run: build/benchbin/bench_account
+// its first row), over other periods and read from the records, with the
+// breakdown, one customer's detail, a payment's save, and the view after many
+// charges were saved. Run: build/benchbin/bench_account
 // [charges] (default 100000; offscreen is fine).
 #include "accounting/AccountData.h"
 #include "accounting/UnitAccount.h"
@@ -130,6 +132,18 @@ int main(int argc, char* argv[])
     TByCustomer b;
     const double perCustomer = Median([&] { TAccountData::LoadByCustomer(DM->DBERP, f, 0, &b, &error); });
     std::printf("  %-52s %8.1f ms (%d rows)\n", "per-customer view, the year, query", perCustomer, int(b.rows.size()));
+    const auto period = [&](const char* what, const QDate& start, const QDate& end) {
+        TAccountFilter p = f;
+        p.startDay = start;
+        p.endDay = end;
+        const double ms = Median([&] { TAccountData::LoadByCustomer(DM->DBERP, p, 0, &b, &error); });
+        std::printf("  %-52s %8.1f ms (%d rows)\n", what, ms, int(b.rows.size()));
+    };
+    period("per-customer view, one month (June), query", QDate(2026, 6, 1), QDate(2026, 6, 30));
+    period("per-customer view, 15 Feb to 20 Nov, query", QDate(2026, 2, 15), QDate(2026, 11, 20));
+    period("per-customer view, 1 Jul 2025 to 2026, query", QDate(2025, 7, 1), QDate(2026, 12, 31));
+    const double records = Median([&] { TAccountData::LoadByCustomer(DM->DBERP, f, 0, &b, &error, true); });
+    std::printf("  %-52s %8.1f ms\n", "the same year read from the records (no kept sums)", records);
     const double breakdown = Median([&] { TAccountData::LoadByCustomer(DM->DBERP, f, 1, &b, &error); });
     std::printf("  %-52s %8.1f ms\n", "per-customer view with breakdown by account", breakdown);
     TDetailResult d;
@@ -147,6 +161,38 @@ int main(int argc, char* argv[])
                     form.GridAccByComp->RowCount());
         const double windowDetail = Median([&] { form.DrawGridDetail(2, 102, QStringLiteral("C00042")); });
         std::printf("  %-52s %8.1f ms\n", "one customer's detail, the window's redraw", windowDetail);
+    }
+    {
+        // A payment saved with its charge, as the payment windows do: the
+        // triggers mark and rewrite only that charge's kept rows.
+        int key = 900000;
+        const double save = Median([&] {
+            DM->DBERP.StartTransaction();
+            DM->DBERP.Exec("INSERT INTO DEPOSIT (IINDEX, ACCIINDEX, DEPOSIT, TAX, DEPTYPE) VALUES (:K, 42, 1, 0.1, 'Cash')",
+                           {{":K", ++key}}, &error);
+            DM->DBERP.Exec("UPDATE ACCOUNT SET NEXTPAYDATE = CURRENT_DATE WHERE IINDEX = 42", {}, &error);
+            DM->DBERP.Commit(&error);
+        });
+        std::printf("  %-52s %8.1f ms\n", "one payment saved with its charge", save);
+        // Charges saved since the sums per year were made are read as
+        // changes; beyond 10,000 the next view sums them anew once. The first
+        // read after many saves also pays the engine's cleanup of the rows
+        // they replaced.
+        const auto once = [&](const char* what) {
+            QElapsedTimer t;
+            t.start();
+            TAccountData::LoadByCustomer(DM->DBERP, f, 0, &b, &error);
+            std::printf("  %-52s %8.1f ms\n", what, t.nsecsElapsed() / 1e6);
+        };
+        DM->DBERP.Exec("UPDATE ACCOUNT SET WRITER = WRITER WHERE IINDEX <= 4990", {}, &error);
+        once("the year, first view after 4,990 charge saves");
+        const double changed = Median([&] { TAccountData::LoadByCustomer(DM->DBERP, f, 0, &b, &error); });
+        std::printf("  %-52s %8.1f ms\n", "the year with 9,986 changes since the sums", changed);
+        DM->DBERP.Exec("UPDATE ACCOUNT SET WRITER = WRITER WHERE IINDEX BETWEEN 4991 AND 5100", {}, &error);
+        once("the year, 10,206 changes summed anew first (once)");
+        once("the year, the view after that");
+        const double after = Median([&] { TAccountData::LoadByCustomer(DM->DBERP, f, 0, &b, &error); });
+        std::printf("  %-52s %8.1f ms\n", "the year, then", after);
     }
     if (!error.isEmpty()) std::fprintf(stderr, "error: %s\n", qPrintable(error));
     DM->DBERP.Disconnect();

@@ -50,3 +50,7 @@ public:
 std::vector<TKeptTable> ListsKeptTables();
 // The repair statistics (KeptStatistics.cpp).
 std::vector<TKeptTable> StatisticsKeptTables();
+// The collections view's sums (KeptCollections.cpp).
+std::vector<TKeptTable> CollectionsKeptTables();
+// The statements that sum the kept charges per year anew (in the open transaction).
+QStringList CollectionSumsFill();
