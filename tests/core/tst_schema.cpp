@@ -589,15 +589,16 @@ QString DropKeptTables()
 {
     static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+(\\S+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QString script;
+    // Every trigger first: one kept table's triggers may name another.
+    QString triggers, tables;
     for (const TKeptTable& t : TKeptTables::Tables()) {
         for (const QString& sql : t.create) {
             const QRegularExpressionMatch m = trigger.match(sql);
-            if (m.hasMatch()) script += QStringLiteral("DROP TRIGGER %1;\n").arg(m.captured(1));
+            if (m.hasMatch()) triggers += QStringLiteral("DROP TRIGGER %1;\n").arg(m.captured(1));
         }
-        script += QStringLiteral("DROP TABLE %1;\n").arg(t.name);
+        tables += QStringLiteral("DROP TABLE %1;\n").arg(t.name);
     }
-    return script;
+    return triggers + tables;
 }
 }
 
