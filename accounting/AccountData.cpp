@@ -14,13 +14,9 @@
 #include <QSqlQuery>
 
 namespace {
-// A charge's amount in the default currency by its own rate (a FLOAT column:
-// only its first six decimals count), exact to 1/10000. The collections' kept
-// tables convert the same way, so that both give the same sums.
 QString Conv(const QString& amount, const QString& rate = QStringLiteral("A.EXCHANGERATE"))
 {
-    return QStringLiteral("CAST(%1 * CAST(CAST(%2 AS NUMERIC(18,6)) AS DOUBLE PRECISION) AS NUMERIC(18,4))")
-        .arg(amount, rate);
+    return CollectionAmountSql(amount, rate);
 }
 
 // The documents a charge comes from, for the summary of each row.

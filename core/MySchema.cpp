@@ -396,7 +396,9 @@ bool TSchemaWork::Run(QString* error)
 
 bool TSchemaWork::CreateKeptTables()
 {
-    if (!CommitWork() || !ReadTableList()) return false;
+    // The table list the pass read (and each created group renewed) tells
+    // which kept tables are there: nothing else makes them.
+    if (!CommitWork()) return false;
     if (!TKeptTables::CreateMissing(m_run, m_tables, TKeptTables::Tables(), &m_error)) return false;
     TStartSteps::Reached("kept tables");
     return true;

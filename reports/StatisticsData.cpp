@@ -1,5 +1,7 @@
 #include "reports/StatisticsData.h"
 
+#include "core/db/KeptTables.h"
+
 #include <QHash>
 #include <QSqlQuery>
 
@@ -141,18 +143,17 @@ QString BucketExpr(TStatisticsRequest::TView view, const TSubjectSql& s)
         case TStatisticsRequest::TimeDay: return QStringLiteral("K.DAYNO");
         }
     }
+    // The same numbers the kept rows hold, worked out for each record.
     const QString& d = s.date;
-    const QString days = QStringLiteral("DATEDIFF(DAY, DATE '2000-01-03', %1)").arg(d);
     switch (view) {
     case TStatisticsRequest::TimeYear: return QStringLiteral("EXTRACT(YEAR FROM %1)").arg(d);
-    case TStatisticsRequest::TimeMonth: return QStringLiteral("EXTRACT(YEAR FROM %1) * 100 + EXTRACT(MONTH FROM %1)").arg(d);
+    case TStatisticsRequest::TimeMonth: return StatisticsMonthNoSql(d);
     case TStatisticsRequest::SumMonth: return QStringLiteral("EXTRACT(MONTH FROM %1)").arg(d);
-    // The Monday of the day's week, as days from the base Monday.
-    case TStatisticsRequest::TimeWeek: return days + QStringLiteral(" - MOD(EXTRACT(WEEKDAY FROM %1) + 6, 7)").arg(d);
+    case TStatisticsRequest::TimeWeek: return StatisticsWeekNoSql(d);
     case TStatisticsRequest::SumWeek: return QStringLiteral("EXTRACT(WEEKDAY FROM %1)").arg(d);
-    case TStatisticsRequest::TimeDay: return days;
+    case TStatisticsRequest::TimeDay: return StatisticsDayNoSql(d);
     }
-    return days;
+    return StatisticsDayNoSql(d);
 }
 
 // The key of a period column as the statement's step expression gives it.

@@ -23,11 +23,16 @@
 // Charges whose price plus tax is zero are never listed and not kept.
 // STATE: 1 closed, 2 open.
 
+QString CollectionAmountSql(const QString& amount, const QString& rate)
+{
+    return QStringLiteral("CAST(%1 * CAST(CAST(%2 AS NUMERIC(18,6)) AS DOUBLE PRECISION) AS NUMERIC(18,4))")
+        .arg(amount, rate);
+}
+
 namespace {
 QString Conv(const QString& amount)
 {
-    return QStringLiteral("CAST(%1 * CAST(CAST(A.EXCHANGERATE AS NUMERIC(18,6)) AS DOUBLE PRECISION) AS NUMERIC(18,4))")
-        .arg(amount);
+    return CollectionAmountSql(amount);
 }
 
 const QString kState = QStringLiteral(

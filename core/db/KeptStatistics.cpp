@@ -16,6 +16,21 @@
 //
 // A row is written only by the saves of its repair record (its trigger) and of
 // its installation or item (theirs), which lock those records already.
+QString StatisticsDayNoSql(const QString& date)
+{
+    return QStringLiteral("DATEDIFF(DAY, DATE '2000-01-03', %1)").arg(date);
+}
+
+QString StatisticsWeekNoSql(const QString& date)
+{
+    return StatisticsDayNoSql(date) + QStringLiteral(" - MOD(EXTRACT(WEEKDAY FROM %1) + 6, 7)").arg(date);
+}
+
+QString StatisticsMonthNoSql(const QString& date)
+{
+    return QStringLiteral("EXTRACT(YEAR FROM %1) * 100 + EXTRACT(MONTH FROM %1)").arg(date);
+}
+
 namespace {
 
 const QString kTable = QStringLiteral("KEPT$REPAIRSTAT");
@@ -24,10 +39,6 @@ const QString kTable = QStringLiteral("KEPT$REPAIRSTAT");
 const QString kColumns = QStringLiteral("CODE, INSTALLCODE, OCCURDATE, DAYNO, WEEKNO, MONTHNO, CUSTOMERCODE, ITEMCODE, "
                                         "CATEGORY, CURSTATUS, USERNAME, JOBTYPE, STATUS, PRICE, TAX, STARTAT, ENDAT");
 
-QString DayNo(const QString& date)
-{
-    return QStringLiteral("DATEDIFF(DAY, DATE '2000-01-03', %1)").arg(date);
-}
 
 // The values of a repair's row: m is the repair (M or NEW), I its
 // installation and E its item, both left joined.
@@ -35,10 +46,10 @@ QString Values(const QString& m)
 {
     const QString date = m + QStringLiteral(".OCCURDATE");
     return QStringLiteral("%1.CODE, %1.INSTALLCODE, %2, IIF(I.CODE IS NULL, NULL, %3), "
-                          "%3 - MOD(EXTRACT(WEEKDAY FROM %2) + 6, 7), EXTRACT(YEAR FROM %2) * 100 + EXTRACT(MONTH FROM %2), "
+                          "%4, %5, "
                           "I.CUSTOMERCODE, I.ITEMCODE, E.CATEGORY, I.CURSTATUS, %1.USERNAME, %1.JOBTYPE, %1.STATUS, "
                           "%1.PRICE, %1.TAX, %1.OCCURDATE + %1.OCCURTIME, %1.ENDDATE + %1.ENDTIME")
-        .arg(m, date, DayNo(date));
+        .arg(m, date, StatisticsDayNoSql(date), StatisticsWeekNoSql(date), StatisticsMonthNoSql(date));
 }
 
 QString Joins(const QString& m)
@@ -59,10 +70,10 @@ QString RequestValues(const QString& r)
     const QString date = r + QStringLiteral(".RDATE");
     return QStringLiteral("%1.IINDEX, %1.INSTALLCODE, %1.MAINTENANCECODE, %2, "
                           "IIF(I.CODE IS NULL OR M.CODE IS NULL, NULL, %3), "
-                          "%3 - MOD(EXTRACT(WEEKDAY FROM %2) + 6, 7), EXTRACT(YEAR FROM %2) * 100 + EXTRACT(MONTH FROM %2), "
+                          "%4, %5, "
                           "I.CUSTOMERCODE, I.ITEMCODE, I.CURSTATUS, %1.CUSTOMERCODE, %1.ITEMCODE, E.CATEGORY, "
                           "M.USERNAME, M.JOBTYPE, M.STATUS, M.PRICE, M.TAX")
-        .arg(r, date, DayNo(date));
+        .arg(r, date, StatisticsDayNoSql(date), StatisticsWeekNoSql(date), StatisticsMonthNoSql(date));
 }
 
 QString RequestJoins(const QString& r)
@@ -81,7 +92,7 @@ QString RequestDayNo()
 {
     return QStringLiteral("K.DAYNO = IIF(EXISTS (SELECT 1 FROM MAINTENANCE M WHERE M.CODE = K.MAINTENANCECODE) AND EXISTS "
                           "(SELECT 1 FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), %1, NULL)")
-        .arg(DayNo(QStringLiteral("K.RDATE")));
+        .arg(StatisticsDayNoSql(QStringLiteral("K.RDATE")));
 }
 
 TKeptTable KeptRequests()
@@ -177,7 +188,7 @@ std::vector<TKeptTable> StatisticsKeptTables()
             "K.CATEGORY = (SELECT E.CATEGORY FROM INSTALLINF I JOIN ITEM E ON E.CODE = I.ITEMCODE WHERE I.CODE = K.INSTALLCODE), "
             "K.CURSTATUS = (SELECT I.CURSTATUS FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), "
             "K.DAYNO = IIF(EXISTS (SELECT 1 FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), ")
-            + DayNo(QStringLiteral("K.OCCURDATE"))
+            + StatisticsDayNoSql(QStringLiteral("K.OCCURDATE"))
             + QStringLiteral(", NULL) "
                              "WHERE K.INSTALLCODE = OLD.CODE OR K.INSTALLCODE = NEW.CODE; END"),
         // The category of the repairs of an item that changed its code or category, came or went.

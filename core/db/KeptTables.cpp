@@ -39,17 +39,23 @@ bool TKeptTables::Refill(TDatabase& db, const std::vector<TKeptTable>& tables, Q
     return true;
 }
 
-namespace {
-// Takes away what the creation made: its triggers (they sit on the records'
-// tables and name the kept table), then the table with its indexes.
-void Drop(TScriptRunner& run, const TKeptTable& t)
+QStringList TKeptTables::TriggerNames(const TKeptTable& table)
 {
     static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+ALTER\\s+)?TRIGGER\\s+(\\S+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    for (const QString& sql : t.create) {
+    QStringList names;
+    for (const QString& sql : table.create) {
         const QRegularExpressionMatch m = trigger.match(sql);
-        if (m.hasMatch()) run.ExecuteStatement(QStringLiteral("DROP TRIGGER ") + m.captured(1));
+        if (m.hasMatch()) names << m.captured(1);
     }
+    return names;
+}
+
+namespace {
+// Takes away what the creation made: its triggers, then the table with its indexes.
+void Drop(TScriptRunner& run, const TKeptTable& t)
+{
+    for (const QString& name : TKeptTables::TriggerNames(t)) run.ExecuteStatement(QStringLiteral("DROP TRIGGER ") + name);
     run.ExecuteStatement(QStringLiteral("DROP TABLE ") + t.name);
 }
 }

@@ -32,6 +32,9 @@ public:
     // Every kept table of the program, in creation order.
     static const std::vector<TKeptTable>& Tables();
     static bool IsKept(const QString& table);
+    // The triggers a kept table's creation makes (they sit on the records'
+    // tables and name the kept table: they go before it).
+    static QStringList TriggerNames(const TKeptTable& table);
 
     // Creates the kept tables of the list that the database lacks (table,
     // indexes and triggers, committed), then fills each. A table whose fill
@@ -54,3 +57,13 @@ std::vector<TKeptTable> StatisticsKeptTables();
 std::vector<TKeptTable> CollectionsKeptTables();
 // The statements that sum the kept charges per year anew (in the open transaction).
 QStringList CollectionSumsFill();
+// A charge's amount in the default currency by its own rate (a FLOAT column:
+// only its first six decimals count), exact to 1/10000: the kept sums and the
+// statements over the records convert alike, so both give the same sums.
+QString CollectionAmountSql(const QString& amount, const QString& rate = QStringLiteral("A.EXCHANGERATE"));
+
+// The period numbers of a date the statistics count by: days from Monday
+// 2000-01-03, the day number of the Monday of its week, year * 100 + month.
+QString StatisticsDayNoSql(const QString& date);
+QString StatisticsWeekNoSql(const QString& date);
+QString StatisticsMonthNoSql(const QString& date);

@@ -1,3 +1,4 @@
+#include "core/db/KeptTables.h"
 #include "core/MyCode.h"
 #include "core/Prompts.h"
 #include "core/MyData.h"
@@ -437,9 +438,8 @@ private slots:
     {
         AddCustomer("", "empty");
         // The triggers that keep tables beside the records read the repairs: they go first.
-        for (const QString& trigger :
-             Rows(Db(), "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'KEPT$'"))
-            QVERIFY(Db().Exec("DROP TRIGGER " + trigger));
+        for (const TKeptTable& kept : TKeptTables::Tables())
+            for (const QString& trigger : TKeptTables::TriggerNames(kept)) QVERIFY(Db().Exec("DROP TRIGGER " + trigger));
         QVERIFY(Db().Exec("DROP TABLE MAINTENANCE"));
         TMessageRecorder rec;
         DM->CreateDataActions(DM);

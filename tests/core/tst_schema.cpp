@@ -587,15 +587,10 @@ QStringList ExpectedKeptTables()
 // A database older than the kept tables: their triggers and the tables taken away.
 QString DropKeptTables()
 {
-    static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+(\\S+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
     // Every trigger first: one kept table's triggers may name another.
     QString triggers, tables;
     for (const TKeptTable& t : TKeptTables::Tables()) {
-        for (const QString& sql : t.create) {
-            const QRegularExpressionMatch m = trigger.match(sql);
-            if (m.hasMatch()) triggers += QStringLiteral("DROP TRIGGER %1;\n").arg(m.captured(1));
-        }
+        for (const QString& name : TKeptTables::TriggerNames(t)) triggers += QStringLiteral("DROP TRIGGER %1;\n").arg(name);
         tables += QStringLiteral("DROP TABLE %1;\n").arg(t.name);
     }
     return triggers + tables;
