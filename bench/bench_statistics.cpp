@@ -10,7 +10,8 @@
 // Run: build/benchbin/bench_statistics [installations] (default 100000;
 // offscreen is fine). TOV_BENCH_KEEP=file keeps the seeded database,
 // TOV_BENCH_DB=file starts from such a copy instead of seeding,
-// TOV_BENCH_HISTORY=1 runs only the searches, TOV_BENCH_SQL times the given
+// TOV_BENCH_HISTORY=1 runs only the searches, TOV_BENCH_ONLY=text only the
+// views whose name holds the text, TOV_BENCH_SQL times the given
 // statements alone, TOV_BENCH_BUFFERS=n gives the database n page buffers.
 #include "BenchSupport.h"
 
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,20 +101,23 @@ void Statistics()
     const char* views[] = {"years", "months", "months of the year", "weeks", "weekdays", "days"};
     QToolButton* subjectButtons[] = {form.BtnStaInstall, form.BtnStaMaintenance, form.BtnStaReception, form.BtnStaAccount};
     std::printf("statistics of 2022 (statement, table and grid):\n");
+    const QString only = qEnvironmentVariable("TOV_BENCH_ONLY");
     auto run = [&](int subject, int value, int group, int view) {
+        const char* values[] = {"count", "amount", "time"};
+        const QString name = QStringLiteral("%1 by %2, %3, %4").arg(subjects[subject], groups[group], views[view], values[value]);
+        if (!only.isEmpty() && !name.contains(only)) return;
         subjectButtons[subject]->setChecked(true);
         (value == 0 ? form.BtnQryEA : value == 1 ? form.BtnQryCurr : form.BtnQryTime)->setChecked(true);
         form.EditSelectGroup->setCurrentIndex(group);
         form.EditViewType->setCurrentIndex(view);
         const double ms = Median([&] { form.BtnRefreshClick(); });
-        const char* values[] = {"count", "amount", "time"};
         const TStatisticsRequest request = form.Request();
         const double alone = Median([&] {
             TStatisticsTable table;
             TStatisticsData::Build(DM->DBERP, request, &table, nullptr);
         });
         Report(QStringLiteral("  the table alone"), alone, QString());
-        Report(QStringLiteral("%1 by %2, %3, %4").arg(subjects[subject], groups[group], views[view], values[value]), ms,
+        Report(name, ms,
                QStringLiteral("(%1 rows x %2 columns)").arg(form.Table().rows.size()).arg(form.GridSummary->ColCount()));
     };
     for (int view = 0; view < 6; ++view) run(1, 0, 0, view);
@@ -135,7 +141,9 @@ void History()
     form.show();
     QCoreApplication::processEvents();
     std::printf("A/S history search (statement, totals and grid):\n");
+    const QString only = qEnvironmentVariable("TOV_BENCH_ONLY");
     auto run = [&](const QString& what, const QDate& from, const QDate& to, const QString& field, const QString& text) {
+        if (!only.isEmpty() && !what.contains(only)) return;
         form.EditStartDate->setDate(from);
         form.EditEndDate->setDate(to);
         form.EditSelFilter1->setCurrentIndex(std::max(0, form.EditSelFilter1->findData(field)));
@@ -187,6 +195,9 @@ bool Run(int installs)
         std::fprintf(stderr, "%s\n", qPrintable(error));
     TBench::KeepSeeded(file);
     if (!DM->DBERP.Connect(&error)) return TBench::Failed("connect", error);
+    // The copy of the database and the start's writes reach the disk before
+    // anything is timed, so that their write-back does not fall into a figure.
+    ::sync();
     // TOV_BENCH_SQL: time these statements (";;" between them) and stop.
     const QString sqls = qEnvironmentVariable("TOV_BENCH_SQL");
     if (!sqls.isEmpty()) {

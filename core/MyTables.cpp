@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cmath>
 
@@ -71,6 +73,43 @@ std::vector<TInList> TMyTables::InListChunks(const QStringList& values, const QS
         chunks.push_back(std::move(chunk));
     }
     return chunks;
+}
+
+bool TMyTables::ReadByCode(TDatabase& db, const QString& table, const QString& columns, const QStringList& codes,
+                           QHash<QString, QStringList>* rows, QString* error)
+{
+    rows->clear();
+    QStringList wanted = codes;
+    wanted.removeDuplicates();
+    if (wanted.isEmpty()) return true;
+    rows->reserve(wanted.size());
+    const QString select = QStringLiteral("SELECT CODE, %1 FROM %2").arg(columns, table);
+    // The engine tests every row it finds against the whole list, so a long
+    // list costs more a code than a few short ones; past some thousands of
+    // codes one pass over the table costs less than finding each.
+    constexpr int kChunk = 300;
+    const bool wholeTable = wanted.size() > 2000;
+    QSet<QString> asked;
+    if (wholeTable) asked = QSet<QString>(wanted.cbegin(), wanted.cend());
+    auto read = [&](const QString& where, const TParams& params) {
+        QSqlQuery q = db.NewQuery();
+        q.setForwardOnly(true);
+        if (!db.Exec(q, select + where, params, error)) return false;
+        const int n = q.record().count();
+        while (q.next()) {
+            const QString code = TDatabase::Text(q.value(0)).trimmed();
+            if (wholeTable && !asked.contains(code)) continue;
+            QStringList values;
+            values.reserve(n - 1);
+            for (int i = 1; i < n; ++i) values << TDatabase::Text(q.value(i)).trimmed();
+            rows->insert(code, values);
+        }
+        return true;
+    };
+    if (wholeTable) return read(QString(), {});
+    for (const TInList& chunk : InListChunks(wanted, QStringLiteral("C"), kChunk))
+        if (!read(QStringLiteral(" WHERE CODE IN (") + chunk.placeholders + QLatin1Char(')'), chunk.params)) return false;
+    return true;
 }
 
 bool TMyTables::IsSqlName(const QString& name)

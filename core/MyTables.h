@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +41,12 @@ public:
     // (:<prefix>0, :<prefix>1, ...); no values give no chunk.
     static std::vector<TInList> InListChunks(const QStringList& values, const QString& prefix = QStringLiteral("INV"),
                                              int chunkSize = MaxInList);
+    // The given columns (a list of the program's own column names) of the rows
+    // of a table whose CODE is one of codes, keyed by the trimmed code, each
+    // value trimmed: asked for in short IN lists up to 2,000 codes, read in one
+    // pass over the table for more. A code without a row has no entry.
+    static bool ReadByCode(TDatabase& db, const QString& table, const QString& columns, const QStringList& codes,
+                           QHash<QString, QStringList>* rows, QString* error);
     // A text value for binding: an empty text stays an empty text (the driver
     // binds a null QString as NULL).
     static QVariant TextParam(const QString& text);

@@ -1,5 +1,6 @@
 #include "reports/StatisticsData.h"
 
+#include "core/MyTables.h"
 #include "core/db/KeptTables.h"
 
 #include <QHash>
@@ -461,42 +462,16 @@ namespace {
 
 // The names of the codes in the given key column of the rows, read once for
 // each code from the key's table (a row whose code has no name there keeps an
-// empty name). Codes are asked for by key, some thousands in lists of keys,
-// more by one pass over the table.
+// empty name).
 bool LookUpNames(TDatabase& db, const TKeySql& key, int codeColumn, int nameColumn, std::vector<TStatisticsRow>* rows,
                  QString* error)
 {
     QStringList codes;
     for (const TStatisticsRow& row : *rows)
         if (codes.isEmpty() || codes.constLast() != row.keys.at(codeColumn)) codes << row.keys.at(codeColumn);
-    codes.removeDuplicates();
-    QHash<QString, QString> names;
-    names.reserve(codes.size());
-    auto read = [&](const QString& where, const TParams& params) {
-        QSqlQuery q = db.NewQuery();
-        q.setForwardOnly(true);
-        if (!db.Exec(q,
-                     QStringLiteral("SELECT CODE, %1 FROM %2").arg(key.lookupColumn, key.lookupTable) + where, params,
-                     error))
-            return false;
-        while (q.next()) names.insert(TDatabase::Text(q.value(0)).trimmed(), TDatabase::Text(q.value(1)).trimmed());
-        return true;
-    };
-    if (codes.size() > 4 * TStatisticsData::MaxInList) {
-        if (!read(QString(), {})) return false;
-    } else {
-        for (int from = 0; from < codes.size(); from += TStatisticsData::MaxInList) {
-            QStringList marks;
-            TParams params;
-            for (int i = from; i < codes.size() && i < from + TStatisticsData::MaxInList; ++i) {
-                marks << QStringLiteral(":C%1").arg(i - from);
-                params.emplace_back(marks.constLast(), codes.at(i));
-            }
-            if (!read(QStringLiteral(" WHERE CODE IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), params))
-                return false;
-        }
-    }
-    for (TStatisticsRow& row : *rows) row.keys[nameColumn] = names.value(row.keys.at(codeColumn));
+    QHash<QString, QStringList> names;
+    if (!TMyTables::ReadByCode(db, key.lookupTable, key.lookupColumn, codes, &names, error)) return false;
+    for (TStatisticsRow& row : *rows) row.keys[nameColumn] = names.value(row.keys.at(codeColumn)).value(0);
     return true;
 }
 

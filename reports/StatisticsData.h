@@ -144,8 +144,6 @@ public:
     static QString Statement(const TStatisticsRequest& r, TParams* params);
     // The searchable key columns of a grouping (name, SQL expression) for the text filters.
     static std::vector<std::pair<QString, QString>> KeyColumns(const TStatisticsRequest& r);
-    // The most codes one statement asks for by key.
-    static constexpr int MaxInList = 1500;
     // Runs the statement, reads the groups' names and lays the table out;
     // false with *error on a database error.
     static bool Build(TDatabase& db, const TStatisticsRequest& r, TStatisticsTable* table, QString* error);

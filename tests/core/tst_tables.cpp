@@ -33,6 +33,7 @@ private slots:
     void filterFromSearchWords();
     void filterRunsAsSql();
     void inListOverTheLimit();
+    void readByCode();
     void keyCombos();
     void plainCombos();
     void oftenWorkTakenOverByName();
@@ -222,6 +223,43 @@ void TstTables::inListOverTheLimit()
     }
     QCOMPARE(found, 1600);
     QVERIFY(TMyTables::InListChunks({}).empty());
+}
+
+void TstTables::readByCode()
+{
+    // Every other asked code has a row; one row is never asked for.
+    QStringList asked;
+    {
+        TDatabase::TTransaction tx(Db());
+        for (int i = 0; i < 2400; ++i) {
+            asked << QStringLiteral("IT'%1").arg(i);
+            if (i % 2 == 0)
+                Sql("INSERT INTO ITEM (CODE, UNIT, NAME, CATEGORY) VALUES (:C, 'EA', :N, 'Cat')",
+                    {{":C", asked.last()}, {":N", QStringLiteral("Item %1 ").arg(i)}});
+        }
+        Sql("INSERT INTO ITEM (CODE, UNIT, NAME) VALUES ('NOT ASKED', 'EA', 'x')");
+        QVERIFY(tx.Commit());
+    }
+    // Short lists (several of them, a code asked twice) and one pass over the table.
+    for (int n : {700, 2400}) {
+        QStringList codes = asked.mid(0, n);
+        codes << asked.at(0);
+        QHash<QString, QStringList> rows;
+        QString e;
+        QVERIFY2(TMyTables::ReadByCode(Db(), "ITEM", "NAME, CATEGORY", codes, &rows, &e), qPrintable(e));
+        QCOMPARE(rows.size(), n / 2);
+        QCOMPARE(rows.value(QStringLiteral("IT'0")), (QStringList{"Item 0", "Cat"}));
+        QCOMPARE(rows.value(QStringLiteral("IT'%1").arg(n - 2)).value(0), QStringLiteral("Item %1").arg(n - 2));
+        QVERIFY(!rows.contains(QStringLiteral("IT'1")));
+        QVERIFY(!rows.contains(QStringLiteral("NOT ASKED")));
+    }
+    QHash<QString, QStringList> none{{"old", {}}};
+    QVERIFY(TMyTables::ReadByCode(Db(), "ITEM", "NAME", {}, &none, nullptr));
+    QVERIFY(none.isEmpty());
+    // A database error is reported.
+    QString e;
+    QVERIFY(!TMyTables::ReadByCode(Db(), "ITEM", "NO_SUCH_COLUMN", {"IT'0"}, &none, &e));
+    QVERIFY(!e.isEmpty());
 }
 
 void TstTables::keyCombos()
