@@ -384,6 +384,17 @@ void TStringGrid::SetRows(int ARow, const QStringList& texts)
     else m_model->CellsChanged(ARow - m_fixedRows, ARow - m_fixedRows);
 }
 
+void TStringGrid::TakeRow(int ARow, std::vector<QString>&& texts)
+{
+    if (ARow < 0 || ARow >= RowCount()) return;
+    TRow& r = m_rows[size_t(ARow)];
+    texts.resize(size_t(m_colCount));
+    r.cells = std::move(texts);
+    if (Updating()) return;
+    if (ARow < m_fixedRows) HeaderChanged();
+    else m_model->CellsChanged(ARow - m_fixedRows, ARow - m_fixedRows);
+}
+
 QStringList TStringGrid::Cols(int ACol) const
 {
     QStringList out;

@@ -97,6 +97,8 @@ public:
     // The texts of one row (ColCount items) or one column (RowCount items).
     QStringList Rows(int ARow) const;
     void SetRows(int ARow, const QStringList& texts);
+    // The same, taking the texts over (a long table is filled without copying them).
+    void TakeRow(int ARow, std::vector<QString>&& texts);
     QStringList Cols(int ACol) const;
     void SetCols(int ACol, const QStringList& texts);
     // Empties every cell (and object) of the row.

@@ -511,42 +511,56 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
     const bool count = !time && r.value != TStatisticsRequest::Amount;
     // Rows summed here come in no order, one a record: each finds its group by its code.
     const bool here = SumsHere(r) && nKeys == 1;
+    // A group's values are kept as they come (a few a group) and added into
+    // its columns once all are read: the columns of a long table's rows do
+    // not fit in the cache together, and rows summed here come in any order.
+    struct TCell
+    {
+        int col;
+        TStaNumber n;
+    };
+    std::vector<std::vector<TCell>> cells;
     QHash<QString, size_t> rowOf;
     QStringList last;
+    size_t at = 0;
     while (q.next()) {
         QStringList keys;
         for (int i = 0; i < nKeys; ++i) keys << TDatabase::Text(q.value(i)).trimmed();
-        for (int i = nKeys; i < nAll; ++i) keys << QString();
-        size_t at = t.rows.size() - 1;
-        if (here) {
-            const auto found = rowOf.constFind(keys.at(0));
+        if (t.rows.empty() || keys != last) {
+            const auto found = here ? rowOf.constFind(keys.at(0)) : rowOf.constEnd();
             if (found != rowOf.constEnd()) {
                 at = *found;
             } else {
                 at = t.rows.size();
-                rowOf.insert(keys.at(0), at);
-                t.rows.push_back({keys, std::vector<TStaNumber>(width)});
+                if (here) rowOf.insert(keys.at(0), at);
+                QStringList all = keys;
+                for (int i = nKeys; i < nAll; ++i) all << QString();
+                t.rows.push_back({all, {}});
+                cells.emplace_back();
             }
-        } else if (t.rows.empty() || keys != last) {
-            t.rows.push_back({keys, std::vector<TStaNumber>(width)});
             last = keys;
-            at = t.rows.size() - 1;
         }
         TStaNumber n;
         const QVariant v = q.value(nKeys + 1);
         if (time) n.days = TDatabase::Float(v);
         else if (count) n.money = TMoney::FromUnits(TDatabase::Int64(v) * TMoney::Scale);   // whole numbers
         else n.money = TMoney::FromVariant(v);
-        TStatisticsRow& row = t.rows[at];
         const auto it = columnOf.constFind(TDatabase::Int64(q.value(nKeys)));
-        if (it != columnOf.constEnd()) {
-            row.values[size_t(*it)] += n;
-            t.total.values[size_t(*it)] += n;
-        }
-        row.values.back() += n;
+        const int col = it != columnOf.constEnd() ? *it : -1;
+        if (col >= 0) t.total.values[size_t(col)] += n;
         t.total.values.back() += n;
+        cells[at].push_back({col, n});
     }
     q.finish();
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        std::vector<TStaNumber>& values = t.rows[i].values;
+        values.assign(width, {});
+        for (const TCell& c : cells[i]) {
+            if (c.col >= 0) values[size_t(c.col)] += c.n;
+            values.back() += c.n;
+        }
+        std::vector<TCell>().swap(cells[i]);
+    }
     // In the order of their codes, as the statement orders its groups.
     if (here)
         std::sort(t.rows.begin(), t.rows.end(),

@@ -340,14 +340,26 @@ void TFormStatistics::FillGrid()
     const QString zero = CellText(TStaNumber());
     // The widest text of each column is measured once, not every cell.
     std::vector<QString> widest(static_cast<size_t>(nCols));
-    for (int c = 0; c < nCols; ++c) widest[size_t(c)] = GridFields[size_t(c)].sFieldLabel;
+    for (int c = 0; c < nCols; ++c) {
+        widest[size_t(c)] = GridFields[size_t(c)].sFieldLabel;
+        if (c >= nKeys && zero.size() > widest[size_t(c)].size()) widest[size_t(c)] = zero;
+    }
     auto writeRow = [&](int r, const TStatisticsRow& row) {
-        QStringList cells = row.keys;
-        cells.reserve(nCols);
-        for (const TStaNumber& n : row.values) cells << (n.money.IsZero() && n.days == 0 ? zero : CellText(n));
-        for (int c = 0; c < nCols && c < cells.size(); ++c)
-            if (cells.at(c).size() > widest[size_t(c)].size()) widest[size_t(c)] = cells.at(c);
-        GridSummary->SetRows(r, cells);
+        std::vector<QString> cells;
+        cells.reserve(size_t(nCols));
+        cells.insert(cells.end(), row.keys.cbegin(), row.keys.cend());
+        for (const TStaNumber& n : row.values) {
+            if (n.money.IsZero() && n.days == 0) {
+                cells.push_back(zero);
+                continue;
+            }
+            cells.push_back(CellText(n));
+            const size_t c = cells.size() - 1;
+            if (c < widest.size() && cells.back().size() > widest[c].size()) widest[c] = cells.back();
+        }
+        for (int c = 0; c < nKeys && c < int(cells.size()); ++c)
+            if (cells[size_t(c)].size() > widest[size_t(c)].size()) widest[size_t(c)] = cells[size_t(c)];
+        GridSummary->TakeRow(r, std::move(cells));
     };
     for (size_t i = 0; i < t.rows.size(); ++i) writeRow(int(i) + 1, t.rows[i]);
     TStatisticsRow total = t.total;
