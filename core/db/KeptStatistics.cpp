@@ -16,6 +16,11 @@
 //
 // A row is written only by the saves of its repair record (its trigger) and of
 // its installation or item (theirs), which lock those records already.
+//
+// Both tables are filled in the order of their dates, so that the rows of a
+// period lie together on pages of their own however the records were entered
+// (an import of old work, say); the triggers add the rows of new work at the
+// end, in the order it comes in.
 QString StatisticsDayNoSql(const QString& date)
 {
     return QStringLiteral("DATEDIFF(DAY, DATE '2000-01-03', %1)").arg(date);
@@ -150,7 +155,7 @@ TKeptTable KeptRequests()
     };
     t.fill = QStringList{QStringLiteral("INSERT INTO KEPT$REQUESTSTAT (") + kRequestColumns + QStringLiteral(") SELECT ")
                          + RequestValues(QStringLiteral("R")) + QStringLiteral(" FROM RECEPT R")
-                         + RequestJoins(QStringLiteral("R"))};
+                         + RequestJoins(QStringLiteral("R")) + QStringLiteral(" ORDER BY R.RDATE")};
     return t;
 }
 
@@ -199,6 +204,6 @@ std::vector<TKeptTable> StatisticsKeptTables()
     };
     t.fill = QStringList{QStringLiteral("INSERT INTO KEPT$REPAIRSTAT (") + kColumns + QStringLiteral(") SELECT ")
                          + Values(QStringLiteral("M")) + QStringLiteral(" FROM MAINTENANCE M")
-                         + Joins(QStringLiteral("M"))};
+                         + Joins(QStringLiteral("M")) + QStringLiteral(" ORDER BY M.OCCURDATE")};
     return {t, KeptRequests()};
 }
