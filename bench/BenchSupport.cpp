@@ -101,7 +101,8 @@ bool SeedMaintenance(TWorkSeed& s, const TInstalledBase& base, const TOnRequest&
     for (int m = 1; m <= 3 * installs && ok; ++m) {
         const int install = int(1 + (qint64(m) * 7919) % installs);
         const int status = m % 10 == 0 ? 0 : m % 10 == 1 ? 1 : 2;
-        const QDate occur = QDate(2021, 1, 1).addDays((m * 37) % 1095);
+        const QDate occur = QDate(2021, 1, 1).addDays(base.repairsInDateOrder ? qint64(m - 1) * 1095 / (3 * installs)
+                                                                                 : (m * 37) % 1095);
         int receptNo = -1;
         if (m % 3 == 0) {
             receptNo = ++recept;

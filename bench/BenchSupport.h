@@ -51,6 +51,11 @@ struct TInstalledBase
     int installs = 0;
     bool vendors = false;    // every twentieth customer a maintenance vendor
     int installDays = 1000;  // installation dates spread over so many days from 2021-01-01
+    // Repair records written in the order of their dates, as a working
+    // database gets them; otherwise each record's date is 37 days on from the
+    // last one's (modulo three years), so that a period's records lie spread
+    // over the whole table.
+    bool repairsInDateOrder = false;
     int Customers() const { return std::max(10, installs / 10); }
 };
 bool SeedInstalledBase(TWorkSeed& seed, const TInstalledBase& base);

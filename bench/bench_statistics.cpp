@@ -1,7 +1,9 @@
 // Times the statistics window and the A/S history search on a large embedded
 // database: 100,000 installations (10,000 customers, 200 models in 5
 // categories), 300,000 repair records over 2021..2023 (a third with an A/S
-// request), a charge for every third repair. Each statistics view is built
+// request), each 37 days on from the last (modulo three years; with
+// TOV_BENCH_DATED=1 in the order of their dates, as a working database gets
+// them), a charge for every third repair. Each statistics view is built
 // for the year 2022 through the window (statement, table and grid), and the
 // history search lists one unit's repairs, one customer's and one month.
 // Beside each view "the table alone" times the statement and the table
@@ -48,6 +50,7 @@ bool SeedDatabase(TDatabase& db, int installs, QString* error)
     TBench::TInstalledBase base;
     base.installs = installs;
     base.installDays = 1095;
+    base.repairsInDateOrder = qEnvironmentVariableIntValue("TOV_BENCH_DATED") != 0;
     const int customers = base.Customers();
     QSqlQuery charge(db.Db());
     bool ok = TBench::SeedInstalledBase(s, base)
