@@ -375,13 +375,8 @@ QStringList TStringGrid::Rows(int ARow) const
 void TStringGrid::SetRows(int ARow, const QStringList& texts)
 {
     if (ARow < 0 || ARow >= RowCount()) return;
-    TRow& r = m_rows[size_t(ARow)];
-    r.cells.assign(size_t(m_colCount), QString());
     const int n = std::min(int(texts.size()), m_colCount);
-    for (int c = 0; c < n; ++c) r.cells[size_t(c)] = texts.at(c);
-    if (Updating()) return;
-    if (ARow < m_fixedRows) HeaderChanged();
-    else m_model->CellsChanged(ARow - m_fixedRows, ARow - m_fixedRows);
+    TakeRow(ARow, std::vector<QString>(texts.cbegin(), texts.cbegin() + n));
 }
 
 void TStringGrid::TakeRow(int ARow, std::vector<QString>&& texts)

@@ -92,6 +92,37 @@ const QString kRequestColumns = QStringLiteral(
     "IINDEX, INSTALLCODE, MAINTENANCECODE, RDATE, DAYNO, WEEKNO, MONTHNO, CUSTOMERCODE, ITEMCODE, CURSTATUS, "
     "RCUSTOMERCODE, RITEMCODE, CATEGORY, USERNAME, JOBTYPE, STATUS, PRICE, TAX");
 
+// The trigger on INSTALLINF that writes an installation's customer, item,
+// category and status anew into the kept rows (K) of its repairs or requests
+// when it changed its code, customer, item or status, came or went; dayNo
+// sets K.DAYNO ("K.DAYNO = ...") for the rows it reaches.
+QString InstallationTrigger(const QString& table, const QString& dayNo)
+{
+    return QStringLiteral(
+               "CREATE TRIGGER %1_I FOR INSTALLINF AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
+               "IF (UPDATING AND NEW.CODE = OLD.CODE AND NEW.CUSTOMERCODE IS NOT DISTINCT FROM OLD.CUSTOMERCODE "
+               "AND NEW.ITEMCODE IS NOT DISTINCT FROM OLD.ITEMCODE AND NEW.CURSTATUS IS NOT DISTINCT FROM OLD.CURSTATUS) "
+               "THEN EXIT; "
+               "UPDATE %1 K SET "
+               "K.CUSTOMERCODE = (SELECT I.CUSTOMERCODE FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), "
+               "K.ITEMCODE = (SELECT I.ITEMCODE FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), "
+               "K.CATEGORY = (SELECT E.CATEGORY FROM INSTALLINF I JOIN ITEM E ON E.CODE = I.ITEMCODE WHERE I.CODE = K.INSTALLCODE), "
+               "K.CURSTATUS = (SELECT I.CURSTATUS FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), %2 "
+               "WHERE K.INSTALLCODE = OLD.CODE OR K.INSTALLCODE = NEW.CODE; END")
+        .arg(table, dayNo);
+}
+
+// The trigger on ITEM that writes the category anew into the kept rows of an
+// item that changed its code or category, came or went.
+QString ItemTrigger(const QString& table)
+{
+    return QStringLiteral("CREATE TRIGGER %1_E FOR ITEM AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
+                          "IF (UPDATING AND NEW.CODE = OLD.CODE AND NEW.CATEGORY IS NOT DISTINCT FROM OLD.CATEGORY) THEN EXIT; "
+                          "UPDATE %1 K SET K.CATEGORY = (SELECT E.CATEGORY FROM ITEM E WHERE E.CODE = K.ITEMCODE) "
+                          "WHERE K.ITEMCODE = OLD.CODE OR K.ITEMCODE = NEW.CODE; END")
+        .arg(table);
+}
+
 // The day number of a kept request while both its repair and its installation are there.
 QString RequestDayNo()
 {
@@ -134,24 +165,9 @@ TKeptTable KeptRequests()
             "K.TAX = (SELECT M.TAX FROM MAINTENANCE M WHERE M.CODE = K.MAINTENANCECODE), ")
             + RequestDayNo()
             + QStringLiteral(" WHERE K.MAINTENANCECODE = OLD.CODE OR K.MAINTENANCECODE = NEW.CODE; END"),
-        // The requests of an installation that changed its code, customer, item or status, came or went.
-        QStringLiteral(
-            "CREATE TRIGGER KEPT$REQUESTSTAT_I FOR INSTALLINF AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
-            "IF (UPDATING AND NEW.CODE = OLD.CODE AND NEW.CUSTOMERCODE IS NOT DISTINCT FROM OLD.CUSTOMERCODE "
-            "AND NEW.ITEMCODE IS NOT DISTINCT FROM OLD.ITEMCODE AND NEW.CURSTATUS IS NOT DISTINCT FROM OLD.CURSTATUS) "
-            "THEN EXIT; "
-            "UPDATE KEPT$REQUESTSTAT K SET "
-            "K.CUSTOMERCODE = (SELECT I.CUSTOMERCODE FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), "
-            "K.ITEMCODE = (SELECT I.ITEMCODE FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), "
-            "K.CATEGORY = (SELECT E.CATEGORY FROM INSTALLINF I JOIN ITEM E ON E.CODE = I.ITEMCODE WHERE I.CODE = K.INSTALLCODE), "
-            "K.CURSTATUS = (SELECT I.CURSTATUS FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), ")
-            + RequestDayNo()
-            + QStringLiteral(" WHERE K.INSTALLCODE = OLD.CODE OR K.INSTALLCODE = NEW.CODE; END"),
-        // The category of the requests of an item that changed its code or category, came or went.
-        QStringLiteral("CREATE TRIGGER KEPT$REQUESTSTAT_E FOR ITEM AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
-                       "IF (UPDATING AND NEW.CODE = OLD.CODE AND NEW.CATEGORY IS NOT DISTINCT FROM OLD.CATEGORY) THEN EXIT; "
-                       "UPDATE KEPT$REQUESTSTAT K SET K.CATEGORY = (SELECT E.CATEGORY FROM ITEM E WHERE E.CODE = K.ITEMCODE) "
-                       "WHERE K.ITEMCODE = OLD.CODE OR K.ITEMCODE = NEW.CODE; END"),
+        // The requests of an installation or an item that changed.
+        InstallationTrigger(t.name, RequestDayNo()),
+        ItemTrigger(t.name),
     };
     t.fill = QStringList{QStringLiteral("INSERT INTO KEPT$REQUESTSTAT (") + kRequestColumns + QStringLiteral(") SELECT ")
                          + RequestValues(QStringLiteral("R")) + QStringLiteral(" FROM RECEPT R")
@@ -180,27 +196,12 @@ std::vector<TKeptTable> StatisticsKeptTables()
                        "IF (NOT DELETING) THEN INSERT INTO KEPT$REPAIRSTAT (")
             + kColumns + QStringLiteral(") SELECT ") + Values(QStringLiteral("NEW"))
             + QStringLiteral(" FROM RDB$DATABASE") + Joins(QStringLiteral("NEW")) + QStringLiteral("; END"),
-        // The rows of the repairs of an installation that changed its code,
-        // customer, item or status, came or went (a move, the code change).
-        QStringLiteral(
-            "CREATE TRIGGER KEPT$REPAIRSTAT_I FOR INSTALLINF AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
-            "IF (UPDATING AND NEW.CODE = OLD.CODE AND NEW.CUSTOMERCODE IS NOT DISTINCT FROM OLD.CUSTOMERCODE "
-            "AND NEW.ITEMCODE IS NOT DISTINCT FROM OLD.ITEMCODE AND NEW.CURSTATUS IS NOT DISTINCT FROM OLD.CURSTATUS) "
-            "THEN EXIT; "
-            "UPDATE KEPT$REPAIRSTAT K SET "
-            "K.CUSTOMERCODE = (SELECT I.CUSTOMERCODE FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), "
-            "K.ITEMCODE = (SELECT I.ITEMCODE FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), "
-            "K.CATEGORY = (SELECT E.CATEGORY FROM INSTALLINF I JOIN ITEM E ON E.CODE = I.ITEMCODE WHERE I.CODE = K.INSTALLCODE), "
-            "K.CURSTATUS = (SELECT I.CURSTATUS FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), "
-            "K.DAYNO = IIF(EXISTS (SELECT 1 FROM INSTALLINF I WHERE I.CODE = K.INSTALLCODE), ")
-            + StatisticsDayNoSql(QStringLiteral("K.OCCURDATE"))
-            + QStringLiteral(", NULL) "
-                             "WHERE K.INSTALLCODE = OLD.CODE OR K.INSTALLCODE = NEW.CODE; END"),
-        // The category of the repairs of an item that changed its code or category, came or went.
-        QStringLiteral("CREATE TRIGGER KEPT$REPAIRSTAT_E FOR ITEM AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
-                       "IF (UPDATING AND NEW.CODE = OLD.CODE AND NEW.CATEGORY IS NOT DISTINCT FROM OLD.CATEGORY) THEN EXIT; "
-                       "UPDATE KEPT$REPAIRSTAT K SET K.CATEGORY = (SELECT E.CATEGORY FROM ITEM E WHERE E.CODE = K.ITEMCODE) "
-                       "WHERE K.ITEMCODE = OLD.CODE OR K.ITEMCODE = NEW.CODE; END"),
+        // The rows of the repairs of an installation that changed (a move,
+        // the code change) or of an item that changed.
+        InstallationTrigger(t.name, QStringLiteral("K.DAYNO = IIF(EXISTS (SELECT 1 FROM INSTALLINF I WHERE I.CODE = "
+                                                   "K.INSTALLCODE), %1, NULL)")
+                                        .arg(StatisticsDayNoSql(QStringLiteral("K.OCCURDATE")))),
+        ItemTrigger(t.name),
     };
     t.fill = QStringList{QStringLiteral("INSERT INTO KEPT$REPAIRSTAT (") + kColumns + QStringLiteral(") SELECT ")
                          + Values(QStringLiteral("M")) + QStringLiteral(" FROM MAINTENANCE M")
