@@ -10,6 +10,10 @@ const QString kFrom = QStringLiteral(" FROM INSTALLINF I JOIN MAINTENANCE M ON I
 // Written as expressions: walking the date index in its order would read every
 // record of the period to find the few a filter keeps; the rows found are sorted instead.
 const QString kNewestFirst = QStringLiteral("M.OCCURDATE + 0 DESC, M.OCCURTIME + 0 DESC, M.CODE || '' DESC");
+// A list of every record of the period reads them all anyway: it walks the
+// descending index on the same columns and gives them in its order, without
+// sorting rows as wide as the list's.
+const QString kNewestFirstByIndex = QStringLiteral("M.OCCURDATE DESC, M.OCCURTIME DESC, M.CODE DESC");
 
 int Position(const QString& alias)
 {
@@ -128,12 +132,16 @@ QString TAnalysisData::Statement(const TAnalysisRequest& r, TParams* params)
     params->emplace_back(QStringLiteral(":StartDay"), r.startDate);
     params->emplace_back(QStringLiteral(":EndDay"), r.LastDay());
     r.AddConditions(true, &where, params);
+    bool textFilter = false;
     for (const auto& [f, prefix] : {std::pair{&r.filter1, "F1_"}, std::pair{&r.filter2, "F2_"}}) {
         const QString c = TextCondition(*f, r.statusNames, QString::fromLatin1(prefix), params);
-        if (!c.isEmpty()) where << c;
+        if (c.isEmpty()) continue;
+        where << c;
+        textFilter = true;
     }
     QString order;
     OrderBy(r.sortText, &order);
+    if (r.sortText.trimmed().isEmpty() && !keyed && !textFilter) order = kNewestFirstByIndex;
     return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + kFrom + QStringLiteral(" WHERE ")
            + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + order;
 }

@@ -521,19 +521,20 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
     };
     std::vector<std::vector<TCell>> cells;
     QHash<QString, size_t> rowOf;
-    QStringList last;
+    // The codes of a row and of the one before, read into the same places
+    // row after row (a table of a year reads some 100,000 rows).
+    std::vector<QString> keys(static_cast<size_t>(nKeys)), last;
     size_t at = 0;
     while (q.next()) {
-        QStringList keys;
-        for (int i = 0; i < nKeys; ++i) keys << TDatabase::Text(q.value(i)).trimmed();
+        for (int i = 0; i < nKeys; ++i) keys[size_t(i)] = TDatabase::Text(q.value(i)).trimmed();
         if (t.rows.empty() || keys != last) {
-            const auto found = here ? rowOf.constFind(keys.at(0)) : rowOf.constEnd();
+            const auto found = here ? rowOf.constFind(keys[0]) : rowOf.constEnd();
             if (found != rowOf.constEnd()) {
                 at = *found;
             } else {
                 at = t.rows.size();
-                if (here) rowOf.insert(keys.at(0), at);
-                QStringList all = keys;
+                if (here) rowOf.insert(keys[0], at);
+                QStringList all(keys.cbegin(), keys.cend());
                 for (int i = nKeys; i < nAll; ++i) all << QString();
                 t.rows.push_back({all, {}});
                 cells.emplace_back();

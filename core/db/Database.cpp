@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -406,9 +407,30 @@ QString TDatabase::Text(const QVariant& v)
     return s;
 }
 
+namespace {
+
+// The value as a whole number when it is held as one, read without going
+// through its text (the engine's SMALLINT, INTEGER and BIGINT come so).
+bool WholeNumber(const QVariant& v, qint64* out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: *out = v.value<int>(); return true;
+    case QMetaType::UInt: *out = v.value<uint>(); return true;
+    case QMetaType::LongLong: *out = v.value<qlonglong>(); return true;
+    case QMetaType::Short: *out = v.value<short>(); return true;
+    case QMetaType::UShort: *out = v.value<ushort>(); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 int TDatabase::Int(const QVariant& v, int def)
 {
     if (v.isNull()) return def;
+    qint64 whole = 0;
+    if (WholeNumber(v, &whole) && whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max())
+        return int(whole);
     bool ok = false;
     const int i = Text(v).trimmed().toInt(&ok);
     if (ok) return i;
@@ -419,6 +441,8 @@ int TDatabase::Int(const QVariant& v, int def)
 qint64 TDatabase::Int64(const QVariant& v, qint64 def)
 {
     if (v.isNull()) return def;
+    qint64 whole = 0;
+    if (WholeNumber(v, &whole)) return whole;
     bool ok = false;
     const qint64 i = Text(v).trimmed().toLongLong(&ok);
     return ok ? i : def;
@@ -427,6 +451,10 @@ qint64 TDatabase::Int64(const QVariant& v, qint64 def)
 double TDatabase::Float(const QVariant& v, double def)
 {
     if (v.isNull()) return def;
+    // A number's text is its shortest exact form: read back, it is the same number.
+    if (v.typeId() == QMetaType::Double) return v.value<double>();
+    qint64 whole = 0;
+    if (WholeNumber(v, &whole)) return double(whole);
     bool ok = false;
     const double d = Text(v).trimmed().toDouble(&ok);
     return ok ? d : def;

@@ -189,6 +189,23 @@ private slots:
         QCOMPARE(Codes(r), codes);
     }
 
+    // Records of one day go by their time, then by their code, the latest
+    // first: a list of every record and a list through a filter (which sort
+    // their rows differently) give the same order.
+    void newestFirstWithinADay()
+    {
+        QVERIFY(DM->DBERP.Exec(QStringLiteral("UPDATE MAINTENANCE SET OCCURDATE = DATE '2024-01-01', OCCURTIME = "
+                                              "IIF(CODE = 'M4', TIME '11:00:00', TIME '10:00:00') "
+                                              "WHERE CODE IN ('M1', 'M2', 'M4')")));
+        const QStringList newestFirst{"M5", "M3", "M4", "M2", "M1"};
+        TAnalysisRequest every = Everything();
+        QCOMPARE(Codes(every), newestFirst);
+        TAnalysisRequest filtered = Everything();
+        filtered.filter1.text = QStringLiteral("repair check");
+        filtered.filter1.fields << QStringLiteral("JOBTYPE");
+        QCOMPARE(Codes(filtered), newestFirst);
+    }
+
     void statusWithApostrophe()
     {
         DM->EquStatusType[0] = QStringLiteral("Fix'ing");
