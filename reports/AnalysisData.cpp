@@ -4,16 +4,17 @@
 
 namespace {
 
-const QString kFrom = QStringLiteral(" FROM INSTALLINF I JOIN MAINTENANCE M ON I.CODE = M.INSTALLCODE"
-                                     " LEFT JOIN CUSTOMER C ON I.CUSTOMERCODE = C.CODE"
-                                     " LEFT JOIN ITEM E ON I.ITEMCODE = E.CODE");
+const QString kFrom = QStringLiteral(" FROM KEPT$HISTORY H");
 // Written as expressions: walking the date index in its order would read every
 // record of the period to find the few a filter keeps; the rows found are sorted instead.
-const QString kNewestFirst = QStringLiteral("M.OCCURDATE + 0 DESC, M.OCCURTIME + 0 DESC, M.CODE || '' DESC");
+const QString kNewestFirst = QStringLiteral("H.OCCURDATE + 0 DESC, H.OCCURTIME + 0 DESC, H.CODE || '' DESC");
 // A list of every record of the period reads them all anyway: it walks the
 // descending index on the same columns and gives them in its order, without
 // sorting rows as wide as the list's.
-const QString kNewestFirstByIndex = QStringLiteral("M.OCCURDATE DESC, M.OCCURTIME DESC, M.CODE DESC");
+const QString kNewestFirstByIndex = QStringLiteral("H.OCCURDATE DESC, H.OCCURTIME DESC, H.CODE DESC");
+// The kept columns the category, job type and status filters test.
+const TServiceColumns kFilterColumns{QStringLiteral("H.CATEGORY"), QStringLiteral("H.JOBTYPE"), QStringLiteral("H.STATUS"),
+                                     QStringLiteral("H.CURSTATUS")};
 
 int Position(const QString& alias)
 {
@@ -28,34 +29,35 @@ int Position(const QString& alias)
 const std::vector<TAnalysisColumn>& TAnalysisData::Columns()
 {
     static const std::vector<TAnalysisColumn> cols = {
-        {QStringLiteral("INSTALLCODE"), QStringLiteral("I.CODE"), false, QChar()},
-        {QStringLiteral("MAINTENANCECODE"), QStringLiteral("M.CODE"), false, QChar()},
-        {QStringLiteral("EQUIPMENTCODE"), QStringLiteral("E.CODE"), true, QLatin1Char('E')},
-        {QStringLiteral("CURSTATUS"), QStringLiteral("I.CURSTATUS"), true, QLatin1Char('S')},
-        {QStringLiteral("OCCURDATE"), QStringLiteral("M.OCCURDATE"), false, QChar()},
-        {QStringLiteral("OCCURTIME"), QStringLiteral("M.OCCURTIME"), false, QChar()},
-        {QStringLiteral("ENDDATE"), QStringLiteral("M.ENDDATE"), false, QChar()},
-        {QStringLiteral("ENDTIME"), QStringLiteral("M.ENDTIME"), false, QChar()},
+        {QStringLiteral("INSTALLCODE"), QStringLiteral("H.INSTALLCODE"), false, QChar(), QString()},
+        {QStringLiteral("MAINTENANCECODE"), QStringLiteral("H.CODE"), false, QChar(), QString()},
+        {QStringLiteral("EQUIPMENTCODE"), QStringLiteral("H.EQUIPMENTCODE"), true, QLatin1Char('E'), QStringLiteral("CODE")},
+        {QStringLiteral("CURSTATUS"), QStringLiteral("H.CURSTATUS"), true, QLatin1Char('S'), QString()},
+        {QStringLiteral("OCCURDATE"), QStringLiteral("H.OCCURDATE"), false, QChar(), QString()},
+        {QStringLiteral("OCCURTIME"), QStringLiteral("H.OCCURTIME"), false, QChar(), QString()},
+        {QStringLiteral("ENDDATE"), QStringLiteral("H.ENDDATE"), false, QChar(), QString()},
+        {QStringLiteral("ENDTIME"), QStringLiteral("H.ENDTIME"), false, QChar(), QString()},
         // Hours from the start of the work to its end; none while the end is empty.
         {QStringLiteral("WORKINGTIME"),
-         QStringLiteral("CAST(((M.ENDDATE + M.ENDTIME) - (M.OCCURDATE + M.OCCURTIME)) * 24 AS DOUBLE PRECISION)"), false, QChar()},
-        {QStringLiteral("CUSTOMERNAME"), QStringLiteral("C.NAME"), true, QLatin1Char('C')},
-        {QStringLiteral("CATEGORY"), QStringLiteral("E.CATEGORY"), true, QLatin1Char('E')},
-        {QStringLiteral("ITEMNAME"), QStringLiteral("E.NAME"), true, QLatin1Char('E')},
-        {QStringLiteral("DESCRIPTION"), QStringLiteral("E.DESCRIPTION"), true, QLatin1Char('E')},
-        {QStringLiteral("SERIALNO"), QStringLiteral("I.SERIALNO"), true, QLatin1Char('I')},
-        {QStringLiteral("INSTALLDATE"), QStringLiteral("I.INSTALLDATE"), false, QChar()},
-        {QStringLiteral("SETUPLC"), QStringLiteral("I.SETUPLC"), true, QLatin1Char('I')},
-        {QStringLiteral("JOBTYPE"), QStringLiteral("M.JOBTYPE"), true, QChar()},
-        {QStringLiteral("ITEMCODE"), QStringLiteral("M.ITEMCODE"), true, QChar()},
-        {QStringLiteral("ERRORCODE"), QStringLiteral("M.ERRORCODE"), true, QChar()},
-        {QStringLiteral("JOBTITLE"), QStringLiteral("M.JOBTITLE"), true, QChar()},
-        {QStringLiteral("CURSTATUS_1"), QStringLiteral("I.CURSTATUS"), false, QChar()},
-        {QStringLiteral("PRICE"), QStringLiteral("M.PRICE"), false, QChar()},
+         QStringLiteral("CAST(((H.ENDDATE + H.ENDTIME) - (H.OCCURDATE + H.OCCURTIME)) * 24 AS DOUBLE PRECISION)"), false,
+         QChar(), QString()},
+        {QStringLiteral("CUSTOMERNAME"), QStringLiteral("H.CUSTOMERNAME"), true, QLatin1Char('C'), QStringLiteral("NAME")},
+        {QStringLiteral("CATEGORY"), QStringLiteral("H.CATEGORY"), true, QLatin1Char('E'), QStringLiteral("CATEGORY")},
+        {QStringLiteral("ITEMNAME"), QStringLiteral("H.ITEMNAME"), true, QLatin1Char('E'), QStringLiteral("NAME")},
+        {QStringLiteral("DESCRIPTION"), QStringLiteral("H.DESCRIPTION"), true, QLatin1Char('E'), QStringLiteral("DESCRIPTION")},
+        {QStringLiteral("SERIALNO"), QStringLiteral("H.SERIALNO"), true, QLatin1Char('I'), QStringLiteral("SERIALNO")},
+        {QStringLiteral("INSTALLDATE"), QStringLiteral("H.INSTALLDATE"), false, QChar(), QString()},
+        {QStringLiteral("SETUPLC"), QStringLiteral("H.SETUPLC"), true, QLatin1Char('I'), QStringLiteral("SETUPLC")},
+        {QStringLiteral("JOBTYPE"), QStringLiteral("H.JOBTYPE"), true, QChar(), QString()},
+        {QStringLiteral("ITEMCODE"), QStringLiteral("H.ITEMCODE"), true, QChar(), QString()},
+        {QStringLiteral("ERRORCODE"), QStringLiteral("H.ERRORCODE"), true, QChar(), QString()},
+        {QStringLiteral("JOBTITLE"), QStringLiteral("H.JOBTITLE"), true, QChar(), QString()},
+        {QStringLiteral("CURSTATUS_1"), QStringLiteral("H.CURSTATUS"), false, QChar(), QString()},
+        {QStringLiteral("PRICE"), QStringLiteral("H.PRICE"), false, QChar(), QString()},
         // Who did the work, so that a worker's cases can be found.
-        {QStringLiteral("USERNAME"), QStringLiteral("M.USERNAME"), true, QChar()},
+        {QStringLiteral("USERNAME"), QStringLiteral("H.USERNAME"), true, QChar(), QString()},
         // The A/S request the record answers (-1 none).
-        {QStringLiteral("RECEPTIONNO"), QStringLiteral("M.RECEPTIONNO"), false, QChar()},
+        {QStringLiteral("RECEPTIONNO"), QStringLiteral("H.RECEPTIONNO"), false, QChar(), QString()},
     };
     return cols;
 }
@@ -108,7 +110,7 @@ QString TAnalysisData::TextCondition(const TTextFilter& f, const QStringList& st
                 QStringList numbers;
                 for (int n = 0; n < statusNames.size(); ++n)
                     if (statusNames.at(n).toUpper().contains(words.at(i))) numbers << QString::number(n);
-                if (!numbers.isEmpty()) clauses << QStringLiteral("I.CURSTATUS IN (%1)").arg(numbers.join(QLatin1Char(',')));
+                if (!numbers.isEmpty()) clauses << QStringLiteral("H.CURSTATUS IN (%1)").arg(numbers.join(QLatin1Char(',')));
                 continue;
             }
             clauses << QStringLiteral("UPPER(%1) LIKE %2").arg(c->expr, name);
@@ -127,11 +129,11 @@ QString TAnalysisData::Statement(const TAnalysisRequest& r, TParams* params)
     // Keys found beforehand reach the rows through their own index; the
     // period is then tested on those rows, not used to walk every record of it.
     const bool keyed = r.filter1.keyed || r.filter2.keyed;
-    QStringList where{keyed ? QStringLiteral("M.OCCURDATE + 0 BETWEEN :StartDay AND :EndDay")
-                            : QStringLiteral("M.OCCURDATE BETWEEN :StartDay AND :EndDay")};
+    QStringList where{keyed ? QStringLiteral("H.OCCURDATE + 0 BETWEEN :StartDay AND :EndDay")
+                            : QStringLiteral("H.OCCURDATE BETWEEN :StartDay AND :EndDay")};
     params->emplace_back(QStringLiteral(":StartDay"), r.startDate);
     params->emplace_back(QStringLiteral(":EndDay"), r.LastDay());
-    r.AddConditions(true, &where, params);
+    r.AddConditions(true, &where, params, kFilterColumns);
     bool textFilter = false;
     for (const auto& [f, prefix] : {std::pair{&r.filter1, "F1_"}, std::pair{&r.filter2, "F2_"}}) {
         const QString c = TextCondition(*f, r.statusNames, QString::fromLatin1(prefix), params);
@@ -160,7 +162,7 @@ bool TAnalysisData::ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* err
             if (!c.searchable || !(f->fields.isEmpty() || f->fields.contains(c.alias, Qt::CaseInsensitive))) continue;
             if (c.table.isNull() || c.table == QLatin1Char('S') || (!table.isNull() && table != c.table)) oneTable = false;
             table = c.table;
-            columns << c.expr.mid(2);   // "I.SERIALNO" -> "SERIALNO"
+            columns << c.source;
         }
         if (!oneTable || columns.isEmpty()) continue;
         const QString source = table == QLatin1Char('I') ? QStringLiteral("INSTALLINF")
@@ -183,28 +185,9 @@ bool TAnalysisData::ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* err
         if (keys.size() > MaxLookupKeys) continue;
         f->keyed = true;
         f->keys = keys;
-        f->keyExpr = table == QLatin1Char('I') ? QStringLiteral("M.INSTALLCODE")
-                     : table == QLatin1Char('C') ? QStringLiteral("I.CUSTOMERCODE") : QStringLiteral("I.ITEMCODE");
-        if (table == QLatin1Char('I') || keys.isEmpty()) continue;
-        // The installations of those customers or items lead to their repairs by the repairs' own index.
-        TParams installParams;
-        QStringList names;
-        for (int i = 0; i < keys.size(); ++i) {
-            names << QStringLiteral(":K%1").arg(i);
-            installParams.emplace_back(names.back(), keys.at(i));
-        }
-        QSqlQuery iq = db.NewQuery();
-        if (!db.Exec(iq, QStringLiteral("SELECT FIRST %1 CODE FROM INSTALLINF WHERE %2 IN (%3)")
-                             .arg(MaxLookupKeys + 1)
-                             .arg(table == QLatin1Char('C') ? QStringLiteral("CUSTOMERCODE") : QStringLiteral("ITEMCODE"),
-                                  names.join(QStringLiteral(", "))),
-                     installParams, error))
-            return false;
-        QStringList installs;
-        while (iq.next()) installs << TDatabase::Text(iq.value(0)).trimmed();
-        if (installs.size() > MaxLookupKeys) continue;
-        f->keys = installs;
-        f->keyExpr = QStringLiteral("M.INSTALLCODE");
+        // The kept rows hold the installation's, customer's and item's codes, each indexed.
+        f->keyExpr = table == QLatin1Char('I') ? QStringLiteral("H.INSTALLCODE")
+                     : table == QLatin1Char('C') ? QStringLiteral("H.CUSTOMERCODE") : QStringLiteral("H.IITEMCODE");
     }
     return true;
 }

@@ -12,7 +12,9 @@
 #include <vector>
 
 // What the A/S history search lists: every repair record that occurred in the
-// period, with its installation, customer and item, under the filters.
+// period, with its installation, customer and item, under the filters. It
+// reads them from the table kept of them (KEPT$HISTORY, alias H), which
+// holds each repair with its installation's columns and names.
 struct TAnalysisRequest : TServiceFilter
 {
     // The installation status names by number, for a text filter on the status column.
@@ -28,9 +30,11 @@ struct TAnalysisColumn
     QString alias;
     QString expr;
     bool searchable = false;
-    // The table the column is read from when it is not MAINTENANCE (its
-    // alias in the list: I, C or E), for finding its keys first.
+    // The record's table the column copies when it is not the repair's own
+    // (I installation, C customer, E item; S the status, by its names), and
+    // its column there, for finding that table's keys first.
     QChar table;
+    QString source;
 };
 
 // The count, the amount total and the hour total of a list.

@@ -7,7 +7,7 @@
 
 namespace {
 using TKeptPart = std::vector<TKeptTable> (*)();
-const std::vector<TKeptPart> kParts = {ListsKeptTables, StatisticsKeptTables, CollectionsKeptTables};
+const std::vector<TKeptPart> kParts = {ListsKeptTables, StatisticsKeptTables, HistoryKeptTables, CollectionsKeptTables};
 }
 
 const std::vector<TKeptTable>& TKeptTables::Tables()

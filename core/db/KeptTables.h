@@ -53,6 +53,8 @@ public:
 std::vector<TKeptTable> ListsKeptTables();
 // The repair statistics (KeptStatistics.cpp).
 std::vector<TKeptTable> StatisticsKeptTables();
+// The A/S history search's rows (KeptHistory.cpp).
+std::vector<TKeptTable> HistoryKeptTables();
 // The collections view's sums (KeptCollections.cpp).
 std::vector<TKeptTable> CollectionsKeptTables();
 // The statements that sum the kept charges per year anew (in the open transaction).

@@ -3,7 +3,8 @@
 // records with all their joins give, for every grouping,
 // period view and value over periods at the turn of a year, a leap day and an
 // empty one, with each filter; and its triggers must keep it equal to a fresh
-// fill through every save that changes what it derives from.
+// fill through every save that changes what it derives from. So must the
+// triggers of the table the A/S history search reads.
 #include "core/UnitDM.h"
 #include "core/db/KeptTables.h"
 #include "reports/StatisticsData.h"
@@ -19,6 +20,7 @@ using R = TStatisticsRequest;
 namespace {
 const QString kKept = QStringLiteral("KEPT$REPAIRSTAT");
 const QString kKeptRequests = QStringLiteral("KEPT$REQUESTSTAT");
+const QString kKeptHistory = QStringLiteral("KEPT$HISTORY");
 
 // Every row of a table with its sums, the total row last.
 QStringList Rows(const TStatisticsTable& t)
@@ -247,10 +249,15 @@ private slots:
             << QStringList{"UPDATE RECEPT SET INSTALLCODE = 'I3', CUSTOMERCODE = 'C2', ITEMCODE = 'E3' WHERE IINDEX = 1"};
         QTest::newRow("the repair a request is answered by deleted")
             << QStringList{"DELETE FROM MAINTENANCE WHERE CODE = 'M1'"};
-        QTest::newRow("a name alone changes no kept row")
-            << QStringList{"UPDATE ITEM SET NAME = 'Big copier' WHERE CODE = 'E2'",
+        QTest::newRow("names and a serial number (only the history's rows hold them)")
+            << QStringList{"UPDATE ITEM SET NAME = 'Big copier', DESCRIPTION = 'A3' WHERE CODE = 'E2'",
                            "UPDATE CUSTOMER SET NAME = 'Gamma' WHERE CODE = 'C1'",
-                           "UPDATE INSTALLINF SET SERIALNO = 'SN9' WHERE CODE = 'I1'"};
+                           "UPDATE INSTALLINF SET SERIALNO = 'SN9', SETUPLC = '2F', INSTALLDATE = DATE '2020-01-01' "
+                           "WHERE CODE = 'I1'"};
+        QTest::newRow("a customer's code, a customer deleted")
+            << QStringList{"UPDATE CUSTOMER SET CODE = 'C1B' WHERE CODE = 'C1'", "DELETE FROM CUSTOMER WHERE CODE = 'C2'"};
+        QTest::newRow("a repair's fault, title and request")
+            << QStringList{"UPDATE MAINTENANCE SET ERRORCODE = 'E77', JOBTITLE = 'Drum', RECEPTIONNO = 3 WHERE CODE = 'M5'"};
     }
 
     void keptThroughEverySave()
@@ -258,8 +265,10 @@ private slots:
         QFETCH(QStringList, statements);
         QCOMPARE(KeptRows(DM->DBERP, kKept).size(), 9);
         QCOMPARE(KeptRows(DM->DBERP, kKeptRequests).size(), 3);
+        // Every repair but the one whose installation is gone.
+        QCOMPARE(KeptRows(DM->DBERP, kKeptHistory).size(), 8);
         for (const QString& sql : statements) QVERIFY(Exec(sql));
-        for (const QString& table : {kKept, kKeptRequests}) {
+        for (const QString& table : {kKept, kKeptRequests, kKeptHistory}) {
             const TKeptCheck c = CheckKept(DM->DBERP, table);
             QCOMPARE(c.kept, c.filled);
         }
@@ -285,7 +294,7 @@ private slots:
             QString code = QString::fromLatin1(change.first) == "ITEM" ? QStringLiteral("E2") : QStringLiteral("I2");
             QVERIFY2(DM->ChangeCodeEverywhere(change.first, "CODE", change.second, code, code + "-NEW", &error),
                      qPrintable(error));
-            for (const QString& table : {kKept, kKeptRequests}) {
+            for (const QString& table : {kKept, kKeptRequests, kKeptHistory}) {
                 const TKeptCheck c = CheckKept(DM->DBERP, table);
                 QCOMPARE(c.kept, c.filled);
             }
@@ -298,16 +307,23 @@ private slots:
         QVERIFY(c.kept.join('\n').contains("M4-NEW|I3|"));
         c = CheckKept(DM->DBERP, kKeptRequests);
         QCOMPARE(c.kept, c.filled);
+        c = CheckKept(DM->DBERP, kKeptHistory);
+        QCOMPARE(c.kept, c.filled);
+        QVERIFY(c.kept.join('\n').contains("M4-NEW|I3|"));
 
         // The optimisation fills the table anew: rows it lost come back.
         QVERIFY(Exec("DELETE FROM KEPT$REPAIRSTAT"));
         QVERIFY(Exec("DELETE FROM KEPT$REQUESTSTAT"));
+        QVERIFY(Exec("DELETE FROM KEPT$HISTORY"));
         QVERIFY2(DM->DataOptimize(&error), qPrintable(error));
         c = CheckKept(DM->DBERP, kKept);
         QCOMPARE(c.kept.size(), 9);
         QCOMPARE(c.kept, c.filled);
         c = CheckKept(DM->DBERP, kKeptRequests);
         QCOMPARE(c.kept.size(), 3);
+        QCOMPARE(c.kept, c.filled);
+        c = CheckKept(DM->DBERP, kKeptHistory);
+        QCOMPARE(c.kept.size(), 8);
         QCOMPARE(c.kept, c.filled);
     }
 };
