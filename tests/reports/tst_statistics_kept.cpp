@@ -290,8 +290,11 @@ private slots:
         QCOMPARE(KeptRows(DM->DBERP, kKept), before);
 
         QString error;
-        for (const auto& change : {std::pair{"INSTALLINF", "INSTALLCODE"}, std::pair{"ITEM", "ITEMCODE"}}) {
-            QString code = QString::fromLatin1(change.first) == "ITEM" ? QStringLiteral("E2") : QStringLiteral("I2");
+        for (const auto& change : {std::pair{"INSTALLINF", "INSTALLCODE"}, std::pair{"ITEM", "ITEMCODE"},
+                                   std::pair{"CUSTOMER", "CUSTOMERCODE"}}) {
+            const QString table = QString::fromLatin1(change.first);
+            QString code = table == "ITEM" ? QStringLiteral("E2") : table == "CUSTOMER" ? QStringLiteral("C1")
+                                                                                         : QStringLiteral("I2");
             QVERIFY2(DM->ChangeCodeEverywhere(change.first, "CODE", change.second, code, code + "-NEW", &error),
                      qPrintable(error));
             for (const QString& table : {kKept, kKeptRequests, kKeptHistory}) {
@@ -299,6 +302,8 @@ private slots:
                 QCOMPARE(c.kept, c.filled);
             }
         }
+        // The history's rows name the customer by its new code.
+        QVERIFY(KeptRows(DM->DBERP, kKeptHistory).join('\n').contains("|C1-NEW|"));
         QString repair = QStringLiteral("M4");
         QVERIFY2(DM->ChangeCodeEverywhere("MAINTENANCE", "CODE", "MAINTENANCECODE", repair, "M4-NEW", &error),
                  qPrintable(error));
