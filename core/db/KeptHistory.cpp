@@ -100,19 +100,14 @@ QString Unchanged(char alias)
     return same.join(QStringLiteral(" AND "));
 }
 
-// The UPDATE that writes the names of a customer or an item that changed
+// The trigger that writes the names of a customer or an item that changed
 // into the rows of its repairs; key: the kept column holding its code.
-QString NamesTrigger(const QString& name, const QString& table, char alias, const QString& key)
+QString NamesTrigger(const QString& table, char alias, const QString& key)
 {
-    QStringList sets;
+    std::vector<std::pair<QString, QString>> columns;
     for (const TCopied& c : Copied())
-        if (c.alias == alias)
-            sets << QStringLiteral("K.%1 = (SELECT X.%2 FROM %3 X WHERE X.CODE = K.%4)")
-                        .arg(QString::fromLatin1(c.kept), QString::fromLatin1(c.column), table, key);
-    return QStringLiteral("CREATE TRIGGER %1 FOR %2 AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
-                          "IF (UPDATING AND %3) THEN EXIT; "
-                          "UPDATE %4 K SET %5 WHERE K.%6 = OLD.CODE OR K.%6 = NEW.CODE; END")
-        .arg(name, table, Unchanged(alias), kTable, sets.join(QStringLiteral(", ")), key);
+        if (c.alias == alias) columns.emplace_back(QString::fromLatin1(c.kept), QString::fromLatin1(c.column));
+    return KeptLookupTrigger(kTable + QLatin1Char('_') + QLatin1Char(alias), table, kTable, key, columns);
 }
 
 } // namespace
@@ -145,8 +140,8 @@ std::vector<TKeptTable> HistoryKeptTables()
                        "IF (NOT DELETING) THEN INSERT INTO %1 (%3) SELECT %4 FROM MAINTENANCE M "
                        "JOIN INSTALLINF I ON I.CODE = M.INSTALLCODE%5 WHERE M.INSTALLCODE = NEW.CODE; END")
             .arg(kTable, Unchanged('I'), KeptColumns(), Values(QStringLiteral("M")), kLookups),
-        NamesTrigger(kTable + QStringLiteral("_C"), QStringLiteral("CUSTOMER"), 'C', QStringLiteral("CUSTOMERCODE")),
-        NamesTrigger(kTable + QStringLiteral("_E"), QStringLiteral("ITEM"), 'E', QStringLiteral("IITEMCODE")),
+        NamesTrigger(QStringLiteral("CUSTOMER"), 'C', QStringLiteral("CUSTOMERCODE")),
+        NamesTrigger(QStringLiteral("ITEM"), 'E', QStringLiteral("IITEMCODE")),
     };
     // In the order of their dates, so that a period's rows lie together.
     t.fill = QStringList{QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM MAINTENANCE M JOIN INSTALLINF I ON "

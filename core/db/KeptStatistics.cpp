@@ -116,11 +116,8 @@ QString InstallationTrigger(const QString& table, const QString& dayNo)
 // item that changed its code or category, came or went.
 QString ItemTrigger(const QString& table)
 {
-    return QStringLiteral("CREATE TRIGGER %1_E FOR ITEM AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
-                          "IF (UPDATING AND NEW.CODE = OLD.CODE AND NEW.CATEGORY IS NOT DISTINCT FROM OLD.CATEGORY) THEN EXIT; "
-                          "UPDATE %1 K SET K.CATEGORY = (SELECT E.CATEGORY FROM ITEM E WHERE E.CODE = K.ITEMCODE) "
-                          "WHERE K.ITEMCODE = OLD.CODE OR K.ITEMCODE = NEW.CODE; END")
-        .arg(table);
+    return KeptLookupTrigger(table + QStringLiteral("_E"), QStringLiteral("ITEM"), table, QStringLiteral("ITEMCODE"),
+                             {{QStringLiteral("CATEGORY"), QStringLiteral("CATEGORY")}});
 }
 
 // The day number of a kept request while both its repair and its installation are there.

@@ -39,6 +39,20 @@ bool TKeptTables::Refill(TDatabase& db, const std::vector<TKeptTable>& tables, Q
     return true;
 }
 
+QString KeptLookupTrigger(const QString& name, const QString& lookupTable, const QString& keptTable,
+                          const QString& keyColumn, const std::vector<std::pair<QString, QString>>& columns)
+{
+    QStringList same{QStringLiteral("NEW.CODE = OLD.CODE")}, sets;
+    for (const auto& [kept, source] : columns) {
+        if (source != QLatin1String("CODE")) same << QStringLiteral("NEW.%1 IS NOT DISTINCT FROM OLD.%1").arg(source);
+        sets << QStringLiteral("K.%1 = (SELECT X.%2 FROM %3 X WHERE X.CODE = K.%4)").arg(kept, source, lookupTable, keyColumn);
+    }
+    return QStringLiteral("CREATE TRIGGER %1 FOR %2 AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
+                          "IF (UPDATING AND %3) THEN EXIT; "
+                          "UPDATE %4 K SET %5 WHERE K.%6 = OLD.CODE OR K.%6 = NEW.CODE; END")
+        .arg(name, lookupTable, same.join(QStringLiteral(" AND ")), keptTable, sets.join(QStringLiteral(", ")), keyColumn);
+}
+
 QStringList TKeptTables::TriggerNames(const TKeptTable& table)
 {
     static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+ALTER\\s+)?TRIGGER\\s+(\\S+)"),

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TDatabase;
@@ -46,6 +47,13 @@ public:
     // transaction (the data optimisation's).
     static bool Refill(TDatabase& db, const std::vector<TKeptTable>& tables, QString* error);
 };
+
+// The trigger (named name) on a looked-up table (a customer, an item) that
+// writes its columns anew into the kept rows naming it by code in keyColumn,
+// when the record came, went, or changed its code or one of those columns.
+// columns: each kept column with the looked-up table's column it copies.
+QString KeptLookupTrigger(const QString& name, const QString& lookupTable, const QString& keptTable,
+                          const QString& keyColumn, const std::vector<std::pair<QString, QString>>& columns);
 
 // The kept tables of each part of the program, each in its own file, listed
 // in KeptTables.cpp.

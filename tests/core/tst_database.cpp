@@ -211,29 +211,30 @@ void TstDatabase::money()
 void TstDatabase::numbers_data()
 {
     QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("hasInt");   // an integer beyond int has no int to give
     QTest::addColumn<int>("asInt");
     QTest::addColumn<qint64>("asInt64");
     QTest::addColumn<double>("asFloat");
-    QTest::newRow("integer") << QVariant(42) << 42 << qint64(42) << 42.0;
-    QTest::newRow("small integer") << QVariant::fromValue(short(-7)) << -7 << qint64(-7) << -7.0;
-    QTest::newRow("big integer") << QVariant(qlonglong(5000000000LL)) << -1 << qint64(5000000000LL) << 5e9;
-    QTest::newRow("whole double") << QVariant(2.0) << 2 << qint64(2) << 2.0;
-    QTest::newRow("double with a fraction") << QVariant(1.5) << 1 << qint64(-1) << 1.5;
-    QTest::newRow("tenth") << QVariant(0.1) << 0 << qint64(-1) << 0.1;
-    QTest::newRow("padded text") << QVariant(QStringLiteral(" 12 ")) << 12 << qint64(12) << 12.0;
-    QTest::newRow("decimal text") << QVariant(QStringLiteral("12.5000")) << 12 << qint64(-1) << 12.5;
-    QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << -1 << qint64(-1) << -1.0;
-    QTest::newRow("null") << QVariant() << -1 << qint64(-1) << -1.0;
+    QTest::newRow("integer") << QVariant(42) << true << 42 << qint64(42) << 42.0;
+    QTest::newRow("small integer") << QVariant::fromValue(short(-7)) << true << -7 << qint64(-7) << -7.0;
+    QTest::newRow("big integer") << QVariant(qlonglong(5000000000LL)) << false << 0 << qint64(5000000000LL) << 5e9;
+    QTest::newRow("whole double") << QVariant(2.0) << true << 2 << qint64(2) << 2.0;
+    QTest::newRow("double with a fraction") << QVariant(1.5) << true << 1 << qint64(-1) << 1.5;
+    QTest::newRow("tenth") << QVariant(0.1) << true << 0 << qint64(-1) << 0.1;
+    QTest::newRow("padded text") << QVariant(QStringLiteral(" 12 ")) << true << 12 << qint64(12) << 12.0;
+    QTest::newRow("decimal text") << QVariant(QStringLiteral("12.5000")) << true << 12 << qint64(-1) << 12.5;
+    QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << true << -1 << qint64(-1) << -1.0;
+    QTest::newRow("null") << QVariant() << true << -1 << qint64(-1) << -1.0;
 }
 
 void TstDatabase::numbers()
 {
     QFETCH(QVariant, value);
+    QFETCH(bool, hasInt);
     QFETCH(int, asInt);
     QFETCH(qint64, asInt64);
     QFETCH(double, asFloat);
-    // An integer beyond int has no int to give.
-    if (QTest::currentDataTag() != QLatin1String("big integer")) QCOMPARE(TDatabase::Int(value, -1), asInt);
+    if (hasInt) QCOMPARE(TDatabase::Int(value, -1), asInt);
     QCOMPARE(TDatabase::Int64(value, -1), asInt64);
     QCOMPARE(TDatabase::Float(value, -1), asFloat);
 }
