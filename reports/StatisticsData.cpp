@@ -2,6 +2,7 @@
 
 #include "core/MyTables.h"
 #include "core/db/KeptTables.h"
+#include "core/db/PackedRows.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -121,14 +122,26 @@ TStatisticsRequest::TGroup EffectiveGroup(const TStatisticsRequest& r)
     return r.group;
 }
 
-// The repairs or requests of a customer in a year mostly fall on days and
-// weeks of their own: grouped by customer and day or week, the groups are
-// about as many as the rows. The rows of the kept tables are then added up
-// here as they come, which spares the statement a sort of every row.
+// Grouped by customer and by month, week or day, the groups of a year are
+// tens of thousands to about as many as the rows (a customer's records
+// mostly fall on months, weeks and days of their own). The rows are then
+// read in packs and added up here as they come, which spares the statement
+// a sort of every row and the engine the hand-out of each group on its own.
+// By year, a group a customer, the statement's own sums cost no more.
 bool SumsHere(const TStatisticsRequest& r)
 {
-    return !r.fromRecords && Subject(r).kept && EffectiveGroup(r) == TStatisticsRequest::ByCustomer
-           && (r.view == TStatisticsRequest::TimeDay || r.view == TStatisticsRequest::TimeWeek);
+    return !r.fromRecords && EffectiveGroup(r) == TStatisticsRequest::ByCustomer && r.view != TStatisticsRequest::TimeYear;
+}
+
+// What the table shows: repair times, amounts, or else the number of rows.
+bool Times(const TStatisticsRequest& r)
+{
+    return r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance;
+}
+
+bool Counts(const TStatisticsRequest& r)
+{
+    return !Times(r) && r.value != TStatisticsRequest::Amount;
 }
 
 QString BucketExpr(TStatisticsRequest::TView view, const TSubjectSql& s)
@@ -423,7 +436,9 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
         outer << QStringLiteral("G.") + k;
         order << QStringLiteral("G.") + k;
     }
-    inner << BucketExpr(r.view, s) + QStringLiteral(" B") << ValueExpr(r, s) + QStringLiteral(" V");
+    inner << BucketExpr(r.view, s) + QStringLiteral(" B");
+    // Rows counted here are one each.
+    if (!SumsHere(r) || !Counts(r)) inner << ValueExpr(r, s) + QStringLiteral(" V");
     grouped << QStringLiteral("B");
     if (byItemFirst) {
         outer << QStringLiteral("G.B") << QStringLiteral("SUM(G.V) V");
@@ -440,12 +455,12 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
     QString from = ownRows ? s.own : s.from;
     if (textFilter) from += s.customer;
     if (joinsItems) from += s.item;
-    // Over a long period the repairs meet their installations in one hashed
-    // pass over the installations instead of a look-up by key for each repair;
-    // a short one keeps the look-ups.
     if (SumsHere(r))
         return QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + from + QStringLiteral(" WHERE ")
                + where.join(QStringLiteral(" AND "));
+    // Over a long period the repairs meet their installations in one hashed
+    // pass over the installations instead of a look-up by key for each repair;
+    // a short one keeps the look-ups.
     QString plan;
     if (r.subject == TStatisticsRequest::Maintenance && !s.kept && !textFilter && !joinsItems
         && FirstDay(r).daysTo(LastDay(r)) >= kHashJoinDays)
@@ -499,16 +514,13 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
 
     TParams params;
     const QString sql = Statement(r, &params);
-    QSqlQuery q = db.NewQuery();
-    q.setForwardOnly(true);
-    if (!db.Exec(q, sql, params, error)) return false;
     const std::vector<TKeySql> keySql = Keys(r);
     const int nAll = t.keyFields.size();
     // The name columns are not in the statement.
     int nKeys = 0;
     while (nKeys < nAll && (nKeys == 0 || keySql[size_t(nKeys)].lookupTable.isEmpty())) ++nKeys;
-    const bool time = r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance;
-    const bool count = !time && r.value != TStatisticsRequest::Amount;
+    const bool time = Times(r);
+    const bool count = Counts(r);
     // Rows summed here come in no order, one a record: each finds its group by its code.
     const bool here = SumsHere(r) && nKeys == 1;
     // A group's values are kept as they come (a few a group) and added into
@@ -520,39 +532,73 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
         TStaNumber n;
     };
     std::vector<std::vector<TCell>> cells;
-    QHash<QString, size_t> rowOf;
-    // The codes of a row and of the one before, read into the same places
-    // row after row (a table of a year reads some 100,000 rows).
-    std::vector<QString> keys(static_cast<size_t>(nKeys)), last;
-    size_t at = 0;
-    while (q.next()) {
-        for (int i = 0; i < nKeys; ++i) keys[size_t(i)] = TDatabase::Text(q.value(i)).trimmed();
-        if (t.rows.empty() || keys != last) {
-            const auto found = here ? rowOf.constFind(keys[0]) : rowOf.constEnd();
-            if (found != rowOf.constEnd()) {
-                at = *found;
-            } else {
-                at = t.rows.size();
-                if (here) rowOf.insert(keys[0], at);
-                QStringList all(keys.cbegin(), keys.cend());
-                for (int i = nKeys; i < nAll; ++i) all << QString();
-                t.rows.push_back({all, {}});
-                cells.emplace_back();
-            }
-            last = keys;
-        }
-        TStaNumber n;
-        const QVariant v = q.value(nKeys + 1);
-        if (time) n.days = TDatabase::Float(v);
-        else if (count) n.money = TMoney::FromUnits(TDatabase::Int64(v) * TMoney::Scale);   // whole numbers
-        else n.money = TMoney::FromVariant(v);
-        const auto it = columnOf.constFind(TDatabase::Int64(q.value(nKeys)));
+    // A new group with these codes; its names are looked up at the end.
+    auto addRow = [&](const QStringList& codes) {
+        QStringList all = codes;
+        for (int i = nKeys; i < nAll; ++i) all << QString();
+        t.rows.push_back({all, {}});
+        cells.emplace_back();
+        return t.rows.size() - 1;
+    };
+    // A value of the group at `at` in the column of its period step.
+    auto add = [&](size_t at, qint64 step, const TStaNumber& n) {
+        const auto it = columnOf.constFind(step);
         const int col = it != columnOf.constEnd() ? *it : -1;
         if (col >= 0) t.total.values[size_t(col)] += n;
         t.total.values.back() += n;
         cells[at].push_back({col, n});
+    };
+    if (here) {
+        // A code's group found by its text as the row gives it, and a text
+        // not met before by the code trimmed.
+        QHash<QByteArray, size_t> byText;
+        QHash<QString, size_t> byCode;
+        const bool ok = TPackedRows::Read(db, sql, count ? 2 : 3, params, [&](const TPackedRow& row) {
+            const QByteArrayView text = row.Bytes(0);
+            const auto found = byText.constFind(QByteArray::fromRawData(text.data(), text.size()));
+            size_t at = 0;
+            if (found != byText.constEnd()) {
+                at = *found;
+            } else {
+                const QString code = row.Text(0).trimmed();
+                const auto same = byCode.constFind(code);
+                if (same != byCode.constEnd()) {
+                    at = *same;
+                } else {
+                    at = addRow({code});
+                    byCode.insert(code, at);
+                }
+                byText.insert(text.toByteArray(), at);
+            }
+            TStaNumber n;
+            if (time) n.days = row.Float(2);
+            else if (count) n.money = TMoney::FromUnits(TMoney::Scale);
+            else if (!row.IsNull(2) && !TMoney::FromDecimal(row.Bytes(2), &n.money)) n.money = TMoney::FromDouble(row.Float(2));
+            add(at, row.Int64(1), n);
+        }, error);
+        if (!ok) return false;
+    } else {
+        QSqlQuery q = db.NewQuery();
+        q.setForwardOnly(true);
+        if (!db.Exec(q, sql, params, error)) return false;
+        // The codes of a row and of the one before, read into the same places
+        // row after row (a table of a year reads some 100,000 rows).
+        std::vector<QString> keys(static_cast<size_t>(nKeys)), last;
+        size_t at = 0;
+        while (q.next()) {
+            for (int i = 0; i < nKeys; ++i) keys[size_t(i)] = TDatabase::Text(q.value(i)).trimmed();
+            if (t.rows.empty() || keys != last) {
+                at = addRow(QStringList(keys.cbegin(), keys.cend()));
+                last = keys;
+            }
+            TStaNumber n;
+            const QVariant v = q.value(nKeys + 1);
+            if (time) n.days = TDatabase::Float(v);
+            else if (count) n.money = TMoney::FromUnits(TDatabase::Int64(v) * TMoney::Scale);   // whole numbers
+            else n.money = TMoney::FromVariant(v);
+            add(at, TDatabase::Int64(q.value(nKeys)), n);
+        }
     }
-    q.finish();
     for (size_t i = 0; i < t.rows.size(); ++i) {
         std::vector<TStaNumber>& values = t.rows[i].values;
         values.assign(width, {});

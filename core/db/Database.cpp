@@ -303,6 +303,20 @@ TDatabase::TStatementWatch::~TStatementWatch()
 
 bool TDatabase::Exec(QSqlQuery& q, const QString& sql, const TParams& params, QString* error)
 {
+    return Run(q, sql, [&] {
+        for (const auto& p : params) q.bindValue(p.first, p.second);
+    }, error);
+}
+
+bool TDatabase::ExecInOrder(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* error)
+{
+    return Run(q, sql, [&] {
+        for (const QVariant& v : values) q.addBindValue(v);
+    }, error);
+}
+
+bool TDatabase::Run(QSqlQuery& q, const QString& sql, const std::function<void()>& bind, QString* error)
+{
     TStatementWatch watch(*this);
     ClearError();
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -310,7 +324,7 @@ bool TDatabase::Exec(QSqlQuery& q, const QString& sql, const TParams& params, QS
         SetError(QStringLiteral("%1\nin the statement: %2").arg(q.lastError().text(), sql), Classify(q.lastError()));
         return Fail(error, m_lastError);
     }
-    for (const auto& p : params) q.bindValue(p.first, p.second);
+    bind();
     if (!q.exec()) {
         SetError(QStringLiteral("%1\nin the statement: %2").arg(q.lastError().text(), sql), Classify(q.lastError()));
         return Fail(error, m_lastError);

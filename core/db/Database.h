@@ -122,6 +122,9 @@ public:
     // statement and carries the server's own text.
     bool Exec(QSqlQuery& q, const QString& sql, const TParams& params = {}, QString* error = nullptr);
     bool Exec(const QString& sql, const TParams& params = {}, QString* error = nullptr);
+    // The same with the values bound in their order to the statement's "?"
+    // (the inputs of an EXECUTE BLOCK, which the driver does not name).
+    bool ExecInOrder(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* error = nullptr);
     // First column of the first row, or def when there is no row.
     QVariant Scalar(const QString& sql, const TParams& params = {}, QString* error = nullptr,
                     const QVariant& def = QVariant());
@@ -151,6 +154,8 @@ public:
 private:
     friend class TConnectionHold;
     void SetError(const QString& message, TDbErrorKind kind);
+    // Prepares, binds (bind) and executes under the timeout.
+    bool Run(QSqlQuery& q, const QString& sql, const std::function<void()>& bind, QString* error);
     void ClearError();
 
     QString m_name;

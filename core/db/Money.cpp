@@ -11,23 +11,35 @@ bool TMoney::FromText(const QString& text, TMoney* out)
 {
     QString s = text.trimmed();
     s.remove(QLatin1Char(','));
-    if (s.isEmpty()) return false;
+    // A character past Latin-1 is no digit either way.
+    for (QChar c : s)
+        if (c.unicode() > 0x7f) return false;
+    return FromDecimal(s.toLatin1(), out);
+}
+
+bool TMoney::FromDecimal(QByteArrayView s, TMoney* out)
+{
     bool negative = false;
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        negative = s.startsWith(QLatin1Char('-'));
-        s.remove(0, 1);
+    if (!s.isEmpty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s = s.sliced(1);
     }
-    const int dot = s.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? s : s.left(dot);
-    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
+    const qsizetype dot = s.indexOf('.');
+    const QByteArrayView whole = dot < 0 ? s : s.first(dot);
+    QByteArrayView frac = dot < 0 ? QByteArrayView() : s.sliced(dot + 1);
     if (whole.isEmpty() && frac.isEmpty()) return false;
-    for (QChar c : whole + frac)
-        if (!c.isDigit() || c.unicode() > '9') return false;
-    while (frac.size() > 4 && frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+    qint64 w = 0;
+    for (char c : whole) {
+        if (c < '0' || c > '9') return false;
+        if (whole.size() <= 14) w = w * 10 + (c - '0');
+    }
+    for (char c : frac)
+        if (c < '0' || c > '9') return false;
+    while (frac.size() > 4 && frac.back() == '0') frac.chop(1);
     if (frac.size() > 4) return false;
     if (whole.size() > 14) return false;
-    const qint64 w = whole.isEmpty() ? 0 : whole.toLongLong();
-    const qint64 f = (frac + QStringLiteral("0000").left(4 - frac.size())).toLongLong();
+    qint64 f = 0;
+    for (qsizetype i = 0; i < 4; ++i) f = f * 10 + (i < frac.size() ? frac[i] - '0' : 0);
     const qint64 units = w * Scale + f;
     if (out) *out = FromUnits(negative ? -units : units);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -17,6 +18,9 @@ public:
     // Reads "1234.5", "-0.0001", "1,234.50" (grouping commas dropped); false when it is no number
     // or has more than four decimals that are not zero.
     static bool FromText(const QString& text, TMoney* out);
+    // The same for the engine's decimal text ("1234.5678", "-0.5"): no
+    // grouping commas, no blanks.
+    static bool FromDecimal(QByteArrayView text, TMoney* out);
     // A database value: exact decimal text, an integer or a double.
     static TMoney FromVariant(const QVariant& v);
 

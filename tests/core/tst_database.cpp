@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbSecrets.h"
 #include "core/db/Money.h"
+#include "core/db/PackedRows.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -28,6 +29,9 @@ private slots:
     void money();
     void numbers_data();
     void numbers();
+    void packedRows();
+    void packedRowsRefuse_data();
+    void packedRowsRefuse();
 
 private:
     std::unique_ptr<TTestHome> m_home;
@@ -191,6 +195,14 @@ void TstDatabase::money_data()
     QTest::newRow("trailing zeros") << "2.500000" << true << "2.5000" << qint64(2);
     QTest::newRow("not a number") << "12a" << false << "" << qint64(0);
     QTest::newRow("empty") << "" << false << "" << qint64(0);
+    QTest::newRow("plus sign") << "+12.5" << true << "12.5000" << qint64(12);
+    QTest::newRow("only a sign") << "-" << false << "" << qint64(0);
+    QTest::newRow("only a point") << "." << false << "" << qint64(0);
+    QTest::newRow("no whole part") << ".25" << true << "0.2500" << qint64(0);
+    QTest::newRow("two points") << "1.2.3" << false << "" << qint64(0);
+    QTest::newRow("fourteen digits") << "12345678901234.5" << true << "12345678901234.5000" << qint64(12345678901234LL);
+    QTest::newRow("fifteen digits") << "123456789012345" << false << "" << qint64(0);
+    QTest::newRow("digits of another script") << QString::fromUtf8("١٢") << false << "" << qint64(0);
 }
 
 void TstDatabase::money()
@@ -201,9 +213,13 @@ void TstDatabase::money()
     QFETCH(qint64, floorUnits);
     TMoney m;
     QCOMPARE(TMoney::FromText(text, &m), ok);
+    // The engine's own decimal text (no commas, no blanks) reads the same.
+    TMoney d;
+    if (!text.contains(QLatin1Char(','))) QCOMPARE(TMoney::FromDecimal(text.toUtf8(), &d), ok);
     if (!ok) return;
     QCOMPARE(m.ToSql(), sql);
     QCOMPARE(m.Floor(), floorUnits);
+    if (!text.contains(QLatin1Char(','))) QCOMPARE(d, m);
 }
 
 // A value read as a number gives the same whether the driver hands it over
@@ -237,6 +253,96 @@ void TstDatabase::numbers()
     if (hasInt) QCOMPARE(TDatabase::Int(value, -1), asInt);
     QCOMPARE(TDatabase::Int64(value, -1), asInt64);
     QCOMPARE(TDatabase::Float(value, -1), asFloat);
+}
+
+// Rows read in packs are the rows of the statement, in its order: texts of
+// every length up to the longest a column may give (Korean, and characters
+// of four bytes), empty texts, none, numbers, decimals and dates, over
+// several packs, with bound values of each kind.
+void TstDatabase::packedRows()
+{
+    QString error;
+    QVERIFY2(m_db->Exec("CREATE TABLE PACKED (N INTEGER, T VARCHAR(30), D DECIMAL(18,4), W DATE)", {}, &error),
+             qPrintable(error));
+    const QString longest = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(30);   // 120 bytes
+    for (int i = 0; i < 250; ++i) {
+        const QVariant text = i % 5 == 0   ? QVariant(QMetaType(QMetaType::QString))
+                              : i % 5 == 1 ? QVariant(QString())
+                              : i % 5 == 2 ? QVariant(longest)
+                              : i % 5 == 3 ? QVariant(QStringLiteral("C%1").arg(i))
+                                           : QVariant(QString::fromUtf8(" 설치 장비 %1 ").arg(i));
+        const QVariant amount = i % 7 == 0 ? QVariant(QMetaType(QMetaType::QString)) : TMoney::FromUnits(i * 12345 - 99999).ToVariant();
+        QVERIFY2(m_db->Exec("INSERT INTO PACKED (N, T, D, W) VALUES (:N, :T, :D, :W)",
+                            {{":N", i}, {":T", text}, {":D", amount}, {":W", QDate(2024, 2, 1).addDays(i)}}, &error),
+                 qPrintable(error));
+    }
+    const QString select = "SELECT N, T, D, W FROM PACKED WHERE N BETWEEN :Low AND :High "
+                           "AND (T LIKE :Like OR T IS NULL OR W >= :Day) ORDER BY N DESC";
+    const TParams params{{":Low", 3},
+                         {":High", qint64(240)},
+                         {":Like", QString::fromUtf8("%장비%")},
+                         {":Day", QDate(2024, 6, 1)}};
+    QSqlQuery q = m_db->NewQuery();
+    QVERIFY2(m_db->Exec(q, select, params, &error), qPrintable(error));
+    QStringList plain;
+    while (q.next())
+        plain << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).isNull() ? QStringLiteral("none") : q.value(1).toString())
+                     .arg(q.value(2).isNull() ? QStringLiteral("none") : TMoney::FromVariant(q.value(2)).ToSql())
+                     .arg(q.value(3).toDate().toString(Qt::ISODate))
+                     .arg(q.value(2).isNull() ? QStringLiteral("none") : TMoney::FromVariant(q.value(2)).ToSql());
+    QStringList packed;
+    QVERIFY2(TPackedRows::Read(*m_db, select, 4, params, [&](const TPackedRow& row) {
+                 QCOMPARE(row.Count(), 4);
+                 TMoney m;
+                 const bool amount = TMoney::FromDecimal(row.Bytes(2), &m);
+                 QCOMPARE(amount, !row.IsNull(2));
+                 packed << QStringLiteral("%1|%2|%3|%4|%5")
+                               .arg(row.Int64(0))
+                               .arg(row.IsNull(1) ? QStringLiteral("none") : row.Text(1))
+                               .arg(row.IsNull(2) ? QStringLiteral("none") : m.ToSql())
+                               .arg(QDate::fromString(row.Text(3), Qt::ISODate).toString(Qt::ISODate))
+                               .arg(row.IsNull(2) ? QStringLiteral("none") : m.ToSql());
+             }, &error),
+             qPrintable(error));
+    QVERIFY(plain.size() > 150);   // more than two packs of four columns
+    QVERIFY(plain.join('\n').contains(longest));
+    QCOMPARE(packed, plain);
+    // A parameter's name is a word of its own, also where it is a word of the language.
+    QVERIFY(TPackedRows::Block(select, 4, params, nullptr, &error).contains(":P$LIKE OR"));
+    // Nothing found: no row, no failure.
+    int rows = 0;
+    QVERIFY2(TPackedRows::Read(*m_db, "SELECT N FROM PACKED WHERE N < 0", 1, {}, [&](const TPackedRow&) { ++rows; }, &error),
+             qPrintable(error));
+    QCOMPARE(rows, 0);
+}
+
+// What a packed read cannot take fails with a message, and hands on no row.
+void TstDatabase::packedRowsRefuse_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("a value longer than a column may give")
+        << "SELECT NAME || :Tail FROM T" << ":Tail" << QVariant(QString(TPackedRows::kValueBytes, QLatin1Char('x')));
+    QTest::newRow("a parameter of a type it does not know") << "SELECT ID FROM T WHERE NAME = :Bytes" << ":Bytes"
+                                                          << QVariant(QByteArray("abc"));
+    QTest::newRow("a parameter that is no name") << "SELECT ID FROM T" << ":1; DROP" << QVariant(1);
+    QTest::newRow("a statement the engine refuses") << "SELECT NOSUCH FROM T" << ":Id" << QVariant(1);
+}
+
+void TstDatabase::packedRowsRefuse()
+{
+    QFETCH(QString, select);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QVERIFY(m_db->Exec("INSERT INTO T (ID, NAME) VALUES (1, 'a')"));
+    int rows = 0;
+    QString error;
+    QVERIFY(!TPackedRows::Read(*m_db, select, 1, {{name, value}}, [&](const TPackedRow&) { ++rows; }, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(rows, 0);
 }
 
 // A hold opens a closed connection for one operation and closes it at the

@@ -1,6 +1,8 @@
 // The repair and request statistics read a table kept beside the repair
-// records, and the income by customer the charges alone. Their tables must equal those the
-// records with all their joins give, for every grouping,
+// records, and the income by customer the charges alone; grouped by customer,
+// every subject's rows are read in packs and summed in the program. Their
+// tables must equal those the records' grouped statements with all their
+// joins give, for every grouping,
 // period view and value over periods at the turn of a year, a leap day and an
 // empty one, with each filter; and its triggers must keep it equal to a fresh
 // fill through every save that changes what it derives from. So must the
@@ -159,7 +161,7 @@ private slots:
         r.filter1.text = text;
         if (!field.isEmpty()) r.filter1.fields << field;
         int nonEmpty = 0;
-        for (R::TSubject subject : {R::Maintenance, R::Reception, R::Account})
+        for (R::TSubject subject : {R::Install, R::Maintenance, R::Reception, R::Account})
         for (R::TValue value : {R::Count, R::Amount, R::Time})
             for (R::TGroup group : {R::ByCustomer, R::ByEquipment, R::ByCategory, R::ByWorker})
                 for (R::TView view : {R::TimeYear, R::TimeMonth, R::SumMonth, R::TimeWeek, R::SumWeek, R::TimeDay}) {
@@ -173,7 +175,7 @@ private slots:
                     r.fromRecords = false;
                     QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &kept, &error), qPrintable(error));
                     TParams params;
-                    if (subject != R::Account)
+                    if (subject == R::Maintenance || subject == R::Reception)
                         QVERIFY(TStatisticsData::Statement(r, &params).contains(QLatin1String(TKeptTables::Prefix)));
                     r.fromRecords = true;
                     QVERIFY2(TStatisticsData::Build(DM->DBERP, r, &records, &error), qPrintable(error));
