@@ -475,6 +475,31 @@ QString TStatisticsData::Statement(const TStatisticsRequest& r, TParams* params)
 
 namespace {
 
+// The column of each period step. The steps of a request lie close together
+// (the days of a year, its months, a few years), so a step finds its column
+// in a table that runs from the first step to the last.
+class TColumnIndex
+{
+public:
+    explicit TColumnIndex(const std::vector<qint64>& keys)
+    {
+        if (keys.empty()) return;
+        m_first = *std::min_element(keys.cbegin(), keys.cend());
+        m_of.assign(size_t(*std::max_element(keys.cbegin(), keys.cend()) - m_first + 1), -1);
+        for (size_t i = 0; i < keys.size(); ++i) m_of[size_t(keys[i] - m_first)] = int(i);
+    }
+    // -1 for a step outside the columns.
+    int Of(qint64 key) const
+    {
+        const qint64 i = key - m_first;
+        return i >= 0 && i < qint64(m_of.size()) ? m_of[size_t(i)] : -1;
+    }
+
+private:
+    qint64 m_first = 0;
+    std::vector<int> m_of;
+};
+
 // The names of the codes in the given key column of the rows, read once for
 // each code from the key's table (a row whose code has no name there keeps an
 // empty name).
@@ -501,11 +526,8 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
         t.keyTables << k.table;
     }
     const std::vector<qint64> columnKeys = ColumnKeys(r);
-    QHash<qint64, int> columnOf;
-    for (size_t i = 0; i < columnKeys.size(); ++i) {
-        columnOf.insert(columnKeys[i], int(i));
-        t.periods.push_back(ColumnOf(r.view, columnKeys[i]));
-    }
+    const TColumnIndex columnOf(columnKeys);
+    for (qint64 key : columnKeys) t.periods.push_back(ColumnOf(r.view, key));
     const size_t width = t.periods.size() + 1;
     t.total.values.assign(width, {});
     for (int i = 0; i < t.keyFields.size(); ++i) t.total.keys << QString();
@@ -521,8 +543,9 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
     while (nKeys < nAll && (nKeys == 0 || keySql[size_t(nKeys)].lookupTable.isEmpty())) ++nKeys;
     const bool time = Times(r);
     const bool count = Counts(r);
-    // Rows summed here come in no order, one a record: each finds its group by its code.
-    const bool here = SumsHere(r) && nKeys == 1;
+    // Rows summed here come in no order, one a record: each finds its group
+    // by its one code, the customer's.
+    const bool here = SumsHere(r);
     // A group's values are kept as they come (a few a group) and added into
     // its columns once all are read: the columns of a long table's rows do
     // not fit in the cache together, and rows summed here come in any order.
@@ -542,8 +565,7 @@ bool TStatisticsData::Build(TDatabase& db, const TStatisticsRequest& r, TStatist
     };
     // A value of the group at `at` in the column of its period step.
     auto add = [&](size_t at, qint64 step, const TStaNumber& n) {
-        const auto it = columnOf.constFind(step);
-        const int col = it != columnOf.constEnd() ? *it : -1;
+        const int col = columnOf.Of(step);
         if (col >= 0) t.total.values[size_t(col)] += n;
         t.total.values.back() += n;
         cells[at].push_back({col, n});

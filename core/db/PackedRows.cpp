@@ -13,8 +13,18 @@
 
 qint64 TPackedRow::Int64(int i) const
 {
+    // The engine's digits are read here, anything else (a sign, blanks) by Qt.
+    const QByteArrayView b = Bytes(i);
+    const bool negative = !b.isEmpty() && b.front() == '-';
+    const qsizetype from = negative ? 1 : 0;
+    if (b.size() > from && b.size() - from <= 18) {
+        qint64 v = 0;
+        qsizetype k = from;
+        for (; k < b.size() && b[k] >= '0' && b[k] <= '9'; ++k) v = v * 10 + (b[k] - '0');
+        if (k == b.size()) return negative ? -v : v;
+    }
     bool ok = false;
-    const qint64 v = Bytes(i).toLongLong(&ok);
+    const qint64 v = b.toLongLong(&ok);
     return ok ? v : 0;
 }
 
@@ -119,12 +129,14 @@ QString TPackedRows::Block(const QString& select, int columns, const TParams& pa
         TDatabase::Fail(error, QStringLiteral("A packed read needs a column."));
         return QString();
     }
-    // A pack is handed out once it is within a row of its end. A short pack
-    // costs the engine less a row: each row added copies the text so far.
+    // A pack is handed out once it is within a row of its end: some thousand
+    // bytes, or three rows of the longest values. A short pack costs the
+    // engine less a row (each row added copies the text so far), a pack of
+    // many rows less a hand-out.
     const int rowBytes = columns * (kValueBytes + 1);
-    const int packBytes = std::max(2000, 4 * rowBytes);
+    const int packBytes = std::max(1000, 3 * rowBytes);
     if (packBytes > 32000) {
-        TDatabase::Fail(error, QStringLiteral("A packed read takes at most %1 columns.").arg(32000 / 4 / (kValueBytes + 1)));
+        TDatabase::Fail(error, QStringLiteral("A packed read takes at most %1 columns.").arg(32000 / 3 / (kValueBytes + 1)));
         return QString();
     }
     QStringList declare, into, join;

@@ -32,7 +32,7 @@ private:
 
 // Reads the rows of a SELECT of many short rows in packs: an EXECUTE BLOCK
 // runs the statement and joins the values of the rows into texts of some
-// two thousand bytes, each of which it hands out as one row. The embedded
+// thousand bytes, each of which it hands out as one row. The embedded
 // engine spends about as much on handing out a row as on reading it from
 // its table and working out its columns, so a statement of 100,000 short
 // rows comes back in about two thirds of the time.
@@ -47,7 +47,7 @@ constexpr int kValueBytes = 120;
 // compared with): give a date for a date column, a text for a text column.
 // onRow takes each row in the statement's order. False with *error when the
 // statement failed, a value was longer than kValueBytes, a parameter is of
-// no type named here or there are more than 66 columns.
+// no type named here or there are more than 88 columns.
 bool Read(TDatabase& db, const QString& select, int columns, const TParams& params,
           const std::function<void(const TPackedRow&)>& onRow, QString* error);
 // The block Read runs and the values it binds to it in their order (values
