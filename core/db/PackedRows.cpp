@@ -13,7 +13,7 @@
 
 qint64 TPackedRow::Int64(int i) const
 {
-    // The engine's digits are read here, anything else (a sign, blanks) by Qt.
+    // The engine's digits are read here, anything else (a plus sign, blanks) by Qt.
     const QByteArrayView b = Bytes(i);
     const bool negative = !b.isEmpty() && b.front() == '-';
     const qsizetype from = negative ? 1 : 0;

@@ -41,7 +41,7 @@ namespace TPackedRows {
 // of 30 characters, each of four bytes in UTF-8 at most).
 constexpr int kValueBytes = 120;
 // select: the statement, of `columns` columns, without an end mark; its
-// named parameters (":Name") get the values of params: whole numbers,
+// named parameters (":Name", no "?") get the values of params: whole numbers,
 // doubles, texts or dates. Each is an input of the block of its value's own
 // type (where a statement's parameter takes the type of the column it is
 // compared with): give a date for a date column, a text for a text column.
