@@ -275,9 +275,9 @@ QString ValueExpr(const TStatisticsRequest& r, const TSubjectSql& s)
         if (r.withTax) return QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0)").arg(s.price, s.tax);
         return QStringLiteral("COALESCE(%1, 0)").arg(s.price);
     }
-    if (r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance && s.kept)
+    if (Times(r) && s.kept)
         return QStringLiteral("COALESCE(K.ENDAT, CURRENT_TIMESTAMP) - K.STARTAT");
-    if (r.value == TStatisticsRequest::Time && r.subject == TStatisticsRequest::Maintenance)
+    if (Times(r))
         // Days from the start of the repair to its end, or to now while it has none.
         return QStringLiteral("COALESCE(M.ENDDATE + M.ENDTIME, CURRENT_TIMESTAMP) - (M.OCCURDATE + M.OCCURTIME)");
     return QStringLiteral("1");
