@@ -154,8 +154,8 @@ void History()
         const double ms = Median([&] { form.DrawGrid(); });
         const TAnalysisRequest request = form.Request();
         const double alone = Median([&] {
-            QSqlQuery q;
-            if (TAnalysisData::Open(DM->DBERP, request, &q, nullptr)) TAnalysisData::Totals(q);
+            TReadRows rows;
+            if (TAnalysisData::Open(DM->DBERP, request, &rows, nullptr)) TAnalysisData::Totals(rows);
         });
         Report(QStringLiteral("  the list alone (statement and totals)"), alone, QString());
         Report(what, ms, QStringLiteral("(%1 rows)").arg(form.RecCNT));

@@ -4,6 +4,7 @@
 #include "core/MyFormat.h"
 
 #include "core/db/Database.h"
+#include "core/db/ParallelRead.h"
 #include "core/UnitFDINI.h"
 #include "platform/UnitMessage.h"
 #include "core/UnitMy.h"
@@ -272,8 +273,14 @@ bool TMyGridConf::DrawGridNewTitle(QWidget* objForm, TStringGrid* objGrid, QSqlQ
                                    TMyGridTitles& GridField, const QStringList& srcTableName,
                                    const QStringList& HiddenField, const QStringList& KeyField, QString* error)
 {
+    return DrawGridNewTitle(objForm, objGrid, objQry.record(), GridField, srcTableName, HiddenField, KeyField, error);
+}
+
+bool TMyGridConf::DrawGridNewTitle(QWidget* objForm, TStringGrid* objGrid, const QSqlRecord& record,
+                                   TMyGridTitles& GridField, const QStringList& srcTableName,
+                                   const QStringList& HiddenField, const QStringList& KeyField, QString* error)
+{
     if (!objGrid) return false;
-    const QSqlRecord record = objQry.record();
     const std::vector<bool> textBlob = TextBlobColumns(record, srcTableName, error);
     const int n = std::min(int(GridField.size()), record.count());
     for (int i = 0; i < n; ++i) {
@@ -559,8 +566,12 @@ QString TMyGridConf::GridCellText(const TMyGridTitle& t, const QVariant& value, 
     return OtherText(value);
 }
 
-bool TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, QSqlQuery& srcQry,
-                                bool isDPoint, bool GridPerform, int maxRows, bool append)
+namespace {
+
+// The grid fill over a query or over rows read beforehand (both walked by next and value).
+template <class TSource>
+bool FillGrid(const TMyGridConf& conf, TStringGrid* sGrid, const TMyGridTitles& GridField, TSource& srcQry,
+              bool isDPoint, bool GridPerform, int maxRows, bool append)
 {
     if (!sGrid) return false;
     TStringGrid::TWaitCursor wait;
@@ -583,7 +594,7 @@ bool TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridFie
         for (int c = 0; c < colCount; ++c) cells << QString();
         for (const TFillColumn& c : plan)
             if (c.value >= 0)
-                cells[c.col] = GridCellText(GridField[size_t(c.entry)], srcQry.value(c.value), c.hidden, isDPoint);
+                cells[c.col] = conf.GridCellText(GridField[size_t(c.entry)], srcQry.value(c.value), c.hidden, isDPoint);
         rows.push_back(std::move(cells));
         if (rows.size() % kRowsBetweenEvents == 0) {
             // A long fill keeps the window drawing and says so; clicks wait
@@ -622,6 +633,20 @@ bool TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridFie
     }
     sGrid->EndUpdate();
     return stopped;
+}
+
+} // namespace
+
+bool TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, QSqlQuery& srcQry,
+                                bool isDPoint, bool GridPerform, int maxRows, bool append)
+{
+    return FillGrid(*this, sGrid, GridField, srcQry, isDPoint, GridPerform, maxRows, append);
+}
+
+bool TMyGridConf::ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, TReadRows& srcRows,
+                                bool isDPoint, bool GridPerform, int maxRows, bool append)
+{
+    return FillGrid(*this, sGrid, GridField, srcRows, isDPoint, GridPerform, maxRows, append);
 }
 
 void TMyGridConf::GridAddRowData(TStringGrid* sGrid, const TMyGridTitles& GridField, const QSqlQuery& srcQry,

@@ -16,6 +16,7 @@ class QSqlQuery;
 class QSqlRecord;
 class QWidget;
 class TDatabase;
+class TReadRows;
 class TStringGrid;
 
 // One column of a configurable list grid: which query column it shows, where,
@@ -87,6 +88,10 @@ public:
     bool DrawGridNewTitle(QWidget* objForm, TStringGrid* objGrid, QSqlQuery& objQry, TMyGridTitles& GridField,
                           const QStringList& srcTableName, const QStringList& HiddenField,
                           const QStringList& KeyField, QString* error = nullptr);
+    // The same for the columns of a record (of rows read beforehand).
+    bool DrawGridNewTitle(QWidget* objForm, TStringGrid* objGrid, const QSqlRecord& record, TMyGridTitles& GridField,
+                          const QStringList& srcTableName, const QStringList& HiddenField,
+                          const QStringList& KeyField, QString* error = nullptr);
     // Key flags, the stored setup, the hiding rules, widths, titles and unit
     // suffixes. True when a stored setup was applied, false for the default
     // layout (and on a database error, with *error set).
@@ -102,6 +107,9 @@ public:
     // read (true is returned when it stopped so); append adds the rows after
     // the grid's data rows, reading on from the query's current row.
     bool ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, QSqlQuery& srcQry, bool isDPoint,
+                       bool GridPerform, int maxRows = -1, bool append = false);
+    // The same from rows read beforehand.
+    bool ApplyGridData(TStringGrid* sGrid, const TMyGridTitles& GridField, TReadRows& srcRows, bool isDPoint,
                        bool GridPerform, int maxRows = -1, bool append = false);
     // Writes the query's current row into grid row iRow (a refreshed row).
     void GridAddRowData(TStringGrid* sGrid, const TMyGridTitles& GridField, const QSqlQuery& srcQry, int iRow,

@@ -2,6 +2,8 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFrom = QStringLiteral(" FROM KEPT$HISTORY H");
@@ -192,29 +194,54 @@ bool TAnalysisData::ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* err
     return true;
 }
 
-bool TAnalysisData::Open(TDatabase& db, const TAnalysisRequest& r, QSqlQuery* q, QString* error)
+std::vector<std::pair<QDate, QDate>> TAnalysisData::Parts(const TAnalysisRequest& r, int most)
 {
-    *q = QSqlQuery(db.Db());
-    // Read again from its start for the totals after the grid took the rows.
-    q->setForwardOnly(false);
-    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    TAnalysisRequest resolved = r;
-    if (!ResolveKeys(db, &resolved, error)) return false;
-    TParams params;
-    const QString sql = Statement(resolved, &params);
-    return db.Exec(*q, sql, params, error);
+    const QDate first = r.startDate;
+    const QDate last = r.LastDay();
+    if (!first.isValid() || !last.isValid() || last <= first || most < 2) return {{first, last}};
+    const qint64 days = first.daysTo(last) + 1;
+    const qint64 n = std::min<qint64>(most, days);
+    std::vector<std::pair<QDate, QDate>> parts;
+    for (qint64 k = n - 1; k >= 0; --k) parts.emplace_back(first.addDays(days * k / n), first.addDays(days * (k + 1) / n - 1));
+    return parts;
 }
 
-TAnalysisTotals TAnalysisData::Totals(QSqlQuery& q)
+bool TAnalysisData::Open(TDatabase& db, const TAnalysisRequest& r, TReadRows* rows, QString* error)
+{
+    *rows = TReadRows();
+    TAnalysisRequest resolved = r;
+    if (!ResolveKeys(db, &resolved, error)) return false;
+    // Keys found beforehand lead to their few rows at once, and a list in the
+    // order of a column would have to be merged again: both are read whole.
+    const bool keyed = resolved.filter1.keyed || resolved.filter2.keyed;
+    const int most = keyed || !resolved.sortText.trimmed().isEmpty() ? 1 : TParallelRead::Helpers();
+    std::vector<TParallelRead::TStatement> statements;
+    for (const auto& [from, to] : Parts(resolved, most)) {
+        TAnalysisRequest part = resolved;
+        part.startDate = from;
+        part.endDate = to;
+        part.dayOnly = false;
+        TParams params;
+        const QString sql = Statement(part, &params);
+        statements.push_back({sql, params});
+    }
+    std::vector<TReadRows> parts;
+    if (!TParallelRead::Read(db, statements, &parts, error)) return false;
+    for (TReadRows& p : parts) rows->Append(std::move(p));
+    return true;
+}
+
+TAnalysisTotals TAnalysisData::Totals(TReadRows& rows)
 {
     TAnalysisTotals t;
-    const int price = q.record().indexOf(QStringLiteral("PRICE"));
-    const int hours = q.record().indexOf(QStringLiteral("WORKINGTIME"));
-    q.seek(QSql::BeforeFirstRow);
-    while (q.next()) {
+    const int price = rows.record().indexOf(QStringLiteral("PRICE"));
+    const int hours = rows.record().indexOf(QStringLiteral("WORKINGTIME"));
+    rows.Rewind();
+    while (rows.next()) {
         ++t.count;
-        if (price >= 0) t.amount += TMoney::FromVariant(q.value(price));
-        if (hours >= 0 && !q.value(hours).isNull()) t.hours += TDatabase::Float(q.value(hours));
+        if (price >= 0) t.amount += TMoney::FromVariant(rows.value(price));
+        if (hours >= 0 && !rows.value(hours).isNull()) t.hours += TDatabase::Float(rows.value(hours));
     }
+    rows.Rewind();
     return t;
 }

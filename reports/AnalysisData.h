@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Money.h"
+#include "core/db/ParallelRead.h"
 #include "reports/StatisticsData.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // What the A/S history search lists: every repair record that occurred in the
@@ -61,10 +63,15 @@ public:
     // several tables, leave the filter to be tested on every row.
     static bool ResolveKeys(TDatabase& db, TAnalysisRequest* r, QString* error);
     static constexpr int MaxLookupKeys = 1500;
-    // Opens the list (a query that can be read again from its start).
-    static bool Open(TDatabase& db, const TAnalysisRequest& r, QSqlQuery* q, QString* error);
-    // Walks an opened list from its start: count, sum of PRICE, sum of WORKINGTIME.
-    static TAnalysisTotals Totals(QSqlQuery& q);
+    // The runs of days a list in the newest-first order is read in at once
+    // (at most `most`, one a day at most), the newest first: one after another
+    // their rows keep the list's order. One run for an empty period.
+    static std::vector<std::pair<QDate, QDate>> Parts(const TAnalysisRequest& r, int most);
+    // Reads the list whole. A list in its own order whose rows the filters
+    // test one by one is read in parts of its period at the same time.
+    static bool Open(TDatabase& db, const TAnalysisRequest& r, TReadRows* rows, QString* error);
+    // Walks a list from its start: count, sum of PRICE, sum of WORKINGTIME.
+    static TAnalysisTotals Totals(TReadRows& rows);
     // The filter condition of one text filter (empty when it holds no word).
     static QString TextCondition(const TTextFilter& f, const QStringList& statusNames, const QString& prefix,
                                  TParams* params);

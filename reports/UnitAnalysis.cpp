@@ -258,16 +258,16 @@ void TFormAnalysis::DrawGrid()
     TDrawingFlag drawing(isDrawingGrid);
     QString error;
     TDatabase* db = TMyTables::MainDb(&error);
-    QSqlQuery q;
+    TReadRows list;
     const TAnalysisRequest r = Request();
-    if (!db || !TAnalysisData::Open(*db, r, &q, &error)) {
+    if (!db || !TAnalysisData::Open(*db, r, &list, &error)) {
         TMessages::ShowError(QStringLiteral("EDatabaseError"), error, this);
         return;
     }
-    GridFields.assign(size_t(q.record().count()), {});
+    GridFields.assign(size_t(list.record().count()), {});
     My->GridFieldsInit(GridMaintenance, GridFields);
     const bool storedLayout =
-        My->DrawGridNewTitle(this, GridMaintenance, q, GridFields, TitleTables(), HiddenFields(), HiddenFields(), &error);
+        My->DrawGridNewTitle(this, GridMaintenance, list.record(), GridFields, TitleTables(), HiddenFields(), HiddenFields(), &error);
     // The status is read as its number and shown as its name.
     const int statusIndex = TMyGridConf::GetIndexOfGrid(GridFields, QStringLiteral("CURSTATUS"));
     if (GridFields[size_t(statusIndex)].sFieldName == QLatin1String("CURSTATUS"))
@@ -283,7 +283,7 @@ void TFormAnalysis::DrawGrid()
                                                       + GridMaintenance->Cells(col, 0));
         }
     }
-    My->ApplyGridData(GridMaintenance, GridFields, q, true, true);
+    My->ApplyGridData(GridMaintenance, GridFields, list, true, true);
     const int statusCol = TMyGridConf::GetSeqColOfGrid(GridFields, QStringLiteral("CURSTATUS"));
     const int rows = TMyGrid::GridHasRowData(GridMaintenance);
     if (statusCol >= 0) {
@@ -298,7 +298,7 @@ void TFormAnalysis::DrawGrid()
     if (!storedLayout) FitColumns(GridMaintenance, rows);
     TMyTables::SelFilter(EditSelFilter1, GridFields, HiddenFields(), AllText());
     TMyTables::SelFilter(EditSelFilter2, GridFields, HiddenFields(), AllText());
-    m_totals = TAnalysisData::Totals(q);
+    m_totals = TAnalysisData::Totals(list);
     RecCNT = m_totals.count;
     LblvalMaintenanceCNT->setText(QString::number(rows) + QStringLiteral(" 건"));
     LblvalOutOrderTax->setText(My->MyCurrToStr(m_totals.amount, 10, false));

@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/ParallelRead.h"
 
 #include <QByteArray>
 #include <QSqlDriver>
@@ -80,6 +81,7 @@ bool TDatabase::Connect(QString* error)
 
 void TDatabase::Disconnect()
 {
+    m_readHelpers.reset();
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (!db.isValid() || !db.isOpen()) {
         m_depth = 0;
@@ -512,4 +514,10 @@ bool TDatabase::RunInTransaction(const std::function<bool(QString* error)>& work
     TTransaction tx(*this);
     if (!tx.Started()) return Fail(error, tx.Error());
     return work(error) && tx.Commit(error);
+}
+
+TReadHelpers& TDatabase::ReadHelpers()
+{
+    if (!m_readHelpers) m_readHelpers = std::make_unique<TReadHelpers>();
+    return *m_readHelpers;
 }

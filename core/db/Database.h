@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@ using TParams = std::vector<std::pair<QString, QVariant>>;
 // What went wrong, for callers that react differently (take the next key on a
 // duplicate, tell the user another workstation changed the row, ...).
 enum class TDbErrorKind { None, DuplicateKey, UpdateConflict, MissingObject, Other };
+
+class TReadHelpers;
 
 // One Firebird database (embedded local file, or host:path on a server),
 // always spoken to in UTF-8. Transactions are tracked with a depth counter:
@@ -39,7 +42,8 @@ public:
     QString ConnectString() const;
 
     bool Connect(QString* error = nullptr);
-    // Closing commits nothing: a transaction still open is rolled back.
+    // Closing commits nothing: a transaction still open is rolled back. The
+    // helper connections of reads in parts close with it.
     void Disconnect();
     bool Connected() const;
 
@@ -151,6 +155,10 @@ public:
     static qint64 Int64(const QVariant& v, qint64 def = 0);
     static double Float(const QVariant& v, double def = 0);
 
+    // The helper connections that read parts of a list at the same time
+    // (ParallelRead.h), made on first use.
+    TReadHelpers& ReadHelpers();
+
 private:
     friend class TConnectionHold;
     void SetError(const QString& message, TDbErrorKind kind);
@@ -166,6 +174,7 @@ private:
     bool m_timedOut = false;
     QString m_lastError;
     TDbErrorKind m_lastKind = TDbErrorKind::None;
+    std::unique_ptr<TReadHelpers> m_readHelpers;
 };
 
 // Holds a connection open for one operation: connects when it is closed (and

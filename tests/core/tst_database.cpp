@@ -1,9 +1,11 @@
 // The database layer: embedded files, transactions with savepoints, bound
-// values, error kinds and the conversions the Firebird driver needs.
+// values, error kinds, the conversions the Firebird driver needs and the
+// reads in packs and in parts.
 #include "core/db/Database.h"
 #include "core/db/DbSecrets.h"
 #include "core/db/Money.h"
 #include "core/db/PackedRows.h"
+#include "core/db/ParallelRead.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -32,11 +34,17 @@ private slots:
     void packedRows();
     void packedRowsRefuse_data();
     void packedRowsRefuse();
+    void readInParts();
+    void readInPartsOnTheOwnConnection();
+    void readHelpersCloseWithTheirConnection();
 
 private:
     std::unique_ptr<TTestHome> m_home;
     std::unique_ptr<TDatabase> m_db;
     int Count(const QString& table);
+    // Rows of PARTS with N in [low, high] for each pair, newest first, read in parts.
+    QStringList ReadParts(const std::vector<std::pair<int, int>>& ranges, QString* error);
+    int Attachments() { return m_db->Scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0").toInt(); }
 };
 
 void TstDatabase::init()
@@ -384,6 +392,111 @@ void TstDatabase::connectionHoldClosesOnlyWhatItOpened()
     TConnectionHold failed(missing, true, &error);
     QVERIFY(!failed.Ok());
     QVERIFY(!error.isEmpty() && error == failed.Error());
+}
+
+QStringList TstDatabase::ReadParts(const std::vector<std::pair<int, int>>& ranges, QString* error)
+{
+    std::vector<TParallelRead::TStatement> statements;
+    for (const auto& [low, high] : ranges)
+        statements.push_back({"SELECT N, T, D, W FROM PARTS WHERE N BETWEEN :Low AND :High ORDER BY N DESC",
+                              {{":Low", low}, {":High", high}}});
+    std::vector<TReadRows> parts;
+    if (!TParallelRead::Read(*m_db, statements, &parts, error)) return {"failed", QString::number(parts.size())};
+    TReadRows all;
+    for (TReadRows& p : parts) all.Append(std::move(p));
+    QStringList out;
+    while (all.next())
+        out << QStringLiteral("%1|%2|%3|%4").arg(all.value(0).toInt()).arg(TDatabase::Text(all.value(1)),
+                                                                         all.value(2).toString(), all.value(3).toString());
+    return out;
+}
+
+void TstDatabase::readInParts()
+{
+    QString error;
+    QVERIFY2(m_db->Exec("CREATE TABLE PARTS (N INTEGER, T VARCHAR(30), D DECIMAL(18,4), W DATE)", {}, &error),
+             qPrintable(error));
+    QStringList expected;
+    for (int i = 1; i <= 400; ++i) {
+        const QVariant text = i % 3 == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromUtf8("장비 %1").arg(i));
+        const QVariant amount = i % 4 == 0 ? QVariant(QMetaType(QMetaType::QString)) : TMoney::FromUnits(i * 1234 - 99999).ToVariant();
+        const QDate day = QDate(2024, 2, 1).addDays(i);
+        QVERIFY2(m_db->Exec("INSERT INTO PARTS (N, T, D, W) VALUES (:N, :T, :D, :W)",
+                            {{":N", i}, {":T", text}, {":D", amount}, {":W", day}}, &error),
+                 qPrintable(error));
+    }
+    // The whole list, read by one statement on the connection itself.
+    TParallelRead::SetHelpers(1);
+    const QStringList whole = ReadParts({{1, 400}}, &error);
+    QCOMPARE(whole.size(), 400);
+    QVERIFY(whole.first().startsWith("400|장비 400|"));
+    // The same list in parts, at once and more parts than helpers, an empty part among them.
+    const std::vector<std::pair<int, int>> ranges{{301, 400}, {201, 300}, {500, 600}, {101, 200}, {51, 100}, {1, 50}};
+    for (int helpers : {4, 2, 1}) {
+        TParallelRead::SetHelpers(helpers);
+        QCOMPARE(ReadParts(ranges, &error), whole);
+    }
+    TParallelRead::SetHelpers(0);
+    QVERIFY(TParallelRead::Helpers() >= 1 && TParallelRead::Helpers() <= 4);
+    // A part the engine refuses fails the read with its text; no rows are handed on.
+    std::vector<TParallelRead::TStatement> statements{{"SELECT N FROM PARTS", {}}, {"SELECT NOSUCH FROM PARTS", {}}};
+    std::vector<TReadRows> parts(3);
+    error.clear();
+    TParallelRead::SetHelpers(4);
+    QVERIFY(!TParallelRead::Read(*m_db, statements, &parts, &error));
+    QVERIFY2(error.contains("NOSUCH"), qPrintable(error));
+    QVERIFY(parts.empty());
+    TParallelRead::SetHelpers(0);
+}
+
+void TstDatabase::readInPartsOnTheOwnConnection()
+{
+    QString error;
+    QVERIFY2(m_db->Exec("CREATE TABLE PARTS (N INTEGER, T VARCHAR(30), D DECIMAL(18,4), W DATE)", {}, &error),
+             qPrintable(error));
+    TParallelRead::SetHelpers(4);
+    // Rows an open transaction wrote are in the list: no other connection sees them yet.
+    QVERIFY(m_db->StartTransaction(&error));
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(m_db->Exec("INSERT INTO PARTS (N, T) VALUES (:N, 'x')", {{":N", i}}, &error));
+    QCOMPARE(ReadParts({{3, 4}, {1, 2}}, &error).size(), 4);
+    QVERIFY(m_db->Commit(&error));
+    QCOMPARE(Attachments(), 1);
+    // Helpers that cannot connect leave the reading to the connection itself.
+    const QString file = m_db->DatabaseName();
+    m_db->SetParams(QString(), QDir::temp().filePath("no-such-folder-tov/X.FDB"), m_db->User(), m_db->Password());
+    const QStringList read = ReadParts({{3, 4}, {1, 2}}, &error);
+    QCOMPARE(read.size(), 4);
+    QVERIFY(read.first().startsWith("4|x|"));
+    QVERIFY(m_db->ReadHelpers().Refused());
+    m_db->Disconnect();
+    m_db->SetParams(QString(), file, m_db->User(), m_db->Password());
+    QVERIFY(m_db->Connect(&error));
+    QVERIFY(!m_db->ReadHelpers().Refused());
+    TParallelRead::SetHelpers(0);
+}
+
+void TstDatabase::readHelpersCloseWithTheirConnection()
+{
+    QString error;
+    QVERIFY2(m_db->Exec("CREATE TABLE PARTS (N INTEGER, T VARCHAR(30), D DECIMAL(18,4), W DATE)", {}, &error),
+             qPrintable(error));
+    TParallelRead::SetHelpers(3);
+    QCOMPARE(ReadParts({{3, 4}, {2, 2}, {1, 1}}, &error).size(), 0);
+    // The helpers stay attached between reads, and only so long as their owner.
+    QCOMPARE(Attachments(), 4);
+    QCOMPARE(ReadParts({{3, 4}, {1, 2}}, &error).size(), 0);
+    QCOMPARE(Attachments(), 4);
+    m_db->Disconnect();
+    QVERIFY(m_db->Connect(&error));
+    QCOMPARE(Attachments(), 1);
+    // A connection the read opened itself closes again, helpers and all.
+    m_db->Disconnect();
+    QCOMPARE(ReadParts({{3, 4}, {1, 2}}, &error).size(), 0);
+    QVERIFY(!m_db->Connected());
+    QVERIFY(m_db->Connect(&error));
+    QCOMPARE(Attachments(), 1);
+    TParallelRead::SetHelpers(0);
 }
 
 QTEST_MAIN(TstDatabase)

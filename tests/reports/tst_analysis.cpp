@@ -42,7 +42,7 @@ private:
     // The repair codes the search lists, in its order, and its totals.
     static QStringList Codes(const TAnalysisRequest& r, TAnalysisTotals* totals = nullptr)
     {
-        QSqlQuery q;
+        TReadRows q;
         QString error;
         if (!TAnalysisData::Open(DM->DBERP, r, &q, &error)) {
             qWarning("%s", qPrintable(error));
@@ -95,6 +95,83 @@ private slots:
         r.filter1.text = text == QLatin1String("@status0") ? DM->EquStatusType[0] : text;
         if (!field.isEmpty()) r.filter1.fields << field;
         QCOMPARE(Codes(r), codes);
+    }
+
+    void parts_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<bool>("dayOnly");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a year in four") << QDate(2024, 1, 1) << QDate(2024, 12, 31) << false << 4 << 4;
+        QTest::newRow("two days, one a day") << QDate(2024, 2, 28) << QDate(2024, 2, 29) << false << 4 << 2;
+        QTest::newRow("the Day period is one") << QDate(2024, 2, 28) << QDate(2024, 12, 31) << true << 4 << 1;
+        QTest::newRow("an empty period is one") << QDate(2024, 3, 1) << QDate(2024, 2, 1) << false << 4 << 1;
+        QTest::newRow("one at most") << QDate(2024, 1, 1) << QDate(2024, 12, 31) << false << 1 << 1;
+    }
+
+    void parts()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(bool, dayOnly);
+        QFETCH(int, most);
+        QFETCH(int, count);
+        TAnalysisRequest r;
+        r.startDate = start;
+        r.endDate = end;
+        r.dayOnly = dayOnly;
+        const auto parts = TAnalysisData::Parts(r, most);
+        QCOMPARE(int(parts.size()), count);
+        // Newest first, each run the day before the one before it, the whole period covered.
+        QCOMPARE(parts.front().second, r.LastDay());
+        QCOMPARE(parts.back().first, start);
+        for (size_t i = 1; i < parts.size(); ++i) {
+            QCOMPARE(parts[i].second.addDays(1), parts[i - 1].first);
+            QVERIFY(parts[i].first <= parts[i].second);
+        }
+    }
+
+    void inPartsAsWhole_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("every case") << QDate(2023, 1, 1) << QDate(2025, 12, 31) << "" << "" << QStringList{"M5", "M4", "M3", "M2", "M1"};
+        QTest::newRow("a part a day at the turn of the year")
+            << QDate(2023, 12, 30) << QDate(2024, 1, 2) << "" << "" << QStringList{"M2", "M1"};
+        QTest::newRow("a word on every row") << QDate(2023, 1, 1) << QDate(2025, 12, 31) << "kim" << ""
+                                             << QStringList{"M5", "M3", "M1"};
+        QTest::newRow("in the order of a column") << QDate(2023, 1, 1) << QDate(2025, 12, 31) << "" << "MAINTENANCECODE"
+                                                  << QStringList{"M1", "M2", "M3", "M4", "M5"};
+    }
+
+    void inPartsAsWhole()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QString, text);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, codes);
+        TAnalysisRequest r = Everything();
+        SetPeriod(&r, start, end);
+        r.filter1.text = text;
+        r.sortText = sort;
+        TAnalysisTotals whole;
+        TParallelRead::SetHelpers(1);
+        QCOMPARE(Codes(r, &whole), codes);
+        for (int helpers : {4, 3}) {
+            TParallelRead::SetHelpers(helpers);
+            TAnalysisTotals inParts;
+            QCOMPARE(Codes(r, &inParts), codes);
+            QCOMPARE(inParts.count, whole.count);
+            QCOMPARE(inParts.amount.Units(), whole.amount.Units());
+            QCOMPARE(inParts.hours, whole.hours);
+        }
+        TParallelRead::SetHelpers(0);
     }
 
     void filters_data()
