@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-void TReadRows::ReadAll(QSqlQuery& q)
+bool TReadRows::ReadAll(QSqlQuery& q, QString* error)
 {
     m_record = q.record();
     m_columns = m_record.count();
@@ -15,6 +15,12 @@ void TReadRows::ReadAll(QSqlQuery& q)
     m_active = true;
     while (q.next())
         for (int c = 0; c < m_columns; ++c) m_values.push_back(q.value(c));
+    // A row the engine failed to hand out ends the loop as the last one would.
+    if (q.lastError().isValid()) {
+        m_values.clear();
+        return TDatabase::Fail(error, QStringLiteral("%1\nin the statement: %2").arg(q.lastError().text(), q.lastQuery()));
+    }
+    return true;
 }
 
 void TReadRows::Append(TReadRows&& more)
@@ -51,8 +57,7 @@ bool ReadOn(TDatabase& db, const TParallelRead::TStatement& s, TReadRows* rows, 
 {
     QSqlQuery q = db.NewQuery();
     if (!db.Exec(q, s.sql, s.params, error)) return false;
-    rows->ReadAll(q);
-    return true;
+    return rows->ReadAll(q, error);
 }
 
 } // namespace

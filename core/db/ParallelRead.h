@@ -20,8 +20,9 @@
 class TReadRows
 {
 public:
-    // Reads every row of an executed query from its current place.
-    void ReadAll(QSqlQuery& q);
+    // Reads every row of an executed query from its current place; false
+    // with *error when a row could not be fetched.
+    bool ReadAll(QSqlQuery& q, QString* error);
     // The rows of more (of the same columns) after these ones.
     void Append(TReadRows&& more);
 

@@ -446,6 +446,15 @@ void TstDatabase::readInParts()
     QVERIFY(!TParallelRead::Read(*m_db, statements, &parts, &error));
     QVERIFY2(error.contains("NOSUCH"), qPrintable(error));
     QVERIFY(parts.empty());
+    // So does a row that fails as it is fetched, after rows before it came.
+    for (int helpers : {4, 1}) {
+        TParallelRead::SetHelpers(helpers);
+        statements = {{"SELECT N FROM PARTS", {}}, {"SELECT 1 / (N - 3) FROM PARTS", {}}};
+        error.clear();
+        QVERIFY(!TParallelRead::Read(*m_db, statements, &parts, &error));
+        QVERIFY2(error.contains("divide", Qt::CaseInsensitive) || error.contains("zero", Qt::CaseInsensitive), qPrintable(error));
+        QVERIFY(parts.empty());
+    }
     TParallelRead::SetHelpers(0);
 }
 
