@@ -64,6 +64,7 @@ void TstDatabase::init()
 
 void TstDatabase::cleanup()
 {
+    TParallelRead::SetHelpers(0);
     m_db.reset();
     m_home.reset();
 }
@@ -394,6 +395,8 @@ void TstDatabase::connectionHoldClosesOnlyWhatItOpened()
     QVERIFY(!error.isEmpty() && error == failed.Error());
 }
 
+const char* const kPartsTable = "CREATE TABLE PARTS (N INTEGER, T VARCHAR(30), D DECIMAL(18,4), W DATE)";
+
 QStringList TstDatabase::ReadParts(const std::vector<std::pair<int, int>>& ranges, QString* error)
 {
     std::vector<TParallelRead::TStatement> statements;
@@ -414,8 +417,7 @@ QStringList TstDatabase::ReadParts(const std::vector<std::pair<int, int>>& range
 void TstDatabase::readInParts()
 {
     QString error;
-    QVERIFY2(m_db->Exec("CREATE TABLE PARTS (N INTEGER, T VARCHAR(30), D DECIMAL(18,4), W DATE)", {}, &error),
-             qPrintable(error));
+    QVERIFY2(m_db->Exec(kPartsTable, {}, &error), qPrintable(error));
     QStringList expected;
     for (int i = 1; i <= 400; ++i) {
         const QVariant text = i % 3 == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromUtf8("장비 %1").arg(i));
@@ -455,14 +457,12 @@ void TstDatabase::readInParts()
         QVERIFY2(error.contains("divide", Qt::CaseInsensitive) || error.contains("zero", Qt::CaseInsensitive), qPrintable(error));
         QVERIFY(parts.empty());
     }
-    TParallelRead::SetHelpers(0);
 }
 
 void TstDatabase::readInPartsOnTheOwnConnection()
 {
     QString error;
-    QVERIFY2(m_db->Exec("CREATE TABLE PARTS (N INTEGER, T VARCHAR(30), D DECIMAL(18,4), W DATE)", {}, &error),
-             qPrintable(error));
+    QVERIFY2(m_db->Exec(kPartsTable, {}, &error), qPrintable(error));
     TParallelRead::SetHelpers(4);
     // Rows an open transaction wrote are in the list: no other connection sees them yet.
     QVERIFY(m_db->StartTransaction(&error));
@@ -482,14 +482,12 @@ void TstDatabase::readInPartsOnTheOwnConnection()
     m_db->SetParams(QString(), file, m_db->User(), m_db->Password());
     QVERIFY(m_db->Connect(&error));
     QVERIFY(!m_db->ReadHelpers().Refused());
-    TParallelRead::SetHelpers(0);
 }
 
 void TstDatabase::readHelpersCloseWithTheirConnection()
 {
     QString error;
-    QVERIFY2(m_db->Exec("CREATE TABLE PARTS (N INTEGER, T VARCHAR(30), D DECIMAL(18,4), W DATE)", {}, &error),
-             qPrintable(error));
+    QVERIFY2(m_db->Exec(kPartsTable, {}, &error), qPrintable(error));
     TParallelRead::SetHelpers(3);
     QCOMPARE(ReadParts({{3, 4}, {2, 2}, {1, 1}}, &error).size(), 0);
     // The helpers stay attached between reads, and only so long as their owner.
@@ -505,7 +503,6 @@ void TstDatabase::readHelpersCloseWithTheirConnection()
     QVERIFY(!m_db->Connected());
     QVERIFY(m_db->Connect(&error));
     QCOMPARE(Attachments(), 1);
-    TParallelRead::SetHelpers(0);
 }
 
 QTEST_MAIN(TstDatabase)

@@ -60,6 +60,7 @@ private slots:
 
     void cleanup()
     {
+        TParallelRead::SetHelpers(0);
         delete FormAnalysis;
         TServices::OpenMaintenance = nullptr;
         TServices::OpenReception = nullptr;
@@ -171,7 +172,6 @@ private slots:
             QCOMPARE(inParts.amount.Units(), whole.amount.Units());
             QCOMPARE(inParts.hours, whole.hours);
         }
-        TParallelRead::SetHelpers(0);
     }
 
     void filters_data()
