@@ -1,4 +1,5 @@
 #include "core/db/KeptTables.h"
+#include "core/db/ParallelRead.h"
 #include "core/MyCode.h"
 #include "core/Prompts.h"
 #include "core/MyData.h"
@@ -147,6 +148,23 @@ private slots:
         // The working database is untouched.
         QVERIFY(Reconnect());
         QCOMPARE(Rows(Db(), CustomerRows).size(), 3);
+    }
+
+    void aBackupAfterAReadInParts()
+    {
+        AddCustomer("C001", QStringLiteral("한국설비"));
+        AddCustomer("C002", "Second Co");
+        // The helper connections of a list read in parts hold the file as the
+        // program's own does; the backup closes them with it.
+        TParallelRead::SetHelpers(2);
+        std::vector<TReadRows> parts;
+        QString error;
+        QVERIFY2(TParallelRead::Read(Db(), {{CustomerRows, {}}, {CustomerRows, {}}}, &parts, &error), qPrintable(error));
+        TParallelRead::SetHelpers(0);
+        QCOMPARE(parts.size(), size_t(2));
+        QVERIFY(parts[1].size() >= 2);
+        QVERIFY2(My->DataBackup(BackupPath(), &error), qPrintable(error));
+        QVERIFY(QFileInfo(BackupPath()).size() > 0);
     }
 
     void aSecondBackupOfTheDayReplacesTheFirstOnlyWhenItSucceeds()
