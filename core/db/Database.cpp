@@ -516,6 +516,12 @@ bool TDatabase::RunInTransaction(const std::function<bool(QString* error)>& work
     return work(error) && tx.Commit(error);
 }
 
+bool TDatabase::RowsEnded(const QSqlQuery& q, const QString& sql, QString* error)
+{
+    if (!q.lastError().isValid()) return true;
+    return Fail(error, QStringLiteral("%1\nin the statement: %2").arg(q.lastError().text(), sql));
+}
+
 TReadHelpers& TDatabase::ReadHelpers()
 {
     if (!m_readHelpers) m_readHelpers = std::make_unique<TReadHelpers>();

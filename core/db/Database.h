@@ -142,6 +142,10 @@ public:
     static TDbErrorKind Classify(const QSqlError& e);
     // Sets *error (when given) and returns false, for "return Fail(...)".
     static bool Fail(QString* error, const QString& message);
+    // After reading a query's rows to the end: true when they came to their
+    // end, false with *error (the driver's text and sql) when a row could not
+    // be fetched, which ends the reading as the last row would.
+    static bool RowsEnded(const QSqlQuery& q, const QString& sql, QString* error);
 
     // The database's own tables, upper-case names.
     QStringList Tables(QString* error = nullptr);

@@ -207,7 +207,5 @@ bool TPackedRows::Read(TDatabase& db, const QString& select, int columns, const 
         if (!reader.Pack(pack, onRow))
             return TDatabase::Fail(error, QStringLiteral("The rows of a statement came back damaged: %1").arg(select));
     }
-    if (q.lastError().isValid())
-        return TDatabase::Fail(error, QStringLiteral("%1\nin the statement: %2").arg(q.lastError().text(), select));
-    return true;
+    return TDatabase::RowsEnded(q, select, error);
 }

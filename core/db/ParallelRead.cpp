@@ -15,12 +15,9 @@ bool TReadRows::ReadAll(QSqlQuery& q, QString* error)
     m_active = true;
     while (q.next())
         for (int c = 0; c < m_columns; ++c) m_values.push_back(q.value(c));
-    // A row the engine failed to hand out ends the loop as the last one would.
-    if (q.lastError().isValid()) {
-        m_values.clear();
-        return TDatabase::Fail(error, QStringLiteral("%1\nin the statement: %2").arg(q.lastError().text(), q.lastQuery()));
-    }
-    return true;
+    if (TDatabase::RowsEnded(q, q.lastQuery(), error)) return true;
+    m_values.clear();
+    return false;
 }
 
 void TReadRows::Append(TReadRows&& more)
